@@ -1,0 +1,46 @@
+#ifndef FOUNDATION_GSTATUS_H
+#define FOUNDATION_GSTATUS_H
+
+// The status interfaces handed to long computations.
+//
+// A computation that may run long takes a `gStatus &`, calls `Get()` at
+// points where stopping is safe, and may report progress as text (through
+// the output-stream side) and as a fraction (`SetProgress`). `Get()` throws
+// `gSignalBreak` while an interrupt request is pending; the computations
+// never catch it, their callers do, and whoever catches it and carries on
+// calls `Reset()` so that the next poll does not throw again.
+//
+// These are interfaces only: the interpreter's status object lives with the
+// language, and the lower subsystems include nothing but this header.
+
+#include "foundation/gstream.h"
+#include "foundation/gtext.h"
+
+// The interrupt side: a flag that an interrupt request sets.
+class gSignal {
+ public:
+  virtual ~gSignal() = default;
+  // Returns at once while no interrupt is pending; throws gSignalBreak when
+  // one is. Does not clear the request.
+  virtual void Get() const = 0;
+  // Clears a pending interrupt request.
+  virtual void Reset() = 0;
+};
+
+// The progress side: an output stream for progress text, plus the fraction
+// of the work done.
+class gProgress : public gOutput {
+ public:
+  // frac runs from 0 (nothing done) to 1 (all done).
+  virtual void SetProgress(double frac) = 0;
+};
+
+class gStatus : public gSignal, public gProgress {};
+
+// Thrown by Get() on a user interrupt.
+class gSignalBreak : public gException {
+ public:
+  gText Message() const override { return "User interrupt occurred."; }
+};
+
+#endif  // FOUNDATION_GSTATUS_H
