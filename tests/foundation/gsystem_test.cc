@@ -1,0 +1,163 @@
+#include "foundation/gsystem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "foundation/gstream.h"
+
+namespace {
+
+// Keeps a variable's value across a test and puts it back afterwards.
+class SavedEnv {
+ public:
+  explicit SavedEnv(const char *name) : name(name) {
+    const char *v = std::getenv(name);
+    if (v) value = v, set = true;
+  }
+  ~SavedEnv() {
+    if (set)
+      setenv(name, value.c_str(), 1);
+    else
+      unsetenv(name);
+  }
+
+ private:
+  const char *name;
+  std::string value;
+  bool set = false;
+};
+
+std::string TempPath(const char *stem) {
+  return std::string(::testing::TempDir()) + stem + std::to_string(getpid());
+}
+
+bool Exists(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string WriteScript(const std::string &path, const std::string &body) {
+  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+TEST(System, EnvironmentRoundTrip) {
+  SavedEnv keep("ZEM_TEST_VARIABLE");
+  EXPECT_EQ(System::SetEnv("ZEM_TEST_VARIABLE", "1"), 0);
+  ASSERT_NE(System::GetEnv("ZEM_TEST_VARIABLE"), nullptr);
+  EXPECT_STREQ(System::GetEnv("ZEM_TEST_VARIABLE"), "1");
+  EXPECT_EQ(System::SetEnv("ZEM_TEST_VARIABLE", "a=b c"), 0);
+  EXPECT_STREQ(System::GetEnv("ZEM_TEST_VARIABLE"), "a=b c");
+  EXPECT_EQ(System::SetEnv("ZEM_TEST_VARIABLE", ""), 0);
+  EXPECT_STREQ(System::GetEnv("ZEM_TEST_VARIABLE"), "");
+  EXPECT_EQ(System::UnSetEnv("ZEM_TEST_VARIABLE"), 0);
+  EXPECT_EQ(System::GetEnv("ZEM_TEST_VARIABLE"), nullptr);
+  EXPECT_EQ(System::UnSetEnv("ZEM_TEST_VARIABLE"), 0);  // already unset
+}
+
+TEST(System, RefusesBadNames) {
+  for (const char *name : {static_cast<const char *>(nullptr), "", "A=B", "="}) {
+    EXPECT_EQ(System::SetEnv(name, "1"), -1) << (name ? name : "null");
+    EXPECT_EQ(System::UnSetEnv(name), -1) << (name ? name : "null");
+  }
+  EXPECT_EQ(System::SetEnv("ZEM_TEST_VARIABLE", nullptr), -1);
+  EXPECT_EQ(System::GetEnv("A"), std::getenv("A"));  // "A=B" defined nothing
+  EXPECT_EQ(System::GetEnv(nullptr), nullptr);
+}
+
+TEST(System, ConvertSlashes) {
+  char mixed[] = "C:\\games\\zem/lib\\x.zem";
+  EXPECT_STREQ(System::ConvertSlashes(mixed), "C:/games/zem/lib/x.zem");
+  char plain[] = "zemini.zem";
+  EXPECT_EQ(System::ConvertSlashes(plain), plain);
+  EXPECT_STREQ(plain, "zemini.zem");
+  EXPECT_EQ(System::Slash(), '/');
+}
+
+TEST(System, ShellRunsTheCommandAndReturnsItsExitStatus) {
+  const std::string marker = TempPath("zem_shell_marker");
+  std::remove(marker.c_str());
+  EXPECT_EQ(System::Shell(("echo hi > '" + marker + "'").c_str()), 0);
+  EXPECT_TRUE(Exists(marker));
+  std::remove(marker.c_str());
+  EXPECT_EQ(System::Shell("exit 3"), 3);
+}
+
+TEST(System, ShellWithoutCommandRunsTheInterpreter) {
+  SavedEnv keepComspec("COMSPEC"), keepShell("SHELL");
+  const std::string marker = TempPath("zem_interp_marker");
+  const std::string shellScript = WriteScript(TempPath("zem_shell.sh"), "echo sh > '" + marker + "'; exit 4");
+  std::remove(marker.c_str());
+
+  // COMSPEC unset: SHELL names the interpreter.
+  unsetenv("COMSPEC");
+  setenv("SHELL", shellScript.c_str(), 1);
+  EXPECT_EQ(System::Shell(nullptr), 4);
+  EXPECT_TRUE(Exists(marker));
+  std::remove(marker.c_str());
+
+  // COMSPEC comes first.
+  const std::string comspecScript = WriteScript(TempPath("zem_comspec.sh"), "exit 5");
+  setenv("COMSPEC", comspecScript.c_str(), 1);
+  EXPECT_EQ(System::Shell(nullptr), 5);
+  EXPECT_FALSE(Exists(marker));
+
+  std::remove(shellScript.c_str());
+  std::remove(comspecScript.c_str());
+}
+
+TEST(System, SpawnStartsWithoutWaitingAndReapsTheChild) {
+  const std::string marker = TempPath("zem spawn marker");  // a blank inside
+  std::remove(marker.c_str());
+  const std::string script =
+      WriteScript(TempPath("zem_spawn.sh"), "sleep 0.2; echo done > \"$1\"");
+
+  gStringOutput err;
+  {
+    gRedirect r(gerr, err);
+    ASSERT_EQ(System::Spawn((script + " \"" + marker + "\"").c_str()), 0);
+  }
+  EXPECT_EQ(std::string(err.Text()), "");
+  EXPECT_FALSE(Exists(marker));  // still sleeping: Spawn did not wait
+  EXPECT_EQ(System::ReapSpawned(), 1);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (System::ReapSpawned() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(System::ReapSpawned(), 0);
+  EXPECT_TRUE(Exists(marker));
+  std::remove(marker.c_str());
+  std::remove(script.c_str());
+}
+
+TEST(System, SpawnReportsAProgramThatCannotStart) {
+  const struct {
+    const char *command, *message;
+  } cases[] = {
+      {"/nonexistent/zem-program -x", "System::Spawn: Error executing \"/nonexistent/zem-program -x\"\n"},
+      {"   ", "System::Spawn: Error executing \"   \"\n"},
+  };
+  for (const auto &c : cases) {
+    gStringOutput err;
+    int result;
+    {
+      gRedirect r(gerr, err);
+      result = System::Spawn(c.command);
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(std::string(err.Text()), c.message);
+  }
+  EXPECT_EQ(System::ReapSpawned(), 0);
+}
+
+}  // namespace
