@@ -31,11 +31,18 @@ class gSignal {
 // of the work done.
 class gProgress : public gOutput {
  public:
+  // Redeclared here so that writing a string literal to a gProgress picks
+  // the stream's own slot rather than the gText writer.
+  using gOutput::operator<<;
+
   // frac runs from 0 (nothing done) to 1 (all done).
   virtual void SetProgress(double frac) = 0;
 };
 
-class gStatus : public gSignal, public gProgress {};
+class gStatus : public gSignal, public gProgress {
+ public:
+  using gProgress::operator<<;
+};
 
 // Thrown by Get() on a user interrupt.
 class gSignalBreak : public gException {

@@ -1,0 +1,134 @@
+#ifndef LANGUAGE_ZEMSTATUS_H
+#define LANGUAGE_ZEMSTATUS_H
+
+// The interpreter's status and signal objects and the exceptions of the
+// language.
+//
+// One gZEMStatus, gzemStatus, is handed to every computation the language
+// starts; the interpreter polls it at function calls and loop iterations and
+// resets it after every statement. The one gZEMSignal, gzemSignal, installs
+// the handler of the interrupt signal (Ctrl-C). That handler sets the
+// interrupt flags of both objects, so a pending interrupt makes the next poll
+// of the status object throw gSignalBreak: long computations stop, and the
+// solver built-ins return what they found so far.
+//
+// The flags are volatile sig_atomic_t because the handler writes them
+// asynchronously; the handler does nothing but store to them.
+
+#include <csignal>
+
+#include "foundation/gstatus.h"
+#include "foundation/gstream.h"
+#include "foundation/gtext.h"
+
+// The run-time error of the language; the statement driver prints it after
+// "ERROR: ".
+class zemRuntimeError : public gException {
+ public:
+  explicit zemRuntimeError(const gText &message) : message(message) {}
+  gText Message() const override { return message; }
+
+ private:
+  gText message;
+};
+
+// Ends the program with the given exit status; every part of the
+// interpreter lets it pass.
+class zemQuitOccurred : public gException {
+ public:
+  explicit zemQuitOccurred(int status = 0) : status(status) {}
+  gText Message() const override { return "Quit expression executed"; }
+  int Status() const { return status; }
+
+ private:
+  int status;
+};
+
+// A status object whose progress side writes nothing: text and fractions
+// written to it are discarded, the format settings are only stored.
+class gZEMStatus : public gStatus {
+ public:
+  gZEMStatus() = default;
+  gZEMStatus(const gZEMStatus &) = delete;
+  gZEMStatus &operator=(const gZEMStatus &) = delete;
+
+  // Throws gSignalBreak while an interrupt is pending; does not clear it.
+  void Get() const override;
+  void Reset() override { interrupt = 0; }
+  // Requests an interrupt, as the interrupt signal does.
+  void SetInterrupt() { interrupt = 1; }
+  bool Interrupted() const { return interrupt != 0; }
+
+  gOutput &operator<<(int) override { return *this; }
+  gOutput &operator<<(unsigned int) override { return *this; }
+  gOutput &operator<<(bool) override { return *this; }
+  gOutput &operator<<(long) override { return *this; }
+  gOutput &operator<<(char) override { return *this; }
+  gOutput &operator<<(double) override { return *this; }
+  gOutput &operator<<(float) override { return *this; }
+  gOutput &operator<<(const char *) override { return *this; }
+  gOutput &operator<<(const void *) override { return *this; }
+  using gOutput::operator<<;
+
+  int Width() const override { return width; }
+  gOutput &SetWidth(int w) override {
+    width = w;
+    return *this;
+  }
+  int Precision() const override { return precision; }
+  gOutput &SetPrecision(int p) override {
+    precision = p;
+    return *this;
+  }
+  gOutput &SetExponentMode() override {
+    numberFormat = 'e';
+    return *this;
+  }
+  gOutput &SetFixedMode() override {
+    numberFormat = 'f';
+    return *this;
+  }
+  char FloatMode() const override { return numberFormat; }
+
+  void SetProgress(double) override {}
+
+ private:
+  friend void zemInterruptHandler(int);
+
+  volatile std::sig_atomic_t interrupt = 0;
+  int width = 0;
+  int precision = 6;
+  char numberFormat = 'f';
+};
+
+// Installs the interrupt handler while it exists; the handler stays in force
+// for every later interrupt. Its own flag is set by the handler too.
+class gZEMSignal : public gSignal {
+ public:
+  gZEMSignal();
+  // Puts back the handling the interrupt signal had before.
+  ~gZEMSignal() override;
+  gZEMSignal(const gZEMSignal &) = delete;
+  gZEMSignal &operator=(const gZEMSignal &) = delete;
+
+  void Get() const override;
+  void Reset() override { interrupt = 0; }
+
+ private:
+  friend void zemInterruptHandler(int);
+
+  volatile std::sig_atomic_t interrupt = 0;
+  struct sigaction previous;
+  bool installed = false;
+};
+
+// The handler of the interrupt signal: sets the flags of gzemStatus and
+// gzemSignal.
+void zemInterruptHandler(int);
+
+extern gZEMStatus gzemStatus;
+extern gZEMSignal gzemSignal;
+// The status object as the interpreter and the solver built-ins see it.
+extern gStatus &gstatus;
+
+#endif  // LANGUAGE_ZEMSTATUS_H
