@@ -128,12 +128,13 @@ gText operator+(const char *s, const gText &t);
 gInput &operator>>(gInput &in, gText &t);
 
 // Writes the characters through the stream's const char * slot. A template
-// over the stream kind, so that writing to a derived stream (gout, a
+// over the stream kind, so that writing a text to a derived stream (gout, a
 // gFileOutput) picks this over the slot reached by converting to
-// const char *.
-template <class Out>
-  requires std::is_base_of_v<gOutput, Out>
-Out &operator<<(Out &out, const gText &t) {
+// const char *; and over the text type, so that no other value (an int,
+// through gText(char)) is ever converted to reach it.
+template <class Out, class Text>
+  requires std::is_base_of_v<gOutput, Out> && std::same_as<Text, gText>
+Out &operator<<(Out &out, const Text &t) {
   out << static_cast<const char *>(t);
   return out;
 }
