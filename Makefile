@@ -12,10 +12,13 @@ DEBS := cmake ninja-build g++ make ccache \
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs (all targets run at once).
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test configure-asan build-asan test-asan run bench
+.PHONY: deps configure build test configure-asan build-asan test-asan run bench fuzz
 
 deps:
 	@missing=""; \
@@ -71,3 +74,13 @@ bench: build
 	@found=0; for b in $(BUILD)/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; found=1; echo "== $$b"; "$$b" || exit 1; \
 	done; [ $$found = 1 ] || echo "No benchmarks are built yet."
+
+# The libFuzzer targets of fuzz/, built with clang apart from the main build
+# and run for FUZZ_SECONDS each; any crash, hang, leak or sanitizer report
+# fails.
+$(FUZZ_BUILD)/build.ninja:
+	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
+
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
