@@ -6,6 +6,7 @@
 #include <cstring>
 #include <locale.h>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 gInput::~gInput() = default;
@@ -62,8 +63,28 @@ union NeverDestroyed {
 
 // ============================================================ gFileInput
 
-gFileInput::gFileInput(const char *path)
-    : f_(path ? std::fopen(path, "r") : nullptr) {
+namespace {
+
+// Opens path for reading. A directory opens on some systems but has no
+// bytes to read, so it counts as a failed open.
+FILE *OpenForReading(const char *path) {
+  if (!path) return nullptr;
+  FILE *f = std::fopen(path, "r");
+  struct stat st;
+  if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+// No more input can come: the end of the file, or a read error (which the
+// character loops of the readers would otherwise spin on).
+inline bool Exhausted(FILE *f) { return std::feof(f) || std::ferror(f); }
+
+}  // namespace
+
+gFileInput::gFileInput(const char *path) : f_(OpenForReading(path)) {
   if (!f_) throw OpenFailed();
 }
 
@@ -139,18 +160,18 @@ gInput &gFileInput::ReadWord(char *buf, size_t size) {
 bool gFileInput::GetChar(char &c) {
   FILE *f = File();
   c = static_cast<char>(std::fgetc(f));
-  return !std::feof(f);
+  return !Exhausted(f);
 }
 
 void gFileInput::UngetChar(char c) {
   FILE *f = File();
   // The character input hands out EOF as a char at the end; pushing that
   // back must not turn the end into a 0xFF byte.
-  if (c == static_cast<char>(EOF) && std::feof(f)) return;
+  if (c == static_cast<char>(EOF) && Exhausted(f)) return;
   std::ungetc(static_cast<unsigned char>(c), f);
 }
 
-bool gFileInput::AtEnd() const { return std::feof(File()) != 0; }
+bool gFileInput::AtEnd() const { return Exhausted(File()); }
 
 void gFileInput::Seek(long pos) { std::fseek(File(), pos, SEEK_SET); }
 

@@ -96,7 +96,8 @@ class gFileInput : public gInput {
     gText Message() const override;  // "Read failed in gFileInput"
   };
 
-  // Opens path for reading; throws OpenFailed when it cannot.
+  // Opens path for reading; throws OpenFailed when it cannot, or when path
+  // names a directory.
   explicit gFileInput(const char *path);
   // Takes over an open handle (closed by the destructor); a null handle
   // throws OpenFailed.
@@ -118,6 +119,8 @@ class gFileInput : public gInput {
   bool GetChar(char &c) override;
   // Pushing back the EOF value at the end of input does nothing.
   void UngetChar(char c) override;
+  // True once a read has hit the end of the file, or failed: either way no
+  // more input can come.
   bool AtEnd() const override;
   void Seek(long pos) override;
   long Position() const override;

@@ -100,7 +100,9 @@ gText &gText::operator+=(const gText &t) {
 }
 
 gText gText::operator+(char c) const {
-  gText r(*this);
+  gText r;
+  r.s_.reserve(s_.size() + 1);
+  r.s_.append(s_);
   r += c;
   return r;
 }

@@ -259,6 +259,22 @@ TEST_F(ScratchDir, FailedReopenThrows) {
 
 // ------------------------------------------------------------ input
 
+TEST_F(ScratchDir, DirectoriesAndReadErrorsEndTheInput) {
+  EXPECT_THROW(gFileInput in(dir_.c_str()), gFileInput::OpenFailed);
+  // Handed over as a handle, a directory fails every read: that is the end
+  // of input too, so the readers' loops stop.
+  FILE *f = std::fopen(dir_.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  gFileInput in(f);
+  char c;
+  EXPECT_FALSE(in.GetChar(c));
+  EXPECT_TRUE(in.AtEnd());
+  gText t("old");
+  in >> t;
+  EXPECT_EQ(t.Length(), 0);
+}
+
+
 // The input tests run on a real file and on a text in memory, which must
 // behave the same.
 class gInputKinds : public ScratchDir, public ::testing::WithParamInterface<bool> {
