@@ -1,5 +1,6 @@
 #include "foundation/gnumber.h"
 
+#include <cmath>
 #include <string>
 
 #include "foundation/gstream.h"

@@ -22,7 +22,7 @@
 //  - dividing by an exact zero or by 0.0 throws DivideByZero and changes no
 //    operand.
 
-#include <cmath>
+#include <new>
 #include <utility>
 
 #include "foundation/gmisc.h"
