@@ -242,7 +242,9 @@ limb DivRem1(limb* q, const limb* a, int an, limb d) {
 void DivRemSpan(limb* q, limb* r, const limb* a, int an, const limb* b,
                 int bn) {
   const int s = __builtin_clzll(b[bn - 1]);
-  limb* buf = new limb[size_t(an) + 1 + bn];
+  limb local[160];
+  const size_t need = size_t(an) + 1 + bn;
+  limb* buf = need <= 160 ? local : new limb[need];
   limb* u = buf;           // an + 1 limbs: the scaled dividend
   limb* v = buf + an + 1;  // bn limbs: the scaled divisor
   if (s) {
@@ -293,7 +295,7 @@ void DivRemSpan(limb* q, limb* r, const limb* a, int an, const limb* b,
       std::memcpy(r, u, sizeof(limb) * bn);
     }
   }
-  delete[] buf;
+  if (buf != local) delete[] buf;
 }
 
 inline limb Gcd64(limb a, limb b) {
@@ -309,6 +311,85 @@ inline limb Gcd64(limb a, limb b) {
   return a << k;
 }
 
+
+// Limb buffers have power-of-two capacities of at least 4 limbs.
+inline uint32_t RoundCapacity(int n) {
+  uint32_t cap = 4;
+  while (cap < uint32_t(n)) cap *= 2;
+  return cap;
+}
+
+// Buffers of up to 64 limbs are recycled through one free list per
+// capacity, since arithmetic on values of a few words would otherwise spend
+// most of its time in the allocator. The program is single-threaded; the
+// lists are bounded, and a build with ZEM_NO_POOL (the sanitizer build)
+// takes every buffer from the global allocator instead.
+#ifndef ZEM_NO_POOL
+constexpr int kPoolClasses = 5;  // capacities 4, 8, 16, 32, 64
+constexpr int kPoolDepth = 256;
+limb* pool_head[kPoolClasses];
+int pool_count[kPoolClasses];
+
+inline int PoolClass(uint32_t cap) { return __builtin_ctz(cap) - 2; }
+#endif
+
+limb* AllocLimbs(uint32_t cap) {
+#ifndef ZEM_NO_POOL
+  int c = PoolClass(cap);
+  if (c < kPoolClasses && pool_head[c]) {
+    limb* b = pool_head[c];
+    std::memcpy(&pool_head[c], b, sizeof(limb*));
+    --pool_count[c];
+    return b;
+  }
+#endif
+  return new limb[cap];
+}
+
+void FreeLimbs(limb* b, uint32_t cap) noexcept {
+  if (!b) return;
+#ifndef ZEM_NO_POOL
+  int c = PoolClass(cap);
+  if (c < kPoolClasses && pool_count[c] < kPoolDepth) {
+    // The link to the next free buffer lives in the buffer's first limb.
+    std::memcpy(b, &pool_head[c], sizeof(limb*));
+    pool_head[c] = b;
+    ++pool_count[c];
+    return;
+  }
+#else
+  (void)cap;
+#endif
+  delete[] b;
+}
+
+// Working space for a computation: on the stack when small.
+class Scratch {
+ public:
+  explicit Scratch(size_t n) : p_(n <= kLocal ? local_ : new limb[n]) {}
+  ~Scratch() {
+    if (p_ != local_) delete[] p_;
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  limb* get() { return p_; }
+
+ private:
+  static constexpr size_t kLocal = 200;
+  limb local_[kLocal];
+  limb* p_;
+};
+
+// A buffer that is handed back once the computation that still reads it is
+// done.
+struct Retired {
+  limb* p = nullptr;
+  uint32_t cap = 0;
+  Retired() = default;
+  Retired(const Retired&) = delete;
+  Retired& operator=(const Retired&) = delete;
+  ~Retired() { FreeLimbs(p, cap); }
+};
 
 }  // namespace
 
@@ -348,14 +429,13 @@ class gIntegerOps {
   // when `keep` is set. Returns the buffer.
   static limb* Reserve(gInteger& z, int n, bool keep) {
     if (z.limbs_ && z.cap_ >= uint32_t(n)) return z.limbs_;
-    uint32_t cap = 4;
-    while (cap < uint32_t(n)) cap *= 2;
-    limb* b = new limb[cap];
+    uint32_t cap = RoundCapacity(n);
+    limb* b = AllocLimbs(cap);
     if (keep && z.limbs_ && z.size_ != 0) {
       int used = z.size_ < 0 ? -z.size_ : z.size_;
       std::memcpy(b, z.limbs_, sizeof(limb) * used);
     }
-    delete[] z.limbs_;
+    FreeLimbs(z.limbs_, z.cap_);
     z.limbs_ = b;
     z.cap_ = cap;
     return b;
@@ -434,10 +514,10 @@ class gIntegerOps {
       const IntView& S = X.n >= Y.n ? Y : X;
       CheckDigits(std::max(Digits16(X.p, X.n), Digits16(Y.p, Y.n)) + 1);
       bool neg = X.neg;
-      limb* old = Detach(z, L.n + 1, X, Y);
+      Retired old;
+      Detach(z, L.n + 1, X, Y, old);
       limb carry = AddSpan(z.limbs_, L.p, L.n, S.p, S.n);
       z.limbs_[L.n] = carry;
-      delete[] old;
       Finish(z, L.n + 1, neg);
       return;
     }
@@ -449,27 +529,29 @@ class gIntegerOps {
     const IntView& L = c > 0 ? X : Y;
     const IntView& S = c > 0 ? Y : X;
     bool neg = L.neg;
-    limb* old = Detach(z, L.n, X, Y);
+    Retired old;
+    Detach(z, L.n, X, Y, old);
     SubSpan(z.limbs_, L.p, L.n, S.p, S.n);
-    delete[] old;
     Finish(z, L.n, neg);
   }
 
   // Prepares z's buffer for n limbs of result computed limb by limb from
   // the views (in-place safe kernels). If a new buffer is needed while an
-  // operand still reads z's old one, the old buffer is handed back to be
-  // freed after the computation; otherwise returns null.
-  static limb* Detach(gInteger& z, int n, const IntView& X, const IntView& Y) {
-    if (z.limbs_ && z.cap_ >= uint32_t(n)) return nullptr;
-    limb* old = z.limbs_;
-    bool in_use = old && (X.p == old || Y.p == old);
-    uint32_t cap = 4;
-    while (cap < uint32_t(n)) cap *= 2;
-    z.limbs_ = new limb[cap];
-    z.cap_ = cap;
-    if (in_use) return old;
-    delete[] old;
-    return nullptr;
+  // operand still reads z's old one, the old buffer goes to `old`, to be
+  // freed after the computation.
+  static void Detach(gInteger& z, int n, const IntView& X, const IntView& Y,
+                     Retired& old) {
+    if (z.limbs_ && z.cap_ >= uint32_t(n)) return;
+    limb* prev = z.limbs_;
+    uint32_t prev_cap = z.cap_;
+    z.cap_ = RoundCapacity(n);
+    z.limbs_ = AllocLimbs(z.cap_);
+    if (prev && (X.p == prev || Y.p == prev)) {
+      old.p = prev;
+      old.cap = prev_cap;
+    } else {
+      FreeLimbs(prev, prev_cap);
+    }
   }
 
   static void Mul(gInteger& z, const gInteger& x, const gInteger& y) {
@@ -505,15 +587,14 @@ class gIntegerOps {
     const IntView& S = X.n >= Y.n ? Y : X;
     bool alias = z.limbs_ && (X.p == z.limbs_ || Y.p == z.limbs_);
     if (alias || !z.limbs_ || z.cap_ < uint32_t(n)) {
-      uint32_t cap = 4;
-      while (cap < uint32_t(n)) cap *= 2;
-      limb* b = new limb[cap];
+      uint32_t cap = RoundCapacity(n);
+      limb* b = AllocLimbs(cap);
       if (S.n == 1) {
         b[L.n] = MulAdd1(b, L.p, L.n, S.p[0], 0);
       } else {
         MulSpan(b, L.p, L.n, S.p, S.n);
       }
-      delete[] z.limbs_;
+      FreeLimbs(z.limbs_, z.cap_);
       z.limbs_ = b;
       z.cap_ = cap;
     } else if (S.n == 1) {
@@ -643,6 +724,12 @@ class gIntegerOps {
     Finish(z, rn, neg);
   }
 
+  static gInteger FromWord(limb v) {
+    gInteger z;
+    SetU128(z, v, false);
+    return z;
+  }
+
   static gInteger Gcd(const gInteger& x, const gInteger& y);
   static gInteger Pow(const gInteger& x, long n);
   static double Ratio(const gInteger& x, const gInteger& y);
@@ -671,6 +758,8 @@ gText gInteger::BadBase::Message() const {
 
 // ---------------------------------------------------------------------------
 // Construction and assignment
+
+void gInteger::ReleaseLimbs() noexcept { FreeLimbs(limbs_, cap_); }
 
 void gInteger::SetMinLong() {
   limb* b = gIntegerOps::Reserve(*this, 1, false);
@@ -907,25 +996,26 @@ gInteger gIntegerOps::Gcd(const gInteger& x, const gInteger& y) {
   if (x.size_ == 0 && y.size_ == 0) {
     limb a = x.small_ < 0 ? limb(-x.small_) : limb(x.small_);
     limb b = y.small_ < 0 ? limb(-y.small_) : limb(y.small_);
-    return gInteger(int64_t(Gcd64(a, b)));
+    return FromWord(Gcd64(a, b));
   }
   if (y.IsZero()) return Abs(x);
   if (x.IsZero()) return Abs(y);
+  {
+    IntView X(x), Y(y);
+    if (X.n == 1 && Y.n == 1) return FromWord(Gcd64(X.p[0], Y.p[0]));
+    if (Y.n == 1) return FromWord(Gcd64(Y.p[0], DivRem1(nullptr, X.p, X.n, Y.p[0])));
+    if (X.n == 1) return FromWord(Gcd64(X.p[0], DivRem1(nullptr, Y.p, Y.n, X.p[0])));
+  }
   gInteger a = Abs(x), b = Abs(y);
   if (MagnitudeCompare(a, b) < 0) std::swap(a, b);
-  limb* ta = nullptr;  // scratch for the combination step
-  int tcap = 0;
+  Scratch scratch(a.size_);  // for the combination step
+  limb* ta = scratch.get();
   for (;;) {
     // Invariant: a >= b > 0.
-    if (a.size_ == 0) {
-      delete[] ta;
-      return gInteger(int64_t(Gcd64(limb(a.small_), limb(b.small_))));
-    }
+    if (a.size_ == 0) return FromWord(Gcd64(limb(a.small_), limb(b.small_)));
     if (b.size_ == 0) {
       limb bs = limb(b.small_);
-      limb r = DivRem1(nullptr, a.limbs_, a.size_, bs);
-      delete[] ta;
-      return gInteger(int64_t(Gcd64(bs, r)));
+      return FromWord(Gcd64(bs, DivRem1(nullptr, a.limbs_, a.size_, bs)));
     }
     const int an = a.size_, bn = b.size_;
     const long s = BitLenSpan(a.limbs_, an) - 62;
@@ -954,34 +1044,18 @@ gInteger gIntegerOps::Gcd(const gInteger& x, const gInteger& y) {
       DivMod(a, b, nullptr, &r);
       a = std::move(b);
       b = std::move(r);
-      if (b.IsZero()) {
-        delete[] ta;
-        return a;
-      }
+      if (b.IsZero()) return a;
       continue;
     }
     // (a, b) <- (A a + B b, C a + D b); b is padded to a's length.
     limb* bp = Reserve(b, an, true);
     for (int i = bn; i < an; ++i) bp[i] = 0;
-    if (tcap < an) {
-      delete[] ta;
-      ta = new limb[an];
-      tcap = an;
-    }
     Combine(ta, A, a.limbs_, B, bp, an);
     Combine(bp, C, a.limbs_, D, bp, an);
     std::memcpy(a.limbs_, ta, sizeof(limb) * an);
     Finish(a, an, false);
     Finish(b, an, false);
-    if (b.IsZero()) {
-      delete[] ta;
-      return a;
-    }
-    if (a.size_ == 0) {
-      // Both now fit in a word.
-      delete[] ta;
-      return gInteger(int64_t(Gcd64(limb(a.small_), limb(b.small_))));
-    }
+    if (b.IsZero()) return a;
   }
 }
 
@@ -1123,10 +1197,12 @@ gText gIntegerOps::ToText(const gInteger& x) {
   }
   // 19 decimal digits per limb division, at most 20 digits per limb.
   const size_t size = size_t(X.n) * 20 + 2;
-  char* buf = new char[size];
+  char local[1024];
+  char* buf = size <= sizeof(local) ? local : new char[size];
   char* end = buf + size - 1;
   *end = '\0';
-  limb* scratch = new limb[X.n];
+  Scratch space(X.n);
+  limb* scratch = space.get();
   std::memcpy(scratch, X.p, sizeof(limb) * X.n);
   int n = X.n;
   char* p = end;
@@ -1141,8 +1217,7 @@ gText gIntegerOps::ToText(const gInteger& x) {
   }
   if (X.neg) *--p = '-';
   gText t(p);
-  delete[] scratch;
-  delete[] buf;
+  if (buf != local) delete[] buf;
   return t;
 }
 

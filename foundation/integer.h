@@ -53,7 +53,9 @@ class gInteger {
   }
   gInteger(const gInteger& x);
   gInteger(gInteger&& x) noexcept;
-  ~gInteger() { delete[] limbs_; }
+  ~gInteger() {
+    if (limbs_) ReleaseLimbs();
+  }
 
   gInteger& operator=(const gInteger& x);
   gInteger& operator=(gInteger&& x) noexcept;
@@ -121,6 +123,7 @@ class gInteger {
   uint32_t cap_;      // limbs the heap buffer has room for
 
   void SetMinLong();
+  void ReleaseLimbs() noexcept;
 };
 
 gInteger operator+(const gInteger& x, const gInteger& y);
