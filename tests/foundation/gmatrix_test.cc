@@ -6,6 +6,9 @@
 #include <string>
 
 #include "foundation/gstream.h"
+#include "foundation/gdouble.h"
+#include "foundation/integer.h"
+#include "foundation/rational.h"
 
 namespace {
 
@@ -158,6 +161,77 @@ TEST(gMatrix, AssignmentTakesTheShape) {
   EXPECT_EQ(b.NumRows(), 3);
   EXPECT_EQ(b.NumColumns(), 4);
   EXPECT_EQ(b(3, 4), 12.0);
+}
+
+
+TEST(gMatrixNumbers, IntegerAssignmentTakesTheShape) {
+  gMatrix<gInteger> a(1, 3, 1, 4), b(1, 2, 1, 2);
+  a(3, 4) = gInteger(12);
+  b = a;
+  EXPECT_EQ(b.NumRows(), 3);
+  EXPECT_EQ(b.NumColumns(), 4);
+  EXPECT_EQ(b(3, 4), gInteger(12));
+  a(3, 4) = gInteger(1);
+  EXPECT_EQ(b(3, 4), gInteger(12));
+}
+
+TEST(gMatrixNumbers, RationalProductsAreExact) {
+  gMatrix<gRational> m(2, 2);
+  m = gRational(1, 3);
+  m(2, 2) = gRational(1, 2);
+  gVector<gRational> v(1, 2);
+  v[1] = gRational(3);
+  v[2] = gRational(-6);
+  const gVector<gRational> mv = m * v;
+  EXPECT_EQ(mv[1], gRational(-1));
+  EXPECT_EQ(mv[2], gRational(-2));
+  const gVector<gRational> vm = v * m;
+  EXPECT_EQ(vm[1], gRational(-1));
+  EXPECT_EQ(vm[2], gRational(-2));
+  gStringOutput out;
+  out << m;
+  EXPECT_STREQ(static_cast<const char*>(out.Text()), "{ { 1/3 1/3 }\n  { 1/3 1/2 } }\n");
+}
+
+TEST(gMatrixNumbers, TolerantProductTransposeNegation) {
+  gMatrix<gDouble> a(1, 2, 1, 2);
+  a(1, 1) = 1;
+  a(1, 2) = 2;
+  a(2, 1) = 3;
+  a(2, 2) = 4;
+  const gMatrix<gDouble> p = a * a.Transpose();
+  EXPECT_EQ(p(1, 1), gDouble(5));
+  EXPECT_EQ(p(1, 2), gDouble(11));
+  EXPECT_EQ(p(2, 2), gDouble(25));
+  const gMatrix<gDouble> n = -a;
+  EXPECT_EQ(n(2, 1), gDouble(-3));
+  gVector<gDouble> v(1, 2);
+  v = gDouble(1);
+  EXPECT_EQ((a * v)[2], gDouble(7));
+}
+// The product must equal, bit for bit, column-by-column matrix-times-vector
+// sums from zero in ascending order of the inner index.
+TEST(gMatrix, ProductBitIdenticalToColumnSums) {
+  unsigned state = 99;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<double>(static_cast<int>((state >> 4) % 200001) - 100000) / 7919.0;
+  };
+  const int rows = 7, inner = 11, cols = 5;
+  gMatrix<double> a(0, rows - 1, 2, inner + 1), b(2, inner + 1, -1, cols - 2);
+  for (int i = a.MinRow(); i <= a.MaxRow(); i++)
+    for (int k = a.MinCol(); k <= a.MaxCol(); k++) a(i, k) = next();
+  for (int k = b.MinRow(); k <= b.MaxRow(); k++)
+    for (int j = b.MinCol(); j <= b.MaxCol(); j++) b(k, j) = next();
+  a.SwapRows(0, 3);
+  b.RotateRowsUp(2, 9);
+  const gMatrix<double> c = a * b;
+  for (int i = a.MinRow(); i <= a.MaxRow(); i++)
+    for (int j = b.MinCol(); j <= b.MaxCol(); j++) {
+      double sum = 0.0;
+      for (int k = a.MinCol(); k <= a.MaxCol(); k++) sum += a(i, k) * b(k, j);
+      ASSERT_EQ(c(i, j), sum) << i << "," << j;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "foundation/gdpvector.h"
 #include "foundation/gstream.h"
+#include "foundation/gnumber.h"
+#include "foundation/rational.h"
 
 namespace {
 
@@ -238,4 +240,57 @@ TEST(gDPVector, CopyIsIndependent) {
   EXPECT_EQ(b.GroupLengths()[1], 2);
 }
 
+
+TEST(gPVectorNumbers, ShapeNotBoundsDecidesEquality) {
+  gPVector<gNumber> a(Lengths({2, 2})), b(Lengths({1, 3}));
+  EXPECT_EQ(a.First(), b.First());
+  EXPECT_EQ(a.Last(), b.Last());
+  EXPECT_THROW((void)(a == b), gVector<gNumber>::BadDim);
+  gPVector<gNumber> c(Lengths({2, 2}));
+  EXPECT_TRUE(a == c);
+  c(2, 2) = gNumber(0.0);
+  EXPECT_TRUE(a != c);
+  c = a;
+  c(1, 2) = gNumber(gRational(1, 3));
+  c.CopySegment(1, a);
+  EXPECT_TRUE(a == c);
+  c += a;
+  c -= a;
+  c *= gNumber(2);
+  EXPECT_TRUE(a == c);
+}
+
+TEST(gPVectorNumbers, RationalSegmentsAndText) {
+  gPVector<gRational> v(Lengths({1, 2}));
+  v(1, 1) = gRational(1, 2);
+  v(2, 2) = gRational(-3);
+  const gVector<gRational> s = v.GetSegment(2);
+  EXPECT_EQ(s[2], gRational(-3));
+  EXPECT_EQ(Text(v), "{ 1/2 }{ 0 -3 }");
+
+  gPVector<int> shape(Lengths({1}));
+  shape(1, 1) = 2;
+  gDPVector<gRational> d(shape);
+  d(1, 1, 2) = gRational(2, 3);
+  gDPVector<gRational> copy(d);
+  copy(1, 1, 1) = gRational(5);
+  EXPECT_EQ(Text(d), "{ { 0 2/3 } }");
+  EXPECT_EQ(Text(copy), "{ { 5 2/3 } }");
+}
+
+TEST(gDPVectorNumbers, FillCompareAndArithmetic) {
+  gDPVector<gNumber> a(SampleShape()), b(SampleShape());
+  a = gNumber(1);
+  b = gNumber(1);
+  EXPECT_TRUE(a == b);
+  b(2, 1, 4) = gNumber(1.0);
+  EXPECT_FALSE(a == b);
+  a += b;
+  EXPECT_TRUE(a(2, 1, 4).Precision() == precDOUBLE);
+  EXPECT_EQ(a(1, 1, 1), gNumber(2));
+  a -= b;
+  a *= gNumber(3);
+  EXPECT_EQ(a(1, 2, 2), gNumber(3));
+  EXPECT_EQ(a.GroupLengths()[2], 1);
+}
 }  // namespace

@@ -6,6 +6,10 @@
 #include <type_traits>
 
 #include "foundation/gstream.h"
+#include "foundation/gdouble.h"
+#include "foundation/gnumber.h"
+#include "foundation/integer.h"
+#include "foundation/rational.h"
 
 namespace {
 
@@ -208,4 +212,30 @@ TEST(gRectArray, TransferChecks) {
   EXPECT_TRUE(a.FitsColumn(wrongcol));
 }
 
+
+TEST(gRectArrayNumbers, ClassElementsStartAtZeroAndPrintTheirText) {
+  gRectArray<gRational> r(0, 1, 1, 2);
+  EXPECT_EQ(r(0, 1), gRational(0));
+  r(1, 2) = gRational(-2, 6);
+  EXPECT_EQ(Text(r), "{ { 0 0 }{ 0 -1/3 } }\n");
+
+  gRectArray<gNumber> n(1, 2);
+  EXPECT_TRUE(n(1, 1).Precision() == precRATIONAL);
+  n(1, 2) = gNumber(0.5);
+  EXPECT_EQ(Text(n), "{ { 0 0.500000 } }\n");
+
+  gRectArray<gInteger> i(-1, -1, 1, 1);
+  EXPECT_EQ(i(-1, 1), gInteger(0));
+  gRectArray<gInteger> big(2, 2);
+  big = i;
+  EXPECT_EQ(big.MinRow(), -1);
+  EXPECT_EQ(big.NumRows(), 1);
+
+  gRectArray<gDouble> d(1, 1);
+  d(1, 1) = gDouble(1.5);
+  EXPECT_EQ(Text(d), "{ { 1.500000 } }\n");
+  gVector<gDouble> col(1, 1);
+  d.GetColumn(1, col);
+  EXPECT_EQ(col[1], gDouble(1.5));
+}
 }  // namespace

@@ -7,6 +7,10 @@
 #include <type_traits>
 
 #include "foundation/gstream.h"
+#include "foundation/gdouble.h"
+#include "foundation/gnumber.h"
+#include "foundation/integer.h"
+#include "foundation/rational.h"
 
 namespace {
 
@@ -155,4 +159,67 @@ TEST(gVector, CopyAndAssignment) {
   EXPECT_EQ(Text(gVector<int>(0)), "{ }");
 }
 
+
+TEST(gVectorNumbers, ClassElementsStartAtZero) {
+  gVector<gRational> r(2);
+  gVector<gNumber> n(2);
+  gVector<gDouble> d(0, 1);
+  gVector<gInteger> i(0, 1);
+  EXPECT_EQ(r[1], gRational(0));
+  EXPECT_TRUE(n[2].Precision() == precRATIONAL);
+  EXPECT_EQ(n[2], gNumber(0));
+  EXPECT_EQ(d[0].ToDouble(), 0.0);
+  EXPECT_EQ(i[1], gInteger(0));
+}
+
+TEST(gVectorNumbers, RationalArithmeticIsExact) {
+  gVector<gRational> a(3), b(3);
+  for (int i = 1; i <= 3; i++) {
+    a[i] = gRational(1, i + 1);
+    b[i] = gRational(i);
+  }
+  EXPECT_EQ(a * b, gRational(1, 2) + gRational(2, 3) + gRational(3, 4));
+  EXPECT_EQ((a * gRational(6))[3], gRational(3, 2));
+  EXPECT_EQ((a / gRational(2))[1], gRational(1, 4));
+  a *= gRational(-2);
+  EXPECT_EQ(a[2], gRational(-2, 3));
+  EXPECT_THROW((void)(a * gVector<gRational>(0, 2)), gVector<gRational>::BadDim);
+}
+
+// gDouble elements compare with tolerance; gNumber elements of different
+// precision never compare equal.
+TEST(gVectorNumbers, ElementComparisonIsTheTypesOwn) {
+  gVector<gDouble> a(2), b(2);
+  a[1] = 1.0;
+  a[2] = 2.0;
+  b[1] = 1.0 + 1e-12;
+  b[2] = 2.0;
+  EXPECT_TRUE(a == b);
+  b[2] = 2.001;
+  EXPECT_FALSE(a == b);
+  EXPECT_EQ((a + b)[1].ToDouble(), 2.0 + 1e-12);
+  EXPECT_EQ((a * b).ToDouble(), 1.0 + 1e-12 + 2.0 * 2.001);
+
+  gVector<gNumber> r(1), d(1);
+  r[1] = gNumber(1);
+  d[1] = gNumber(1.0);
+  EXPECT_FALSE(r == d);
+  // A double on either side makes the element a double.
+  r += d;
+  EXPECT_TRUE(r[1].Precision() == precDOUBLE);
+  gVector<gNumber> q(1);
+  q[1] = gNumber(gRational(1, 3));
+  q *= gNumber(3);
+  EXPECT_TRUE(q[1].Precision() == precRATIONAL);
+  EXPECT_EQ(q[1], gNumber(1));
+}
+
+TEST(gVectorNumbers, DumpUsesTheElementText) {
+  gVector<gRational> a(2);
+  a[1] = gRational(-1, 2);
+  a[2] = gRational(3);
+  gStringOutput out;
+  out << a;
+  EXPECT_STREQ(static_cast<const char*>(out.Text()), "{ -1/2 3 }");
+}
 }  // namespace
