@@ -1,0 +1,124 @@
+#include "pivoting/btableau.h"
+
+#include "foundation/gmisc.h"
+#include "foundation/rational.h"
+
+template <class T>
+gText BaseTableau<T>::BadPivot::Message() const {
+  return "Bad Pivot in BaseTableau";
+}
+
+template <class T>
+gText BaseTableau<T>::BadDim::Message() const {
+  return "Bad Dimension in BaseTableau";
+}
+
+template <class T>
+TableauInterface<T>::TableauInterface(const gMatrix<T> &A_, const gVector<T> &b_)
+    : A(std::make_shared<const gMatrix<T>>(A_)),
+      b(b_),
+      basis(A_.MinRow(), A_.MaxRow(), A_.MinCol(), A_.MaxCol()),
+      solution(A_.MinRow(), A_.MaxRow()),
+      pivotCount(0),
+      artificial(A_.MaxCol() + 1, A_.MaxCol()) {
+  ::Epsilon(eps1, 5);
+  ::Epsilon(eps2, 8);
+  CheckShapes();
+}
+
+template <class T>
+TableauInterface<T>::TableauInterface(const gMatrix<T> &A_, const gArray<int> &art,
+                                      const gVector<T> &b_)
+    : A(std::make_shared<const gMatrix<T>>(A_)),
+      b(b_),
+      basis(A_.MinRow(), A_.MaxRow(), A_.MinCol(), A_.MaxCol() + art.Length()),
+      solution(A_.MinRow(), A_.MaxRow()),
+      pivotCount(0),
+      artificial(A_.MaxCol() + 1, A_.MaxCol() + art.Length()) {
+  ::Epsilon(eps1, 5);
+  ::Epsilon(eps2, 8);
+  for (int i = 1; i <= art.Length(); i++) artificial[A_.MaxCol() + i] = art[art.First() + i - 1];
+  CheckShapes();
+}
+
+// A right-hand side over other rows than A's, or an artificial column on a
+// row A does not have, would make every later solve fail or read out of
+// range; refuse them at construction.
+template <class T>
+void TableauInterface<T>::CheckShapes() const {
+  if (b.First() != A->MinRow() || b.Last() != A->MaxRow()) throw BadDim();
+  for (int n = artificial.First(); n <= artificial.Last(); n++) {
+    if (artificial[n] < A->MinRow() || artificial[n] > A->MaxRow()) throw BadDim();
+  }
+}
+
+template <class T>
+TableauInterface<T> &TableauInterface<T>::operator=(const TableauInterface<T> &other) {
+  if (this == &other) return *this;
+  solution = other.solution;  // the only assignment that can fail: first
+  A = other.A;
+  b = other.b;
+  basis = other.basis;
+  pivotCount = other.pivotCount;
+  artificial = other.artificial;
+  return *this;
+}
+
+template <class T>
+void TableauInterface<T>::GetColumn(int label, gVector<T> &out) const {
+  if (IsArtificial(label)) {
+    out = T(0);
+    out[artificial[label]] = T(1);
+  } else if (label >= A->MinCol() && label <= A->MaxCol()) {
+    A->GetColumn(label, out);
+  } else if (-label >= MinRow() && -label <= MaxRow()) {
+    out = T(0);
+    out[-label] = T(1);
+  }
+}
+
+template <class T>
+BFS<T> TableauInterface<T>::ColumnBFS() const {
+  BFS<T> bfs;
+  gVector<T> values(MinRow(), MaxRow());
+  BasisVector(values);
+  for (int label = MinCol(); label <= MaxCol(); label++) {
+    if (IsBasic(label)) bfs.Set(label, values[Find(label)]);
+  }
+  return bfs;
+}
+
+template <class T>
+BFS<T> TableauInterface<T>::FullBFS() const {
+  BFS<T> bfs;
+  gVector<T> values(MinRow(), MaxRow());
+  BasisVector(values);
+  for (int label = -MaxRow(); label <= -MinRow(); label++) {
+    if (IsBasic(label)) bfs.Set(label, values[Find(label)]);
+  }
+  for (int label = MinCol(); label <= MaxCol(); label++) {
+    if (IsBasic(label)) bfs.Set(label, values[Find(label)]);
+  }
+  return bfs;
+}
+
+template <class T>
+T TableauInterface<T>::Epsilon(int which) const {
+  if (which == 1) return eps1;
+  if (which == 2) return eps2;
+  throw BadDim();
+}
+
+template <class T>
+void TableauInterface<T>::Dump(gOutput &out) const {
+  gVector<T> values(MinRow(), MaxRow());
+  BasisVector(values);
+  out << "\nBasis:\n";
+  basis.Dump(out);
+  out << "\n" << values;
+}
+
+template class BaseTableau<double>;
+template class BaseTableau<gRational>;
+template class TableauInterface<double>;
+template class TableauInterface<gRational>;

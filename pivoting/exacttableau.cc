@@ -1,0 +1,384 @@
+#include <algorithm>
+#include <utility>
+
+#include "pivoting/tableau.h"
+
+gText Tableau<gRational>::BadDenom::Message() const { return "Bad Denominator in Tableau"; }
+
+//--------------------------------------------------------------------------
+// Construction
+//--------------------------------------------------------------------------
+
+Tableau<gRational>::Tableau(const gMatrix<gRational> &A_, const gVector<gRational> &b_)
+    : TableauInterface<gRational>(A_, b_),
+      integerTableau(A_.MinRow(), A_.MaxRow(), MinCol(), MaxCol()),
+      integerRhs(b_.First(), b_.Last()),
+      totalDenominator(1),
+      denominator(1),
+      workColumn(b_.First(), b_.Last()),
+      nonbasic(MinCol(), MaxCol()),
+      firstLabel(0) {
+  Build();
+}
+
+Tableau<gRational>::Tableau(const gMatrix<gRational> &A_, const gArray<int> &art,
+                            const gVector<gRational> &b_)
+    : TableauInterface<gRational>(A_, art, b_),
+      integerTableau(A_.MinRow(), A_.MaxRow(), MinCol(), MaxCol()),
+      integerRhs(b_.First(), b_.Last()),
+      totalDenominator(1),
+      denominator(1),
+      workColumn(b_.First(), b_.Last()),
+      nonbasic(MinCol(), MaxCol()),
+      firstLabel(0) {
+  Build();
+}
+
+void Tableau<gRational>::ResetPositions() {
+  firstLabel = std::min(-MaxRow(), MinCol());
+  positionOf.assign(std::max(0, MaxCol() - firstLabel + 1), kNoPosition);
+  for (int p = MinCol(); p <= MaxCol(); p++) PositionOf(nonbasic[p]) = p;
+}
+
+void Tableau<gRational>::Build() {
+  for (int p = MinCol(); p <= MaxCol(); p++) nonbasic[p] = p;
+  ResetPositions();
+
+  gInteger t = Lcm(CommonDenominator(*A), CommonDenominator(b));
+  if (t <= 0) throw BadDenom();
+  totalDenominator = t;
+  const gRational scale(t);
+  for (int j = b.First(); j <= b.Last(); j++) {
+    gRational x = b[j] * scale;
+    if (x.Denominator() != 1) throw BadDenom();
+    integerRhs[j] = x.Numerator();
+  }
+  for (int k = A->MinRow(); k <= A->MaxRow(); k++) {
+    for (int m = A->MinCol(); m <= A->MaxCol(); m++) {
+      gRational x = (*A)(k, m) * scale;
+      if (x.Denominator() != 1) throw BadDenom();
+      integerTableau(k, m) = x.Numerator();
+    }
+  }
+  for (int n = artificial.First(); n <= artificial.Last(); n++) integerTableau(artificial[n], n) = t;
+  for (int j = b.First(); j <= b.Last(); j++) solution[j] = gRational(integerRhs[j]);
+}
+
+Tableau<gRational> &Tableau<gRational>::operator=(const Tableau<gRational> &other) {
+  if (this == &other) return *this;
+  TableauInterface<gRational>::operator=(other);  // checks the bounds first
+  integerTableau = other.integerTableau;
+  integerRhs = other.integerRhs;
+  totalDenominator = other.totalDenominator;
+  denominator = other.denominator;
+  workColumn = other.workColumn;
+  nonbasic = other.nonbasic;
+  positionOf = other.positionOf;
+  firstLabel = other.firstLabel;
+  return *this;
+}
+
+//--------------------------------------------------------------------------
+// Supporting operations
+//--------------------------------------------------------------------------
+
+gInteger Tableau<gRational>::CommonDenominator(const gRectArray<gRational> &M) {
+  gInteger lcd(1);
+  for (int i = M.MinRow(); i <= M.MaxRow(); i++)
+    for (int j = M.MinCol(); j <= M.MaxCol(); j++) lcd = Lcm(M(i, j).Denominator(), lcd);
+  return lcd;
+}
+
+gInteger Tableau<gRational>::CommonDenominator(const gArray<gRational> &v) {
+  gInteger lcd(1);
+  for (int i = v.First(); i <= v.Last(); i++) lcd = Lcm(v[i].Denominator(), lcd);
+  return lcd;
+}
+
+int Tableau<gRational>::NonbasicPosition(int label) const {
+  if (label < firstLabel || label > MaxCol()) throw BadDim();
+  int p = positionOf[label - firstLabel];
+  if (p == kNoPosition) throw BadDim();
+  return p;
+}
+
+void Tableau<gRational>::IntegerColumn(int label, gVector<gRational> &out) const {
+  if (IsLabel(label) && IsBasic(label)) {
+    out = gRational(0);
+    out[Find(label)] = gRational(Abs(denominator));
+    return;
+  }
+  const int p = NonbasicPosition(label);
+  const int s = SignDT();
+  for (int i = MinRow(); i <= MaxRow(); i++) {
+    gInteger x = integerTableau(i, p);
+    if (s < 0) x.Negate();
+    out[i] = gRational(x);
+  }
+}
+
+int Tableau<gRational>::EntrySign(int label, int row) const {
+  if (IsLabel(label) && IsBasic(label)) return Find(label) == row ? 1 : 0;
+  return Sign(integerTableau(row, NonbasicPosition(label))) * SignDT();
+}
+
+gMatrix<gRational> Tableau<gRational>::ScaledInverse() const {
+  gMatrix<gRational> inverse(MinRow(), MaxRow(), MinRow(), MaxRow());
+  gVector<gRational> column(MinRow(), MaxRow());
+  for (int i = MinRow(); i <= MaxRow(); i++) {
+    IntegerColumn(-i, column);
+    inverse.SetColumn(i, column);
+  }
+  return inverse;
+}
+
+void Tableau<gRational>::ScaledColumn(int label, gVector<gRational> &out) const {
+  GetColumn(label, out);
+  if (label >= 0) out *= gRational(totalDenominator);
+}
+
+//--------------------------------------------------------------------------
+// Pivoting
+//--------------------------------------------------------------------------
+
+bool Tableau<gRational>::CanPivot(int outlabel, int col) {
+  int row = Find(outlabel);
+  if (!IsRowIndex(row)) throw BadDim();  // outlabel is not basic
+  return EntrySign(col, row) != 0;
+}
+
+void Tableau<gRational>::Pivot(int r, int col) {
+  if (!IsRowIndex(r) || !IsLabel(col)) throw BadPivot();
+  const int outlabel = Label(r);
+  const int c = NonbasicPosition(col);
+  gInteger pivot = integerTableau(r, c);
+  if (Sign(pivot) == 0) throw BadPivot();
+
+  // Fraction-free elimination: every quotient below is exact.
+  const int lo = MinCol(), hi = MaxCol();
+  gInteger term, product;
+  for (int i = MinRow(); i <= MaxRow(); i++) {
+    if (i == r) continue;
+    const gInteger tic = integerTableau(i, c);
+    const bool eliminate = Sign(tic) != 0;
+    for (int j = lo; j <= hi; j++) {
+      if (j == c) continue;
+      gInteger &tij = integerTableau(i, j);
+      term = pivot;
+      term *= tij;
+      const gInteger &trj = integerTableau(r, j);
+      if (eliminate && Sign(trj) != 0) {
+        product = trj;
+        product *= tic;
+        term -= product;
+      }
+      term /= denominator;
+      std::swap(tij, term);
+    }
+    term = pivot;
+    term *= integerRhs[i];
+    if (eliminate) {
+      product = integerRhs[r];
+      product *= tic;
+      term -= product;
+    }
+    term /= denominator;
+    std::swap(integerRhs[i], term);
+  }
+  for (int i = MinRow(); i <= MaxRow(); i++)
+    if (i != r) integerTableau(i, c).Negate();
+  std::swap(denominator, integerTableau(r, c));
+
+  pivotCount++;
+  basis.Pivot(r, col);
+  nonbasic[c] = outlabel;
+  PositionOf(outlabel) = c;
+  PositionOf(col) = kNoPosition;
+  const int s = SignDT();
+  for (int i = MinRow(); i <= MaxRow(); i++) {
+    gInteger x = integerRhs[i];
+    if (s < 0) x.Negate();
+    solution[i] = gRational(x);
+  }
+}
+
+// The integer tableau of a basis is d B'^-1 times the scaled columns, with
+// d = det B'. When the common denominator changes from t to t' = rho t, each
+// scaled column of a label >= 0 is multiplied by rho, so B'_new = B' D with D
+// the diagonal of rho (rows holding a label >= 0) and 1 (slack rows), and
+// d_new = d rho^k for the k rows holding a label >= 0. Hence
+//   T_new(r, p) = T(r, p) rho^k / rho^[label(r) >= 0] * rho^[nonbasic(p) >= 0],
+// integers again, and the right-hand column is recomputed from the scaled
+// inverse for the new b. With t unchanged the entries of T stay what they
+// are and only the right-hand column is recomputed.
+void Tableau<gRational>::Refactor() {
+  const gInteger newT = Lcm(CommonDenominator(*A), CommonDenominator(b));
+  if (newT <= 0) throw BadDenom();
+  const gRational rho(newT, totalDenominator);
+  const int s = SignDT();
+
+  int k = 0;
+  for (int r = MinRow(); r <= MaxRow(); r++)
+    if (Label(r) >= 0) k++;
+  gRational rhoK(1);
+  for (int i = 0; i < k; i++) rhoK *= rho;
+
+  // New right-hand column: rho^k D^-1 (d B'^-1) (t' b), with d B'^-1 = s Inv.
+  gVector<gRational> rhs(MinRow(), MaxRow()), column(MinRow(), MaxRow());
+  rhs = gRational(0);
+  for (int i = MinRow(); i <= MaxRow(); i++) {
+    if (b[i] == gRational(0)) continue;
+    IntegerColumn(-i, column);
+    const gRational weight = b[i] * gRational(newT);
+    for (int r = MinRow(); r <= MaxRow(); r++)
+      if (column[r] != gRational(0)) rhs[r] += column[r] * weight;
+  }
+  gVector<gInteger> newRhs(MinRow(), MaxRow());
+  for (int r = MinRow(); r <= MaxRow(); r++) {
+    gRational x = rhs[r] * rhoK;
+    if (Label(r) >= 0) x /= rho;
+    if (s < 0) x = -x;
+    if (x.Denominator() != 1) throw BadDenom();
+    newRhs[r] = x.Numerator();
+  }
+
+  if (rho == gRational(1)) {
+    integerRhs = newRhs;
+  } else {
+    gRational newD = gRational(denominator) * rhoK;
+    if (newD.Denominator() != 1) throw BadDenom();
+    gMatrix<gInteger> newTableau(integerTableau);
+    for (int r = MinRow(); r <= MaxRow(); r++) {
+      const gRational rowScale = (Label(r) >= 0) ? rhoK / rho : rhoK;
+      for (int p = MinCol(); p <= MaxCol(); p++) {
+        if (Sign(newTableau(r, p)) == 0) continue;
+        gRational x = gRational(newTableau(r, p)) * rowScale;
+        if (nonbasic[p] >= 0) x *= rho;
+        if (x.Denominator() != 1) throw BadDenom();
+        newTableau(r, p) = x.Numerator();
+      }
+    }
+    integerTableau = newTableau;
+    integerRhs = newRhs;
+    denominator = newD.Numerator();
+    totalDenominator = newT;
+  }
+  const int sign = SignDT();
+  for (int i = MinRow(); i <= MaxRow(); i++) {
+    gInteger x = integerRhs[i];
+    if (sign < 0) x.Negate();
+    solution[i] = gRational(x);
+  }
+}
+
+void Tableau<gRational>::SetRightSide(const gVector<gRational> &newB) {
+  if (!b.Check(newB)) throw BadDim();
+  gVector<gRational> old(b);
+  b = newB;
+  try {
+    Refactor();
+  } catch (...) {
+    b = old;
+    throw;
+  }
+}
+
+//--------------------------------------------------------------------------
+// Read-out
+//--------------------------------------------------------------------------
+
+void Tableau<gRational>::BasisVector(gVector<gRational> &out) const {
+  if (!out.Check(solution)) throw gVector<gRational>::BadDim();
+  const gRational absD(Abs(denominator)), t(totalDenominator);
+  for (int i = MinRow(); i <= MaxRow(); i++) {
+    out[i] = solution[i] / absD;
+    if (Label(i) < 0) out[i] /= t;
+  }
+}
+
+void Tableau<gRational>::SolveColumn(int col, gVector<gRational> &out) {
+  const gRational t(totalDenominator);
+  if (IsLabel(col) && IsBasic(col)) {
+    // |d| e / |d|, then scaled by t and back: the unit column.
+    out = gRational(0);
+    out[Find(col)] = gRational(1);
+    return;
+  }
+  const int p = NonbasicPosition(col);
+  const int s = SignDT();
+  const gRational absD(Abs(denominator));
+  for (int i = MinRow(); i <= MaxRow(); i++) {
+    gInteger x = integerTableau(i, p);
+    if (Sign(x) == 0) {
+      out[i] = gRational(0);
+      continue;
+    }
+    if (s < 0) x.Negate();
+    gRational v = gRational(x) / absD;
+    if (col < 0) v *= t;
+    if (Label(i) < 0) v /= t;
+    out[i] = v;
+  }
+}
+
+// out = (|d| B'^-1 in) / |d|: a basic slack -i contributes in[i] to its row,
+// a nonbasic one in[i] times its integer column.
+void Tableau<gRational>::Solve(const gVector<gRational> &in, gVector<gRational> &out) {
+  if (!in.Check(solution) || !out.Check(solution)) throw BadDim();
+  const gRational absD(Abs(denominator));
+  const int s = SignDT();
+  gVector<gRational> sum(MinRow(), MaxRow());
+  sum = gRational(0);
+  for (int i = MinRow(); i <= MaxRow(); i++) {
+    if (in[i] == gRational(0)) continue;
+    if (IsBasic(-i)) {
+      sum[Find(-i)] += in[i] * absD;
+      continue;
+    }
+    const int p = NonbasicPosition(-i);
+    for (int r = MinRow(); r <= MaxRow(); r++) {
+      const gInteger &x = integerTableau(r, p);
+      if (Sign(x) != 0) sum[r] += in[i] * gRational(s < 0 ? -x : x);
+    }
+  }
+  for (int r = MinRow(); r <= MaxRow(); r++) out[r] = sum[r] / absD;
+}
+
+// out[i] = (in . |d| B'^-1 e_i) / |d|.
+void Tableau<gRational>::SolveT(const gVector<gRational> &in, gVector<gRational> &out) {
+  if (!in.Check(solution) || !out.Check(solution)) throw BadDim();
+  const gRational absD(Abs(denominator));
+  const int s = SignDT();
+  gVector<gRational> result(MinRow(), MaxRow());
+  for (int i = MinRow(); i <= MaxRow(); i++) {
+    if (IsBasic(-i)) {
+      result[i] = in[Find(-i)];
+      continue;
+    }
+    const int p = NonbasicPosition(-i);
+    gRational sum(0);
+    for (int r = MinRow(); r <= MaxRow(); r++) {
+      const gInteger &x = integerTableau(r, p);
+      if (Sign(x) != 0 && in[r] != gRational(0)) sum += in[r] * gRational(x);
+    }
+    if (s < 0) sum = -sum;
+    result[i] = sum / absD;
+  }
+  out = result;
+}
+
+bool Tableau<gRational>::IsLexMinimal() {
+  for (int i = MinRow(); i <= MaxRow(); i++) {
+    if (Sign(integerRhs[i]) != 0) continue;
+    for (int j = -MaxRow(); j < Label(i); j++) {
+      if (j == 0 || !IsLabel(j)) continue;
+      if (EntrySign(j, i) < 0) return false;
+    }
+  }
+  return true;
+}
+
+gOutput &operator<<(gOutput &out, const Tableau<gRational> &tableau) {
+  tableau.Dump(out);
+  return out;
+}

@@ -1,0 +1,110 @@
+#ifndef PIVOTING_EXACTTABLEAU_H
+#define PIVOTING_EXACTTABLEAU_H
+
+// Exact tableau: the whole tableau of the nonbasic columns in big integers
+// over one common denominator, pivoted by fraction-free integer elimination
+// (products, differences and exact divisions; no rational arithmetic and no
+// gcd in a pivot).
+//
+// The scaled system. With t the least common multiple of the denominators
+// of A and b, the tableau works on (t A) x + s' = t b: every column and
+// artificial column is multiplied by t, the slack columns stay unit columns.
+// B' is the basis matrix of the scaled system and d the common denominator
+// of the integer tableau (d equals det B', so it may be negative).
+// Invariants between operations:
+//   - integerTableau column p == d B'^-1 (scaled column of nonbasic[p]) and
+//     integerRhs == d B'^-1 (t b), all entries integers;
+//   - solution == integerRhs * Sign(d t) == |d| B'^-1 (t b);
+//   - nonbasic and the basis hold every label exactly once, and
+//     positionOf inverts nonbasic.
+// BasisVector and SolveColumn answer in the unscaled system; Solve and SolveT
+// answer in the scaled one (rows holding a column label read 1/t of the
+// unscaled result).
+
+#include <vector>
+
+#include "foundation/garray.h"
+#include "foundation/gblock.h"
+#include "foundation/gmatrix.h"
+#include "foundation/gstream.h"
+#include "foundation/gvector.h"
+#include "foundation/integer.h"
+#include "foundation/rational.h"
+#include "pivoting/btableau.h"
+
+template <>
+class Tableau<gRational> : public TableauInterface<gRational> {
+ public:
+  class BadDenom : public gException {
+   public:
+    gText Message() const override;
+  };
+
+  Tableau(const gMatrix<gRational> &A, const gVector<gRational> &b);
+  Tableau(const gMatrix<gRational> &A, const gArray<int> &art, const gVector<gRational> &b);
+  Tableau(const Tableau<gRational> &) = default;
+  // The solution vectors must have equal bounds (the vector's BadDim
+  // otherwise, with nothing changed).
+  Tableau<gRational> &operator=(const Tableau<gRational> &other);
+  ~Tableau() override = default;
+
+  // The exact entry of col's column in the row of the basic label outlabel
+  // is not 0.
+  bool CanPivot(int outlabel, int col) override;
+  // BaseTableau::BadPivot for a row out of range, a non-label or a zero
+  // entry; BaseTableau::BadDim for a label that is not nonbasic. Nothing
+  // changes when it throws.
+  void Pivot(int outrow, int col) override;
+  // Recomputes the integer tableau of the current basis from A and b, for a
+  // possibly changed common denominator t.
+  void Refactor() override;
+
+  void BasisVector(gVector<gRational> &out) const override;
+  void SolveColumn(int col, gVector<gRational> &out) override;
+  // out = B'^-1 in and out = in B'^-1, in the scaled system.
+  void Solve(const gVector<gRational> &in, gVector<gRational> &out) override;
+  void SolveT(const gVector<gRational> &in, gVector<gRational> &out) override;
+  void SetRefactor(int) override {}
+
+  // Replaces the right-hand side (same bounds, else BadDim with nothing
+  // changed) and refactors.
+  void SetRightSide(const gVector<gRational> &newB);
+  bool IsLexMinimal();
+
+  static gInteger CommonDenominator(const gRectArray<gRational> &A);
+  static gInteger CommonDenominator(const gArray<gRational> &v);
+  // The position of a nonbasic label; BadDim when it is basic or no label.
+  int NonbasicPosition(int label) const;
+  // d B'^-1 a' up to the sign of d: |d| e_row for a basic label, else the
+  // integer column times Sign(d t).
+  void IntegerColumn(int label, gVector<gRational> &out) const;
+  // |d| B'^-1, column i being IntegerColumn(-i).
+  gMatrix<gRational> ScaledInverse() const;
+  // GetColumn, multiplied by t for a column or artificial label (>= 0).
+  void ScaledColumn(int label, gVector<gRational> &out) const;
+  gInteger TotalDenominator() const { return totalDenominator; }
+
+ private:
+  void Build();
+  void ResetPositions();
+  int &PositionOf(int label) { return positionOf[label - firstLabel]; }
+  int SignDT() const { return Sign(denominator); }  // t > 0 always
+  // The sign of IntegerColumn(label)[row], without building it.
+  int EntrySign(int label, int row) const;
+
+  gMatrix<gInteger> integerTableau;
+  gVector<gInteger> integerRhs;
+  gInteger totalDenominator;
+  gInteger denominator;
+  gVector<gRational> workColumn;
+  gBlock<int> nonbasic;
+  // positionOf[label - firstLabel]: the position of a nonbasic label, or
+  // kNoPosition for a basic label or a non-label in the range.
+  static constexpr int kNoPosition = -2147483647 - 1;
+  std::vector<int> positionOf;
+  int firstLabel;
+};
+
+gOutput &operator<<(gOutput &out, const Tableau<gRational> &tableau);
+
+#endif  // PIVOTING_EXACTTABLEAU_H

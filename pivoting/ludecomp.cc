@@ -1,0 +1,346 @@
+#include "pivoting/ludecomp.h"
+
+#include <utility>
+
+#include "foundation/gstream.h"
+#include "pivoting/btableau.h"
+
+template <class T>
+gText LUdecomp<T>::BadPivot::Message() const {
+  return "Bad Pivot in LUdecomp";
+}
+
+template <class T>
+gText LUdecomp<T>::BadDim::Message() const {
+  return "Bad Dimension in LUdecomp";
+}
+
+template <class T>
+gText LUdecomp<T>::BadCount::Message() const {
+  return "Bad Reference count in LUdecomp";
+}
+
+//--------------------------------------------------------------------------
+// Eta files
+//--------------------------------------------------------------------------
+
+template <class T>
+void LUdecomp<T>::EtaFile::Append(int c, const T *v, int m) {
+  column.push_back(c);
+  diagonal.push_back(v[c]);
+  for (int f = 0; f < m; f++) {
+    if (f != c && v[f] != T(0)) {
+      index.push_back(f);
+      value.push_back(v[f]);
+    }
+  }
+  start.push_back(index.size());
+}
+
+template <class T>
+void LUdecomp<T>::EtaFile::Clear() {
+  column.clear();
+  diagonal.clear();
+  start.assign(1, 0);
+  index.clear();
+  value.clear();
+}
+
+//--------------------------------------------------------------------------
+// Construction
+//--------------------------------------------------------------------------
+
+template <class T>
+LUdecomp<T>::LUdecomp(const TableauInterface<T> &owner_, int frequency)
+    : owner(owner_),
+      minRow(owner_.GetBasis().MinRow()),
+      rows(owner_.GetBasis().MaxRow() - owner_.GetBasis().MinRow() + 1),
+      node(std::make_shared<Factors>()),
+      updateColumn(owner_.GetBasis().MinRow(), owner_.GetBasis().MaxRow()),
+      refactorFrequency(frequency),
+      updateCount(0),
+      operationCount(0),
+      prepared(false),
+      preparedRow(0),
+      preparedLabel(0) {
+  operationCount = StartCount();
+}
+
+template <class T>
+LUdecomp<T>::LUdecomp(const LUdecomp<T> &other, const TableauInterface<T> &owner_)
+    : owner(owner_),
+      minRow(owner_.GetBasis().MinRow()),
+      rows(owner_.GetBasis().MaxRow() - owner_.GetBasis().MinRow() + 1),
+      node(std::make_shared<Factors>()),
+      updateColumn(owner_.GetBasis().MinRow(), owner_.GetBasis().MaxRow()),
+      refactorFrequency(other.refactorFrequency),
+      updateCount(other.updateCount),
+      operationCount(other.operationCount),
+      prepared(false),
+      preparedRow(0),
+      preparedLabel(0) {
+  node->parent = other.node;
+  node->parentIdentity = other.owner.GetBasis().IsIdentity();
+}
+
+template <class T>
+LUdecomp<T> &LUdecomp<T>::operator=(const LUdecomp<T> &other) {
+  if (this == &other) return *this;
+  if (NumCopies() > 0) throw BadCount();
+  auto fresh = std::make_shared<Factors>();
+  fresh->parent = other.node;
+  fresh->parentIdentity = other.owner.GetBasis().IsIdentity();
+  node = std::move(fresh);
+  refactorFrequency = other.refactorFrequency;
+  updateCount = other.updateCount;
+  operationCount = other.operationCount;
+  prepared = false;
+  return *this;
+}
+
+template <class T>
+LUdecomp<T>::~LUdecomp() {
+  if (NumCopies() > 0) {
+    try {
+      gerr << "Internal error: " << BadCount().Message() << '\n';
+    } catch (...) {
+      // A destructor must not throw; the report is best effort.
+    }
+  }
+}
+
+//--------------------------------------------------------------------------
+// Factorisation
+//--------------------------------------------------------------------------
+
+template <class T>
+std::int64_t LUdecomp<T>::StartCount() const {
+  std::int64_t m = rows;
+  return (m - 1) * m * (2 * m - 1) / 6;
+}
+
+template <class T>
+bool LUdecomp<T>::RefactorDue(std::int64_t k) const {
+  std::int64_t m = rows;
+  return (k * m + 2 * m * m) * k > k * m + operationCount + 2 * m * m;
+}
+
+template <class T>
+void LUdecomp<T>::CheckFresh() const {
+  if (NumCopies() > 0) throw BadCount();
+}
+
+template <class T>
+void LUdecomp<T>::FactorBasis(Factors &f) const {
+  const int m = rows;
+  const Basis &basis = owner.GetBasis();
+  // M is row-major: M[r * m + c] is row r, column c; column c is the
+  // constraint column of the label that basis row c holds.
+  std::vector<T> M(static_cast<std::size_t>(m) * m);
+  gVector<T> column(minRow, minRow + m - 1);
+  for (int c = 0; c < m; c++) {
+    owner.GetColumn(basis.Label(minRow + c), column);
+    for (int r = 0; r < m; r++) M[r * m + c] = column[minRow + r];
+  }
+
+  std::vector<T> eta(m);
+  for (int q = 0; q < m; q++) {
+    // Partial pivoting: the first row of largest magnitude wins a tie.
+    int p = q;
+    T best = M[q * m + q];
+    if (best < T(0)) best = -best;
+    for (int r = q + 1; r < m; r++) {
+      T x = M[r * m + q];
+      if (best * best < x * x) {
+        p = r;
+        best = x;
+      }
+    }
+    f.pivotRows.push_back(p);
+    if (p != q) {
+      for (int c = 0; c < m; c++) std::swap(M[q * m + c], M[p * m + c]);
+    }
+    const T pivot = M[q * m + q];
+    if (pivot == T(0)) throw BadPivot();
+
+    for (int r = 0; r < m; r++) eta[r] = T(0);
+    eta[q] = T(1) / pivot;
+    for (int r = q + 1; r < m; r++) eta[r] = -M[r * m + q] / pivot;
+    f.lower.Append(q, eta.data(), m);
+
+    for (int c = q + 1; c < m; c++) M[q * m + c] = M[q * m + c] / pivot;
+    for (int r = q + 1; r < m; r++) {
+      const T multiplier = M[r * m + q];
+      if (multiplier == T(0)) continue;
+      for (int c = q + 1; c < m; c++) M[r * m + c] = M[r * m + c] - M[q * m + c] * multiplier;
+      M[r * m + q] = T(0);
+    }
+    M[q * m + q] = T(1);
+  }
+
+  for (int c = 0; c < m; c++) {
+    for (int r = 0; r < m; r++) eta[r] = M[r * m + c];
+    f.upper.Append(c, eta.data(), m);
+  }
+}
+
+template <class T>
+void LUdecomp<T>::Refactor() {
+  CheckFresh();
+  // Build into a new node, so that a singular basis leaves the old factors
+  // in place; dropping the old node also detaches a copy from its parent.
+  auto fresh = std::make_shared<Factors>();
+  if (!owner.GetBasis().IsIdentity()) FactorBasis(*fresh);
+  node = std::move(fresh);
+  updateCount = 0;
+  operationCount = StartCount();
+  prepared = false;
+}
+
+//--------------------------------------------------------------------------
+// Updates
+//--------------------------------------------------------------------------
+
+// The eta column of a pivot is B^-1 a for the basis before the pivot. It is
+// computed from the factors alone, without the identity shortcut of Solve,
+// so that it is right whether or not the owner's basis has already changed
+// (a pivot back to the all-slack basis included).
+template <class T>
+void LUdecomp<T>::ComputeUpdateColumn(int label) {
+  owner.GetColumn(label, updateColumn);
+  if (rows > 0) ApplyInverse(*node, &updateColumn[minRow]);
+}
+
+template <class T>
+void LUdecomp<T>::PrepareUpdate(int row, int label) {
+  CheckFresh();
+  prepared = false;
+  ComputeUpdateColumn(label);
+  if (updateColumn[row] == T(0)) throw BadPivot();
+  prepared = true;
+  preparedRow = row;
+  preparedLabel = label;
+}
+
+template <class T>
+void LUdecomp<T>::Update(int row, int label) {
+  CheckFresh();
+  const std::int64_t k = updateCount + 1;
+  const bool refactor = (refactorFrequency > 0 && k >= refactorFrequency) ||
+                        (refactorFrequency == 0 && RefactorDue(k));
+  if (refactor) {
+    Refactor();
+    return;
+  }
+  if (!(prepared && preparedRow == row && preparedLabel == label)) ComputeUpdateColumn(label);
+  prepared = false;
+  if (updateColumn[row] == T(0)) throw BadPivot();
+  node->updates.Append(row - minRow, &updateColumn[minRow], rows);
+  updateCount = k;
+  const std::int64_t m = rows;
+  operationCount += k * m + 2 * m * m;
+}
+
+//--------------------------------------------------------------------------
+// Solves
+//--------------------------------------------------------------------------
+
+// v := E^-1 v for the column eta E = (c, e): t = v[c] / e[c], v[c] = t,
+// v[f] = v[f] - e[f] t.
+template <class T>
+static inline void InverseEta(int c, const T &diag, const int *idx, const T *val, std::size_t n,
+                              T *v) {
+  const T t = v[c] / diag;
+  v[c] = t;
+  if (t == T(0)) return;
+  for (std::size_t k = 0; k < n; k++) v[idx[k]] = v[idx[k]] - val[k] * t;
+}
+
+// v := v E^-1: v[c] = (v[c] - sum over f != c of e[f] v[f]) / e[c], the sum
+// taken in increasing f.
+template <class T>
+static inline void InverseEtaT(int c, const T &diag, const int *idx, const T *val, std::size_t n,
+                               T *v) {
+  T sum = T(0);
+  for (std::size_t k = 0; k < n; k++) sum += val[k] * v[idx[k]];
+  v[c] = (v[c] - sum) / diag;
+}
+
+template <class T>
+void LUdecomp<T>::ApplyInverse(const Factors &f, T *v) {
+  if (f.parent) {
+    if (!f.parentIdentity) ApplyInverse(*f.parent, v);
+  } else {
+    const EtaFile &L = f.lower;
+    for (int i = 0; i < L.Count(); i++) {
+      // Exchange, then v[q] = e[q] v[q] and v[f] = e[f] v[q] + v[f].
+      const int q = L.column[i], p = f.pivotRows[i];
+      if (p != q) std::swap(v[q], v[p]);
+      const T vq = v[q];
+      v[q] = L.diagonal[i] * vq;
+      if (vq == T(0)) continue;
+      for (std::size_t k = L.start[i]; k < L.start[i + 1]; k++)
+        v[L.index[k]] = L.value[k] * vq + v[L.index[k]];
+    }
+    const EtaFile &U = f.upper;
+    for (int i = U.Count() - 1; i >= 0; i--)
+      InverseEta(U.column[i], U.diagonal[i], U.index.data() + U.start[i],
+                 U.value.data() + U.start[i], U.start[i + 1] - U.start[i], v);
+  }
+  const EtaFile &E = f.updates;
+  for (int i = 0; i < E.Count(); i++)
+    InverseEta(E.column[i], E.diagonal[i], E.index.data() + E.start[i],
+               E.value.data() + E.start[i], E.start[i + 1] - E.start[i], v);
+}
+
+template <class T>
+void LUdecomp<T>::ApplyInverseT(const Factors &f, T *v) {
+  const EtaFile &E = f.updates;
+  for (int i = E.Count() - 1; i >= 0; i--)
+    InverseEtaT(E.column[i], E.diagonal[i], E.index.data() + E.start[i],
+                E.value.data() + E.start[i], E.start[i + 1] - E.start[i], v);
+  if (f.parent) {
+    if (!f.parentIdentity) ApplyInverseT(*f.parent, v);
+    return;
+  }
+  const EtaFile &U = f.upper;
+  for (int i = 0; i < U.Count(); i++)
+    InverseEtaT(U.column[i], U.diagonal[i], U.index.data() + U.start[i],
+                U.value.data() + U.start[i], U.start[i + 1] - U.start[i], v);
+  const EtaFile &L = f.lower;
+  for (int i = L.Count() - 1; i >= 0; i--) {
+    // v[q] = sum over all f of e[f] v[f] (the diagonal q is the lowest f),
+    // then exchange.
+    const int q = L.column[i], p = f.pivotRows[i];
+    T sum = T(0);
+    sum += L.diagonal[i] * v[q];
+    for (std::size_t k = L.start[i]; k < L.start[i + 1]; k++) sum += L.value[k] * v[L.index[k]];
+    v[q] = sum;
+    if (p != q) std::swap(v[q], v[p]);
+  }
+}
+
+template <class T>
+void LUdecomp<T>::CheckBounds(const gVector<T> &v) const {
+  if (v.First() != minRow || v.Last() != minRow + rows - 1) throw BadDim();
+}
+
+template <class T>
+void LUdecomp<T>::Solve(const gVector<T> &in, gVector<T> &out) const {
+  CheckBounds(in);
+  CheckBounds(out);
+  if (&in != &out) out = in;
+  if (owner.GetBasis().IsIdentity() || rows == 0) return;
+  ApplyInverse(*node, &out[minRow]);
+}
+
+template <class T>
+void LUdecomp<T>::SolveT(const gVector<T> &in, gVector<T> &out) const {
+  CheckBounds(in);
+  CheckBounds(out);
+  if (&in != &out) out = in;
+  if (owner.GetBasis().IsIdentity() || rows == 0) return;
+  ApplyInverseT(*node, &out[minRow]);
+}
+
+template class LUdecomp<double>;

@@ -1,0 +1,147 @@
+#ifndef PIVOTING_LUDECOMP_H
+#define PIVOTING_LUDECOMP_H
+
+// An LU factorisation of a tableau's basis matrix, in product form.
+//
+// Gaussian elimination with partial pivoting gives L_m P_m ... L_1 P_1 B0 = U
+// (U unit upper triangular) for the basis B0 of the last factorisation; each
+// pivot since then appends an update eta E_k, so that the current basis is
+// B = B0 E_1 ... E_k. Solves with B and with its transpose run through these
+// factors. A cost test (or a fixed frequency) decides when the factors are
+// rebuilt from the basis instead of receiving another eta.
+//
+// Copies. A copy does not copy the factors: it shares, read-only, the factor
+// data of the object it was copied from (its parent) and keeps only the
+// update etas of its own pivots. The shared data stays alive while any copy
+// reads it. A parent is frozen while it has live copies: Update, Refactor and
+// assignment to it throw BadCount before anything changes. A copy's first
+// refactorisation detaches it.
+//
+// Storage. Every eta is kept in one contiguous file of sparse columns (its
+// diagonal entry apart, the off-diagonal nonzeros in increasing row order),
+// so a solve walks flat arrays and skips exact-zero multipliers; the
+// arithmetic of each step, and its order, is that of the dense columns.
+//
+// Instantiated for double.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/gtext.h"
+#include "foundation/gvector.h"
+#include "pivoting/basis.h"
+
+template <class T>
+class TableauInterface;
+
+template <class T>
+class LUdecomp {
+ public:
+  class BadPivot : public gException {
+   public:
+    gText Message() const override;
+  };
+  class BadDim : public gException {
+   public:
+    gText Message() const override;
+  };
+  class BadCount : public gException {
+   public:
+    gText Message() const override;
+  };
+
+  // Factors of the owner's basis, which must be the all-slack identity (the
+  // object does not factorise). refactorFrequency: 0 for the cost test, n > 0
+  // to refactor at every n-th update, n < 0 never to refactor on its own.
+  LUdecomp(const TableauInterface<T> &owner, int refactorFrequency);
+  // A copy for a new owner (whose basis equals other's owner's basis),
+  // delegating to other's factors.
+  LUdecomp(const LUdecomp<T> &other, const TableauInterface<T> &owner);
+  // Becomes a copy delegating to other's factors. Throws BadCount, with
+  // nothing changed, when this object has live copies.
+  LUdecomp<T> &operator=(const LUdecomp<T> &other);
+  // A factorisation destroyed while copies read it is a caller's error; it
+  // is reported on gerr (the copies stay correct, as they share the data).
+  ~LUdecomp();
+
+  void SetRefactor(int n) { refactorFrequency = n; }
+  // Live copies delegating to this object's factors.
+  int NumCopies() const { return static_cast<int>(node.use_count()) - 1; }
+  // Updates since the last factorisation.
+  std::int64_t NumUpdates() const { return updateCount; }
+
+  // Rebuilds the factors from the owner's current basis. BadCount with live
+  // copies; BadPivot when the basis matrix is singular. Either way nothing
+  // changes.
+  void Refactor();
+
+  // Checks that the owner may pivot label into row: BadCount with live
+  // copies, BadPivot when the new eta would have an exact 0 on its diagonal.
+  // Call before the owner's basis changes; the column computed here is kept
+  // for the Update that follows.
+  void PrepareUpdate(int row, int label);
+  // Records the pivot of label into row; the owner has already pivoted its
+  // basis. Refactors instead when the frequency or the cost test says so.
+  // Throws BadCount (live copies) or BadPivot (zero pivot, singular basis)
+  // with the factors unchanged.
+  void Update(int row, int label);
+
+  // out = B^-1 in and out = in B^-1. in and out must lie over the basis rows
+  // (BadDim otherwise) and may be the same vector.
+  void Solve(const gVector<T> &in, gVector<T> &out) const;
+  void SolveT(const gVector<T> &in, gVector<T> &out) const;
+
+ private:
+  // A list of eta columns in one contiguous store. Positions are 0-based
+  // offsets from the first basis row.
+  struct EtaFile {
+    std::vector<int> column;        // the identity column each eta replaces
+    std::vector<T> diagonal;        // the eta's entry in that column
+    std::vector<std::size_t> start{0};  // eta k's off-diagonals: [start[k], start[k+1])
+    std::vector<int> index;
+    std::vector<T> value;
+
+    int Count() const { return static_cast<int>(column.size()); }
+    // Appends the dense column v (length m) as an eta replacing column c.
+    void Append(int c, const T *v, int m);
+    void Clear();
+  };
+
+  // Factor data, shared read-only by copies. With a parent, the factors of
+  // B0 are the parent's (as it stood when copied, including whether its basis
+  // was the identity) and only the update etas are this node's own.
+  struct Factors {
+    std::shared_ptr<const Factors> parent;
+    bool parentIdentity = false;
+    EtaFile lower;               // one elimination eta per step
+    std::vector<int> pivotRows;  // per step, the row exchanged into place
+    EtaFile upper;               // the columns of U
+    EtaFile updates;             // one eta per update, oldest first
+  };
+
+  static void ApplyInverse(const Factors &f, T *v);
+  static void ApplyInverseT(const Factors &f, T *v);
+  // B0 = the owner's basis matrix, factorised into f (BadPivot if singular).
+  void FactorBasis(Factors &f) const;
+  void CheckFresh() const;
+  bool RefactorDue(std::int64_t k) const;
+  std::int64_t StartCount() const;
+  // updateColumn = (factors alone)^-1 a_label, whatever the basis says now.
+  void ComputeUpdateColumn(int label);
+  void CheckBounds(const gVector<T> &v) const;
+
+  const TableauInterface<T> &owner;
+  int minRow, rows;
+  std::shared_ptr<Factors> node;
+  gVector<T> updateColumn;
+  int refactorFrequency;
+  std::int64_t updateCount;
+  std::int64_t operationCount;
+  // Set by PrepareUpdate: updateColumn holds the eta column of the pivot
+  // (preparedRow, preparedLabel) for the current factors.
+  bool prepared;
+  int preparedRow, preparedLabel;
+};
+
+#endif  // PIVOTING_LUDECOMP_H

@@ -1,0 +1,109 @@
+#include "pivoting/tableau.h"
+
+Tableau<double>::Tableau(const gMatrix<double> &A_, const gVector<double> &b_)
+    : TableauInterface<double>(A_, b_), factors(*this, 0), workColumn(b_.First(), b_.Last()) {
+  Solve(b, solution);
+}
+
+Tableau<double>::Tableau(const gMatrix<double> &A_, const gArray<int> &art,
+                         const gVector<double> &b_)
+    : TableauInterface<double>(A_, art, b_),
+      factors(*this, 0),
+      workColumn(b_.First(), b_.Last()) {
+  Solve(b, solution);
+}
+
+Tableau<double>::Tableau(const Tableau<double> &other)
+    : TableauInterface<double>(other), factors(other.factors, *this), workColumn(other.workColumn) {}
+
+Tableau<double> &Tableau<double>::operator=(const Tableau<double> &other) {
+  if (this == &other) return *this;
+  // Check everything that can fail before the first change.
+  if (factors.NumCopies() > 0) throw LUdecomp<double>::BadCount();
+  if (!solution.Check(other.solution)) throw gVector<double>::BadDim();
+  TableauInterface<double>::operator=(other);
+  factors = other.factors;
+  workColumn = other.workColumn;
+  return *this;
+}
+
+bool Tableau<double>::CanPivot(int outlabel, int col) {
+  SolveColumn(col, workColumn);
+  double x = workColumn[Find(outlabel)];
+  return x > eps2 || x < -eps2;
+}
+
+void Tableau<double>::Pivot(int outrow, int col) {
+  if (!IsRowIndex(outrow) || !IsLabel(col) || IsBasic(col)) throw BadPivot();
+  factors.PrepareUpdate(outrow, col);
+  int leaving = basis.Pivot(outrow, col);
+  try {
+    factors.Update(outrow, col);
+  } catch (...) {
+    basis.Pivot(outrow, leaving);
+    throw;
+  }
+  Solve(b, solution);
+  pivotCount++;
+}
+
+void Tableau<double>::Refactor() {
+  factors.Refactor();
+  Solve(b, solution);
+}
+
+void Tableau<double>::BasisVector(gVector<double> &out) const { out = solution; }
+
+void Tableau<double>::SolveColumn(int col, gVector<double> &out) {
+  GetColumn(col, out);
+  Solve(out, out);
+}
+
+void Tableau<double>::Solve(const gVector<double> &in, gVector<double> &out) {
+  factors.Solve(in, out);
+}
+
+void Tableau<double>::SolveT(const gVector<double> &in, gVector<double> &out) {
+  factors.SolveT(in, out);
+}
+
+void Tableau<double>::SetRefactor(int n) { factors.SetRefactor(n); }
+
+void Tableau<double>::SetRightSide(const gVector<double> &newB) {
+  if (!b.Check(newB)) throw BadDim();
+  b = newB;
+  Solve(b, solution);
+}
+
+void Tableau<double>::SetBasis(const Basis &newBasis) {
+  if (newBasis.MinRow() != basis.MinRow() || newBasis.MaxRow() != basis.MaxRow() ||
+      newBasis.MinCol() != basis.MinCol() || newBasis.MaxCol() != basis.MaxCol())
+    throw BadDim();
+  if (factors.NumCopies() > 0) throw LUdecomp<double>::BadCount();
+  Basis old(basis);
+  basis = newBasis;
+  try {
+    factors.Refactor();
+  } catch (...) {
+    basis = old;
+    throw;
+  }
+  Solve(b, solution);
+}
+
+bool Tableau<double>::IsLexMinimal() {
+  for (int i = MinRow(); i <= MaxRow(); i++) {
+    if (!IsZero(solution[i])) continue;
+    for (int j = -MaxRow(); j < Label(i); j++) {
+      if (j == 0) continue;
+      SolveColumn(j, workColumn);
+      if (IsNegative(workColumn[i])) return false;
+    }
+  }
+  return true;
+}
+
+gOutput &operator<<(gOutput &out, const Tableau<double> &tableau) {
+  tableau.Dump(out);
+  return out;
+}

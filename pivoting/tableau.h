@@ -1,0 +1,77 @@
+#ifndef PIVOTING_TABLEAU_H
+#define PIVOTING_TABLEAU_H
+
+// The concrete tableaux: Tableau<double> keeps an LU factorisation of its
+// basis; Tableau<gRational> (exacttableau.h) keeps the whole tableau in exact
+// integers.
+
+#include "foundation/garray.h"
+#include "foundation/gmatrix.h"
+#include "foundation/gstream.h"
+#include "foundation/gvector.h"
+#include "pivoting/basis.h"
+#include "pivoting/btableau.h"
+#include "pivoting/ludecomp.h"
+
+template <class T>
+class Tableau;
+
+// Floating-point tableau. Every column, solution and dual vector is computed
+// by a solve with the factors, and a pivot is one update of them.
+//
+// Invariant between operations: solution == B^-1 b for the current basis
+// and right-hand side; its entry in row r is the value of the variable whose
+// label row r holds.
+//
+// A pivot either succeeds or leaves the tableau as it was: the pivot is
+// checked (copies, exact-zero entry) before the basis changes.
+template <>
+class Tableau<double> : public TableauInterface<double> {
+ public:
+  Tableau(const gMatrix<double> &A, const gVector<double> &b);
+  Tableau(const gMatrix<double> &A, const gArray<int> &art, const gVector<double> &b);
+  // The copy shares the source's factors; the source is then frozen (its
+  // pivots throw LUdecomp<double>::BadCount) until the copy is destroyed,
+  // reassigned or refactored.
+  Tableau(const Tableau<double> &);
+  // This tableau becomes a copy delegating to the source's factors.
+  // LUdecomp<double>::BadCount, with nothing changed, when this tableau has
+  // live copies of its own.
+  Tableau<double> &operator=(const Tableau<double> &);
+  ~Tableau() override = default;
+
+  // col's entry in the row of the basic label outlabel exceeds eps2 in size.
+  bool CanPivot(int outlabel, int col) override;
+  // BadPivot for a row out of range, a non-label or a label already basic;
+  // LUdecomp<double>::BadPivot for an entry exactly 0 (or a singular new
+  // basis) and LUdecomp<double>::BadCount while copies exist. In every
+  // failing case the tableau is unchanged.
+  void Pivot(int outrow, int col) override;
+  void Refactor() override;
+
+  void BasisVector(gVector<double> &out) const override;
+  void SolveColumn(int col, gVector<double> &out) override;
+  void Solve(const gVector<double> &in, gVector<double> &out) override;
+  void SolveT(const gVector<double> &in, gVector<double> &out) override;
+  void SetRefactor(int n) override;
+
+  // Replaces the right-hand side (same bounds, else BadDim with nothing
+  // changed); basis and factors are kept.
+  void SetRightSide(const gVector<double> &newB);
+  // Installs a basis of the same shape (BadDim otherwise) and refactors; a
+  // singular basis throws LUdecomp<double>::BadPivot with the old one kept.
+  void SetBasis(const Basis &newBasis);
+  // No label j below the label of a degenerate row i (solution[i] zero) has a
+  // negative entry in row i of B^-1 a_j.
+  bool IsLexMinimal();
+
+ protected:
+  LUdecomp<double> factors;
+  gVector<double> workColumn;
+};
+
+gOutput &operator<<(gOutput &out, const Tableau<double> &tableau);
+
+#include "pivoting/exacttableau.h"
+
+#endif  // PIVOTING_TABLEAU_H

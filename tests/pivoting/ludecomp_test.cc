@@ -1,0 +1,304 @@
+#include "pivoting/ludecomp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "pivoting/tableau.h"
+
+namespace {
+
+// The basis matrix of a tableau, column r the constraint column of row r's
+// label, as a dense row-major array.
+std::vector<double> BasisMatrix(const Tableau<double> &t) {
+  int m = t.MaxRow() - t.MinRow() + 1;
+  std::vector<double> B(m * m);
+  gVector<double> col(t.MinRow(), t.MaxRow());
+  for (int c = 0; c < m; c++) {
+    t.GetColumn(t.Label(t.MinRow() + c), col);
+    for (int r = 0; r < m; r++) B[r * m + c] = col[t.MinRow() + r];
+  }
+  return B;
+}
+
+// Direct inverse by Gauss-Jordan with full row pivoting in long double: the
+// oracle the factorised solves are checked against.
+std::vector<long double> Inverse(const std::vector<double> &B, int m) {
+  std::vector<long double> a(B.begin(), B.end()), inv(m * m, 0);
+  for (int i = 0; i < m; i++) inv[i * m + i] = 1;
+  for (int c = 0; c < m; c++) {
+    int p = c;
+    for (int r = c + 1; r < m; r++)
+      if (std::fabs(a[r * m + c]) > std::fabs(a[p * m + c])) p = r;
+    for (int j = 0; j < m; j++) {
+      std::swap(a[c * m + j], a[p * m + j]);
+      std::swap(inv[c * m + j], inv[p * m + j]);
+    }
+    long double f = 1 / a[c * m + c];
+    for (int j = 0; j < m; j++) {
+      a[c * m + j] *= f;
+      inv[c * m + j] *= f;
+    }
+    for (int r = 0; r < m; r++) {
+      if (r == c) continue;
+      long double g = a[r * m + c];
+      for (int j = 0; j < m; j++) {
+        a[r * m + j] -= g * a[c * m + j];
+        inv[r * m + j] -= g * inv[c * m + j];
+      }
+    }
+  }
+  return inv;
+}
+
+void ExpectSolvesMatchInverse(Tableau<double> &t, std::mt19937 &rng) {
+  const int m = t.MaxRow() - t.MinRow() + 1;
+  const std::vector<long double> inv = Inverse(BasisMatrix(t), m);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  gVector<double> in(t.MinRow(), t.MaxRow()), out(t.MinRow(), t.MaxRow());
+  for (int i = t.MinRow(); i <= t.MaxRow(); i++) in[i] = uniform(rng);
+
+  t.Solve(in, out);
+  for (int r = 0; r < m; r++) {
+    long double expected = 0;
+    for (int c = 0; c < m; c++) expected += inv[r * m + c] * in[t.MinRow() + c];
+    EXPECT_NEAR(out[t.MinRow() + r], static_cast<double>(expected), 1e-9);
+  }
+  t.SolveT(in, out);
+  for (int c = 0; c < m; c++) {
+    long double expected = 0;
+    for (int r = 0; r < m; r++) expected += in[t.MinRow() + r] * inv[r * m + c];
+    EXPECT_NEAR(out[t.MinRow() + c], static_cast<double>(expected), 1e-9);
+  }
+  // In place gives the same answer.
+  gVector<double> same(in);
+  t.Solve(same, same);
+  t.Solve(in, out);
+  EXPECT_EQ(same, out);
+}
+
+// A well-conditioned random system: a dominant diagonal block for the first
+// m columns, random further columns.
+gMatrix<double> RandomMatrix(int minRow, int m, int n, std::mt19937 &rng) {
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  gMatrix<double> A(minRow, minRow + m - 1, 1, n);
+  for (int i = minRow; i < minRow + m; i++)
+    for (int j = 1; j <= n; j++) A(i, j) = uniform(rng) + (j == i - minRow + 1 ? 4 : 0);
+  return A;
+}
+
+// Pivots a random nonbasic label into the row where its column is largest.
+void RandomPivot(Tableau<double> &t, std::mt19937 &rng) {
+  gVector<double> col(t.MinRow(), t.MaxRow());
+  int label;
+  do {
+    label = static_cast<int>(rng() % (t.MaxCol() + t.MaxRow() + 1)) - t.MaxRow();
+  } while (label == 0 || (label < 0 && -label < t.MinRow()) || t.IsBasic(label));
+  t.SolveColumn(label, col);
+  int best = t.MinRow();
+  for (int i = t.MinRow(); i <= t.MaxRow(); i++)
+    if (std::fabs(col[i]) > std::fabs(col[best])) best = i;
+  t.Pivot(best, label);
+}
+
+TEST(LUdecomp, SolvesMatchADirectInverseOnRandomBases) {
+  std::mt19937 rng(11);
+  for (int m : {1, 2, 3, 7, 12}) {
+    SCOPED_TRACE(testing::Message() << "m = " << m);
+    gMatrix<double> A = RandomMatrix(1, m, m + 4, rng);
+    gVector<double> b(1, m);
+    b = 1.0;
+    Tableau<double> t(A, b);
+    for (int step = 0; step < 6 * m; step++) {
+      RandomPivot(t, rng);
+      ExpectSolvesMatchInverse(t, rng);
+    }
+  }
+}
+
+TEST(LUdecomp, RowsNeedNotStartAtOne) {
+  std::mt19937 rng(5);
+  gMatrix<double> A = RandomMatrix(3, 4, 6, rng);
+  gVector<double> b(3, 6);
+  b = 2.0;
+  Tableau<double> t(A, b);
+  for (int step = 0; step < 20; step++) {
+    RandomPivot(t, rng);
+    ExpectSolvesMatchInverse(t, rng);
+  }
+}
+
+TEST(LUdecomp, IdentityBasisSolvesReturnTheirInput) {
+  gMatrix<double> A(2, 2);
+  A = 1.0;
+  gVector<double> b(1, 2);
+  b = 1.0;
+  Tableau<double> t(A, b);
+  gVector<double> in(1, 2), out(1, 2);
+  in[1] = 3;
+  in[2] = 5;
+  t.Solve(in, out);
+  EXPECT_EQ(out, in);
+  t.SolveT(in, out);
+  EXPECT_EQ(out, in);
+  gVector<double> wrong(0, 1);
+  EXPECT_THROW(t.Solve(in, wrong), LUdecomp<double>::BadDim);
+  EXPECT_THROW(t.SolveT(wrong, out), LUdecomp<double>::BadDim);
+}
+
+TEST(LUdecomp, RowExchangeOnAPermutationBasis) {
+  // Columns (0, 1) and (1, 0): the first elimination step exchanges rows.
+  gMatrix<double> A(2, 2);
+  A(1, 1) = 0;
+  A(2, 1) = 1;
+  A(1, 2) = 1;
+  A(2, 2) = 0;
+  gVector<double> b(1, 2);
+  b[1] = 3;
+  b[2] = 5;
+  Tableau<double> t(A, b);
+  t.Pivot(2, 1);
+  t.Pivot(1, 2);
+  t.Refactor();
+  gVector<double> x(1, 2);
+  t.BasisVector(x);
+  EXPECT_EQ(x[1], 3);  // row 1 holds x2, the coefficient of row 1
+  EXPECT_EQ(x[2], 5);
+  gVector<double> out(1, 2);
+  t.Solve(b, out);
+  EXPECT_EQ(out[1], 3);
+  EXPECT_EQ(out[2], 5);
+}
+
+// Reads the update count of a tableau's factors.
+class ProbedTableau : public Tableau<double> {
+ public:
+  using Tableau<double>::Tableau;
+  std::int64_t Updates() const { return factors.NumUpdates(); }
+};
+
+// With m rows and the cost test, updates 1..8 append etas and the 9th
+// refactors when m = 10; every 3rd refactors when m = 3, every 2nd when m is
+// 1 or 2.
+TEST(LUdecomp, CostTestRefactorCycle) {
+  struct Case {
+    int m, cycle;
+  };
+  for (Case c : {Case{10, 9}, Case{3, 3}, Case{2, 2}, Case{1, 2}}) {
+    SCOPED_TRACE(testing::Message() << "m = " << c.m);
+    std::mt19937 rng(3);
+    gMatrix<double> A = RandomMatrix(1, c.m, c.m + 3, rng);
+    gVector<double> b(1, c.m);
+    b = 1.0;
+    ProbedTableau t(A, b);
+    for (int pivot = 1; pivot <= 3 * c.cycle; pivot++) {
+      RandomPivot(t, rng);
+      EXPECT_EQ(t.Updates(), pivot % c.cycle);
+    }
+    ExpectSolvesMatchInverse(t, rng);
+  }
+}
+
+TEST(LUdecomp, FixedFrequencies) {
+  std::mt19937 rng(9);
+  gMatrix<double> A = RandomMatrix(1, 5, 8, rng);
+  gVector<double> b(1, 5);
+  b = 1.0;
+  ProbedTableau every(A, b), never(A, b), third(A, b);
+  every.SetRefactor(1);
+  never.SetRefactor(-1);
+  third.SetRefactor(3);
+  for (int pivot = 1; pivot <= 40; pivot++) {
+    std::mt19937 same = rng;
+    RandomPivot(every, rng);
+    std::mt19937 again = same;
+    RandomPivot(never, same);
+    RandomPivot(third, again);
+    EXPECT_EQ(every.Updates(), 0);
+    EXPECT_EQ(never.Updates(), pivot);
+    EXPECT_EQ(third.Updates(), pivot % 3);
+  }
+  for (Tableau<double> *t : {static_cast<Tableau<double> *>(&every),
+                             static_cast<Tableau<double> *>(&never),
+                             static_cast<Tableau<double> *>(&third)})
+    ExpectSolvesMatchInverse(*t, rng);
+}
+
+// Refactoring after many updates answers the same solves (to rounding).
+TEST(LUdecomp, RefactorAfterManyUpdatesGivesTheSameSolves) {
+  std::mt19937 rng(21);
+  gMatrix<double> A = RandomMatrix(1, 8, 12, rng);
+  gVector<double> b(1, 8);
+  b = 1.0;
+  Tableau<double> t(A, b);
+  t.SetRefactor(-1);
+  for (int step = 0; step < 60; step++) RandomPivot(t, rng);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  gVector<double> in(1, 8), before(1, 8), beforeT(1, 8), after(1, 8), afterT(1, 8);
+  for (int i = 1; i <= 8; i++) in[i] = uniform(rng);
+  t.Solve(in, before);
+  t.SolveT(in, beforeT);
+  gVector<double> values(1, 8);
+  t.BasisVector(values);
+  t.Refactor();
+  t.Solve(in, after);
+  t.SolveT(in, afterT);
+  for (int i = 1; i <= 8; i++) {
+    EXPECT_NEAR(before[i], after[i], 1e-9);
+    EXPECT_NEAR(beforeT[i], afterT[i], 1e-9);
+  }
+  gVector<double> refactored(1, 8);
+  t.BasisVector(refactored);
+  for (int i = 1; i <= 8; i++) EXPECT_NEAR(values[i], refactored[i], 1e-9);
+}
+
+// A copy answers exactly as its parent until it pivots; the parent's answers
+// never change through the copy's pivots, and a copy's refactorisation
+// detaches it so that the parent may pivot again.
+TEST(LUdecomp, CopiesDelegateToTheirParent) {
+  std::mt19937 rng(4);
+  gMatrix<double> A = RandomMatrix(1, 6, 9, rng);
+  gVector<double> b(1, 6);
+  b = 1.0;
+  Tableau<double> parent(A, b);
+  for (int step = 0; step < 4; step++) RandomPivot(parent, rng);
+
+  gVector<double> in(1, 6), p(1, 6), c(1, 6);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  for (int i = 1; i <= 6; i++) in[i] = uniform(rng);
+  gVector<double> parentSolve(1, 6), parentSolveT(1, 6);
+  parent.Solve(in, parentSolve);
+  parent.SolveT(in, parentSolveT);
+
+  Tableau<double> copy(parent);
+  copy.Solve(in, c);
+  EXPECT_EQ(c, parentSolve);
+  copy.SolveT(in, c);
+  EXPECT_EQ(c, parentSolveT);
+
+  copy.SetRefactor(-1);  // stays a copy throughout
+  for (int step = 0; step < 15; step++) {
+    RandomPivot(copy, rng);
+    ExpectSolvesMatchInverse(copy, rng);
+  }
+  parent.Solve(in, p);
+  EXPECT_EQ(p, parentSolve);
+  parent.SolveT(in, p);
+  EXPECT_EQ(p, parentSolveT);
+  EXPECT_THROW(RandomPivot(parent, rng), LUdecomp<double>::BadCount);
+
+  copy.Refactor();
+  RandomPivot(parent, rng);  // detached: the parent is free again
+  ExpectSolvesMatchInverse(parent, rng);
+  ExpectSolvesMatchInverse(copy, rng);
+}
+
+TEST(LUdecomp, ErrorTexts) {
+  EXPECT_EQ(LUdecomp<double>::BadPivot().Message(), gText("Bad Pivot in LUdecomp"));
+  EXPECT_EQ(LUdecomp<double>::BadDim().Message(), gText("Bad Dimension in LUdecomp"));
+  EXPECT_EQ(LUdecomp<double>::BadCount().Message(), gText("Bad Reference count in LUdecomp"));
+}
+
+}  // namespace
