@@ -122,7 +122,7 @@ void BM_Gcd(benchmark::State& state) {
 
 void BM_ToText(benchmark::State& state) {
   IntPairs p(state.range(0), 8);
-  std::vector<gText> ours(kBatch);
+  std::vector<gText> ours(kBatch), peer(kBatch);
   std::vector<char> buf(state.range(0) / 3 + 16);
   Race(
       state,
@@ -134,8 +134,9 @@ void BM_ToText(benchmark::State& state) {
         // GMP writes into a buffer; the text is then made as ours is.
         for (int i = 0; i < kBatch; ++i) {
           mpz_get_str(buf.data(), 10, p.a[i].get_mpz_t());
-          benchmark::DoNotOptimize(buf.data());
+          peer[i] = gText(buf.data());
         }
+        benchmark::DoNotOptimize(peer.data());
       });
 }
 
@@ -196,8 +197,10 @@ void BM_RationalMultiply(benchmark::State& state) {
       });
 }
 
-// 32 and 62 bits stay within a machine word; 64 bits and up use limbs.
-#define ZEM_BIT_SIZES Arg(32)->Arg(62)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)
+// Operands of 31 bits keep even products within a machine word; 62-bit
+// operands are word-sized but their products are not; 64 bits and up use
+// limbs.
+#define ZEM_BIT_SIZES Arg(31)->Arg(62)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)
 
 BENCHMARK(BM_Multiply)->ZEM_BIT_SIZES->MinTime(0.1);
 BENCHMARK(BM_Divide)->ZEM_BIT_SIZES->MinTime(0.1);

@@ -38,6 +38,10 @@ inline void CheckDigits(long digits16) {
   if (digits16 > gInteger::kMaxDigits16) throw gInteger::TooLarge();
 }
 
+// Operands of this many limbs in all cannot reach the limit (4 digits per
+// limb), so the exact digit count need not be formed.
+constexpr int kSafeLimbs = int(gInteger::kMaxDigits16 / 4) - 2;
+
 // (hi:lo) / d with hi < d; the remainder goes to *rem.
 inline limb Div2by1(limb hi, limb lo, limb d, limb* rem) {
 #if defined(__x86_64__)
@@ -501,6 +505,12 @@ class gIntegerOps {
     }
     IntView X(x), Y(y);
     if (flip && Y.n) Y.neg = !Y.neg;
+    if (X.n <= 1 && Y.n <= 1) {
+      i128 sx = X.n ? i128(X.p[0]) : 0, sy = Y.n ? i128(Y.p[0]) : 0;
+      i128 t = (X.neg ? -sx : sx) + (Y.neg ? -sy : sy);
+      SetU128(z, t < 0 ? u128(-t) : u128(t), t < 0);
+      return;
+    }
     if (Y.n == 0) {
       SetMag(z, X.p, X.n, X.neg);
       return;
@@ -512,7 +522,8 @@ class gIntegerOps {
     if (X.neg == Y.neg) {
       const IntView& L = X.n >= Y.n ? X : Y;
       const IntView& S = X.n >= Y.n ? Y : X;
-      CheckDigits(std::max(Digits16(X.p, X.n), Digits16(Y.p, Y.n)) + 1);
+      if (L.n > kSafeLimbs)
+        CheckDigits(std::max(Digits16(X.p, X.n), Digits16(Y.p, Y.n)) + 1);
       bool neg = X.neg;
       Retired old;
       Detach(z, L.n + 1, X, Y, old);
@@ -573,6 +584,10 @@ class gIntegerOps {
       return;
     }
     bool neg = X.neg != Y.neg;
+    if (X.n == 1 && Y.n == 1) {
+      SetU128(z, u128(X.p[0]) * Y.p[0], neg);
+      return;
+    }
     if (X.n == 1 && X.p[0] == 1) {
       SetMag(z, Y.p, Y.n, neg);
       return;
@@ -581,7 +596,8 @@ class gIntegerOps {
       SetMag(z, X.p, X.n, neg);
       return;
     }
-    CheckDigits(Digits16(X.p, X.n) + Digits16(Y.p, Y.n));
+    if (X.n + Y.n > kSafeLimbs)
+      CheckDigits(Digits16(X.p, X.n) + Digits16(Y.p, Y.n));
     const int n = X.n + Y.n;
     const IntView& L = X.n >= Y.n ? X : Y;
     const IntView& S = X.n >= Y.n ? Y : X;
@@ -639,7 +655,8 @@ class gIntegerOps {
     if (Y.n == 1) {
       // The long algorithm, with its scaled copy of the dividend, only runs
       // for divisors of more than one 16-bit digit.
-      if (Y.p[0] >= 65536) CheckDigits(Digits16(X.p, X.n) + 1);
+      if (Y.p[0] >= 65536 && X.n > kSafeLimbs)
+        CheckDigits(Digits16(X.p, X.n) + 1);
       gInteger qt;
       limb* qb = q ? Reserve(qt, X.n, false) : nullptr;
       limb rem = DivRem1(qb, X.p, X.n, Y.p[0]);
@@ -650,7 +667,7 @@ class gIntegerOps {
       }
       return;
     }
-    CheckDigits(Digits16(X.p, X.n) + 1);
+    if (X.n > kSafeLimbs) CheckDigits(Digits16(X.p, X.n) + 1);
     gInteger qt, rt;
     limb* qb = q ? Reserve(qt, X.n - Y.n + 1, false) : nullptr;
     limb* rb = r ? Reserve(rt, Y.n, false) : nullptr;
@@ -778,13 +795,6 @@ gInteger::gInteger(const gInteger& x)
   }
 }
 
-gInteger::gInteger(gInteger&& x) noexcept
-    : small_(x.small_), limbs_(x.limbs_), size_(x.size_), cap_(x.cap_) {
-  x.limbs_ = nullptr;
-  x.cap_ = 0;
-  x.size_ = 0;
-  x.small_ = 0;
-}
 
 gInteger& gInteger::operator=(const gInteger& x) {
   if (this == &x) return *this;
@@ -800,13 +810,6 @@ gInteger& gInteger::operator=(const gInteger& x) {
   return *this;
 }
 
-gInteger& gInteger::operator=(gInteger&& x) noexcept {
-  std::swap(small_, x.small_);
-  std::swap(limbs_, x.limbs_);
-  std::swap(size_, x.size_);
-  std::swap(cap_, x.cap_);
-  return *this;
-}
 
 gInteger& gInteger::operator=(long n) {
   if (n == INT64_MIN) {
@@ -826,19 +829,13 @@ long gInteger::BitLength() const noexcept {
 // ---------------------------------------------------------------------------
 // Arithmetic
 
-gInteger& gInteger::operator+=(const gInteger& y) {
-  gIntegerOps::Add(*this, *this, y, false);
-  return *this;
+void gInteger::AddTo(gInteger& z, const gInteger& x, const gInteger& y,
+                     bool subtract) {
+  gIntegerOps::Add(z, x, y, subtract);
 }
 
-gInteger& gInteger::operator-=(const gInteger& y) {
-  gIntegerOps::Add(*this, *this, y, true);
-  return *this;
-}
-
-gInteger& gInteger::operator*=(const gInteger& y) {
-  gIntegerOps::Mul(*this, *this, y);
-  return *this;
+void gInteger::MulTo(gInteger& z, const gInteger& x, const gInteger& y) {
+  gIntegerOps::Mul(z, x, y);
 }
 
 gInteger& gInteger::operator/=(const gInteger& y) {
@@ -892,23 +889,6 @@ long gInteger::ToLong() const noexcept {
   return small_;
 }
 
-gInteger operator+(const gInteger& x, const gInteger& y) {
-  gInteger z;
-  gIntegerOps::Add(z, x, y, false);
-  return z;
-}
-
-gInteger operator-(const gInteger& x, const gInteger& y) {
-  gInteger z;
-  gIntegerOps::Add(z, x, y, true);
-  return z;
-}
-
-gInteger operator*(const gInteger& x, const gInteger& y) {
-  gInteger z;
-  gIntegerOps::Mul(z, x, y);
-  return z;
-}
 
 gInteger operator*(const gInteger& x, long n) { return x * gInteger(n); }
 gInteger operator*(long n, const gInteger& x) { return gInteger(n) * x; }
@@ -938,9 +918,7 @@ gInteger Abs(const gInteger& x) {
 // ---------------------------------------------------------------------------
 // Comparison
 
-int Compare(const gInteger& x, const gInteger& y) noexcept {
-  if (x.size_ == 0 && y.size_ == 0)
-    return x.small_ < y.small_ ? -1 : (x.small_ > y.small_ ? 1 : 0);
+int gInteger::CompareGeneral(const gInteger& x, const gInteger& y) noexcept {
   bool xn = x.IsNegative(), yn = y.IsNegative();
   if (xn != yn) return xn ? -1 : 1;
   int c = MagnitudeCompare(x, y);
@@ -959,10 +937,6 @@ int Compare(const gInteger& x, long n) noexcept {
   return x.size_ < 0 ? -1 : 1;
 }
 
-int Sign(const gInteger& x) noexcept {
-  if (x.size_ != 0) return x.size_ < 0 ? -1 : 1;
-  return x.small_ < 0 ? -1 : (x.small_ > 0 ? 1 : 0);
-}
 
 // ---------------------------------------------------------------------------
 // Greatest common divisor (Lehmer's method on the top 62 bits, finishing in

@@ -20,6 +20,7 @@
 // below 2^1,048,480. A zero divisor throws gInteger::DivideByZero.
 
 #include <cstdint>
+#include <utility>
 
 #include "foundation/gstream.h"
 #include "foundation/gtext.h"
@@ -52,7 +53,13 @@ class gInteger {
     if (n == INT64_MIN) SetMinLong();
   }
   gInteger(const gInteger& x);
-  gInteger(gInteger&& x) noexcept;
+  gInteger(gInteger&& x) noexcept
+      : small_(x.small_), limbs_(x.limbs_), size_(x.size_), cap_(x.cap_) {
+    x.small_ = 0;
+    x.limbs_ = nullptr;
+    x.size_ = 0;
+    x.cap_ = 0;
+  }
   ~gInteger() {
     if (limbs_) ReleaseLimbs();
   }
@@ -124,11 +131,96 @@ class gInteger {
 
   void SetMinLong();
   void ReleaseLimbs() noexcept;
+  // The general paths behind the inline word-sized cases below.
+  static void AddTo(gInteger& z, const gInteger& x, const gInteger& y,
+                    bool subtract);
+  static void MulTo(gInteger& z, const gInteger& x, const gInteger& y);
+  static int CompareGeneral(const gInteger& x, const gInteger& y) noexcept;
 };
 
-gInteger operator+(const gInteger& x, const gInteger& y);
-gInteger operator-(const gInteger& x, const gInteger& y);
-gInteger operator*(const gInteger& x, const gInteger& y);
+// Word-sized operands whose result stays below 2^63 in magnitude are
+// handled inline; everything else goes to the general paths.
+
+inline gInteger& gInteger::operator=(gInteger&& x) noexcept {
+  if (x.size_ == 0) {
+    // Keep this value's buffer for later growth.
+    small_ = x.small_;
+    size_ = 0;
+  } else {
+    std::swap(small_, x.small_);
+    std::swap(limbs_, x.limbs_);
+    std::swap(size_, x.size_);
+    std::swap(cap_, x.cap_);
+  }
+  return *this;
+}
+
+inline gInteger& gInteger::operator+=(const gInteger& y) {
+  int64_t r;
+  if (size_ == 0 && y.size_ == 0 &&
+      !__builtin_add_overflow(small_, y.small_, &r) && r != INT64_MIN) {
+    small_ = r;
+  } else {
+    AddTo(*this, *this, y, false);
+  }
+  return *this;
+}
+
+inline gInteger& gInteger::operator-=(const gInteger& y) {
+  int64_t r;
+  if (size_ == 0 && y.size_ == 0 &&
+      !__builtin_sub_overflow(small_, y.small_, &r) && r != INT64_MIN) {
+    small_ = r;
+  } else {
+    AddTo(*this, *this, y, true);
+  }
+  return *this;
+}
+
+inline gInteger& gInteger::operator*=(const gInteger& y) {
+  int64_t r;
+  if (size_ == 0 && y.size_ == 0 &&
+      !__builtin_mul_overflow(small_, y.small_, &r) && r != INT64_MIN) {
+    small_ = r;
+  } else {
+    MulTo(*this, *this, y);
+  }
+  return *this;
+}
+
+inline gInteger operator+(const gInteger& x, const gInteger& y) {
+  gInteger z;
+  int64_t r;
+  if (x.size_ == 0 && y.size_ == 0 &&
+      !__builtin_add_overflow(x.small_, y.small_, &r) && r != INT64_MIN)
+    z.small_ = r;
+  else
+    gInteger::AddTo(z, x, y, false);
+  return z;
+}
+
+inline gInteger operator-(const gInteger& x, const gInteger& y) {
+  gInteger z;
+  int64_t r;
+  if (x.size_ == 0 && y.size_ == 0 &&
+      !__builtin_sub_overflow(x.small_, y.small_, &r) && r != INT64_MIN)
+    z.small_ = r;
+  else
+    gInteger::AddTo(z, x, y, true);
+  return z;
+}
+
+inline gInteger operator*(const gInteger& x, const gInteger& y) {
+  gInteger z;
+  int64_t r;
+  if (x.size_ == 0 && y.size_ == 0 &&
+      !__builtin_mul_overflow(x.small_, y.small_, &r) && r != INT64_MIN)
+    z.small_ = r;
+  else
+    gInteger::MulTo(z, x, y);
+  return z;
+}
+
 gInteger operator*(const gInteger& x, long n);
 gInteger operator*(long n, const gInteger& x);
 gInteger operator/(const gInteger& x, const gInteger& y);
@@ -139,12 +231,19 @@ gInteger operator%(const gInteger& x, const gInteger& y);
 void Divide(const gInteger& x, const gInteger& y, gInteger& q, gInteger& r);
 
 // Negative, zero or positive as x <, ==, > y.
-int Compare(const gInteger& x, const gInteger& y) noexcept;
+inline int Compare(const gInteger& x, const gInteger& y) noexcept {
+  if (x.size_ == 0 && y.size_ == 0)
+    return (x.small_ > y.small_) - (x.small_ < y.small_);
+  return gInteger::CompareGeneral(x, y);
+}
 // The same on |x| and |y|.
 int MagnitudeCompare(const gInteger& x, const gInteger& y) noexcept;
 int Compare(const gInteger& x, long n) noexcept;
 // -1, 0 or 1.
-int Sign(const gInteger& x) noexcept;
+inline int Sign(const gInteger& x) noexcept {
+  if (x.size_ != 0) return x.size_ < 0 ? -1 : 1;
+  return (x.small_ > 0) - (x.small_ < 0);
+}
 
 inline bool operator==(const gInteger& x, const gInteger& y) noexcept {
   return Compare(x, y) == 0;
