@@ -138,6 +138,36 @@ TEST(IntegerOracle, ArithmeticAgreesWithGmp) {
   }
 }
 
+TEST(IntegerOracle, ProductsAndQuotientsAcrossKaratsubaShapes) {
+  // Limb counts around the Karatsuba threshold, unbalanced shapes (several
+  // pieces plus a remainder), deep recursion, and operands large enough that
+  // every scratch area comes from the heap.
+  const std::pair<unsigned long, unsigned long> shapes[] = {
+      {31, 31},   {32, 32},   {33, 32},  {63, 32},  {64, 32},  {65, 32},
+      {100, 33},  {128, 64},  {200, 50}, {250, 31}, {97, 96},  {300, 300},
+      {513, 257}, {1000, 999}, {400, 3},
+  };
+  Source src;
+  for (const auto& [al, bl] : shapes) {
+    for (int rep = 0; rep < 4; ++rep) {
+      mpz_class a = src.Operand(64 * al - rep), b = src.Operand(64 * bl - 3 * rep);
+      SCOPED_TRACE(std::to_string(al) + "x" + std::to_string(bl));
+      gInteger x = FromMpz(a), y = FromMpz(b);
+      EXPECT_EQ(Dec(x * y), mpz_class(a * b).get_str());
+      EXPECT_EQ(Dec(y * x), mpz_class(a * b).get_str());
+      mpz_class q, r;
+      mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+      gInteger qq, rr;
+      Divide(x, y, qq, rr);
+      EXPECT_EQ(Dec(qq), q.get_str());
+      EXPECT_EQ(Dec(rr), r.get_str());
+      mpz_class g;
+      mpz_gcd(g.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+      EXPECT_EQ(Dec(Gcd(x, y)), g.get_str());
+    }
+  }
+}
+
 TEST(IntegerOracle, GcdOfNumbersWithLargeCommonFactor) {
   // Products sharing a big factor make Lehmer's method run many steps
   // before the gcd appears.
