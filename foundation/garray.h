@@ -21,8 +21,10 @@
 //    initialised: zero for plain types (int, double, pointers), the default
 //    value for class types.
 //
-// Elements are copied with T's assignment operator; an array of pointers
-// never owns what they point to.
+// Requirements on T: a default constructor, assignment, != (for == and
+// Find) and an output operator for gOutput (Dump is virtual, so every
+// instance needs it). Elements are copied with T's assignment operator; an
+// array of pointers never owns what they point to.
 
 #include <algorithm>
 #include <climits>
