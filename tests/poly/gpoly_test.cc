@@ -119,6 +119,20 @@ TEST_F(Poly2, ProductKeepsTermsThatCancel)
   ExpectTerms(p, {{-1, {0, 0}}, {0, {1, 0}}, {1, {2, 0}}});
 }
 
+TEST_F(Poly2, ZeroProductsGatherAtTheConstant)
+{
+  // The zero x1 term of (x1 + 1)(x1 - 1), times x2, is a zero product; its
+  // exponents are zeroed, so it lands at the constant position.
+  gPoly<gDouble> p = X(1);
+  p += gDouble(1);
+  gPoly<gDouble> q = X(1);
+  q += gDouble(-1);
+  p *= q;
+  p *= X(2);
+  ExpectTerms(p, {{0, {0, 0}}, {-1, {0, 1}}, {1, {2, 1}}});
+  EXPECT_EQ(ToText(p), gText("0.00 -  n2 +  n1^2 n2"));
+}
+
 TEST_F(Poly2, ScalingKeepsZeroTerms)
 {
   gPoly<gDouble> p = P({{1, {0, 0}}, {2, {1, 0}}});
