@@ -12,6 +12,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 using limb = uint64_t;
@@ -55,6 +56,23 @@ inline limb Div2by1(limb hi, limb lo, limb d, limb* rem) {
   return limb(n / d);
 #endif
 }
+
+// Working space for a computation: on the stack when small.
+class Scratch {
+ public:
+  explicit Scratch(size_t n) : p_(n <= kLocal ? local_ : new limb[n]) {}
+  ~Scratch() {
+    if (p_ != local_) delete[] p_;
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  limb* get() { return p_; }
+
+ private:
+  static constexpr size_t kLocal = 200;
+  limb local_[kLocal];
+  limb* p_;
+};
 
 inline int CmpSpan(const limb* a, int an, const limb* b, int bn) {
   if (an != bn) return an < bn ? -1 : 1;
@@ -209,7 +227,8 @@ void MulSpan(limb* r, const limb* a, int an, const limb* b, int bn) {
     MulBasecase(r, a, an, b, bn);
     return;
   }
-  limb* scratch = new limb[6 * size_t(an) + 512];
+  Scratch space(6 * size_t(an) + 512);
+  limb* scratch = space.get();
   if (an == bn) {
     MulKaratsuba(r, a, b, an, scratch);
   } else {
@@ -227,7 +246,6 @@ void MulSpan(limb* r, const limb* a, int an, const limb* b, int bn) {
       AddInto(r + off, an + bn - off, piece, bn + rem);
     }
   }
-  delete[] scratch;
 }
 
 // q[0..an) = a / d, returns a % d. q may be a; q may be null (remainder only).
@@ -246,9 +264,9 @@ limb DivRem1(limb* q, const limb* a, int an, limb d) {
 void DivRemSpan(limb* q, limb* r, const limb* a, int an, const limb* b,
                 int bn) {
   const int s = __builtin_clzll(b[bn - 1]);
-  limb local[160];
   const size_t need = size_t(an) + 1 + bn;
-  limb* buf = need <= 160 ? local : new limb[need];
+  Scratch space(need);
+  limb* buf = space.get();
   limb* u = buf;           // an + 1 limbs: the scaled dividend
   limb* v = buf + an + 1;  // bn limbs: the scaled divisor
   if (s) {
@@ -299,7 +317,6 @@ void DivRemSpan(limb* q, limb* r, const limb* a, int an, const limb* b,
       std::memcpy(r, u, sizeof(limb) * bn);
     }
   }
-  if (buf != local) delete[] buf;
 }
 
 inline limb Gcd64(limb a, limb b) {
@@ -366,23 +383,6 @@ void FreeLimbs(limb* b, uint32_t cap) noexcept {
 #endif
   delete[] b;
 }
-
-// Working space for a computation: on the stack when small.
-class Scratch {
- public:
-  explicit Scratch(size_t n) : p_(n <= kLocal ? local_ : new limb[n]) {}
-  ~Scratch() {
-    if (p_ != local_) delete[] p_;
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  limb* get() { return p_; }
-
- private:
-  static constexpr size_t kLocal = 200;
-  limb local_[kLocal];
-  limb* p_;
-};
 
 // A buffer that is handed back once the computation that still reads it is
 // done.
@@ -555,8 +555,9 @@ class gIntegerOps {
     if (z.limbs_ && z.cap_ >= uint32_t(n)) return;
     limb* prev = z.limbs_;
     uint32_t prev_cap = z.cap_;
-    z.cap_ = RoundCapacity(n);
-    z.limbs_ = AllocLimbs(z.cap_);
+    const uint32_t cap = RoundCapacity(n);
+    z.limbs_ = AllocLimbs(cap);  // may throw: z is still intact until here
+    z.cap_ = cap;
     if (prev && (X.p == prev || Y.p == prev)) {
       old.p = prev;
       old.cap = prev_cap;
@@ -1172,7 +1173,8 @@ gText gIntegerOps::ToText(const gInteger& x) {
   // 19 decimal digits per limb division, at most 20 digits per limb.
   const size_t size = size_t(X.n) * 20 + 2;
   char local[1024];
-  char* buf = size <= sizeof(local) ? local : new char[size];
+  std::unique_ptr<char[]> heap(size <= sizeof(local) ? nullptr : new char[size]);
+  char* buf = heap ? heap.get() : local;
   char* end = buf + size - 1;
   *end = '\0';
   Scratch space(X.n);
@@ -1190,9 +1192,7 @@ gText gIntegerOps::ToText(const gInteger& x) {
     p = PutDigits(p, rem, 19);
   }
   if (X.neg) *--p = '-';
-  gText t(p);
-  if (buf != local) delete[] buf;
-  return t;
+  return gText(p);
 }
 
 gText IntegerToText(const gInteger& x) { return gIntegerOps::ToText(x); }
