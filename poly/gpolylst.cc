@@ -12,19 +12,36 @@ gPolyList<T>::gPolyList(const gSpace *s, const term_order *o,
                         const gList<gPoly<T>> &polys)
   : Space(s), Order(o)
 {
-  for (int i = 1; i <= polys.Length(); i++) *this += polys[i];
+  try {
+    for (int i = 1; i <= polys.Length(); i++) *this += polys[i];
+  }
+  catch (...) {
+    DeleteAll();
+    throw;
+  }
 }
 
 template <class T>
 gPolyList<T>::gPolyList(const gPolyList<T> &other)
   : Space(other.Space), Order(other.Order)
 {
-  *this += other;
+  try {
+    *this += other;
+  }
+  catch (...) {
+    DeleteAll();
+    throw;
+  }
 }
 
-template <class T> gPolyList<T>::~gPolyList()
+template <class T> gPolyList<T>::~gPolyList() { DeleteAll(); }
+
+// Frees every polynomial held; a constructor that fails part way also
+// leaves through here, so nothing it had copied is lost.
+template <class T> void gPolyList<T>::DeleteAll()
 {
   for (int i = 1; i <= List.Length(); i++) delete List[i];
+  List.Flush();
 }
 
 template <class T> gPolyList<T> &gPolyList<T>::operator+=(const gPoly<T> &p)

@@ -47,6 +47,8 @@ private:
   const gSpace *Space;
   const term_order *Order;
   gList<gPoly<T> *> List;
+
+  void DeleteAll();
 };
 
 // One line per polynomial: its number, ":  " and its text form.
