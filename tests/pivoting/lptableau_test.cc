@@ -1,0 +1,306 @@
+#include "pivoting/lptableau.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "foundation/rational.h"
+
+namespace {
+
+using Q = gRational;
+
+template <class T>
+gMatrix<T> Matrix(int rows, int cols, std::initializer_list<int> entries) {
+  gMatrix<T> A(rows, cols);
+  auto it = entries.begin();
+  for (int i = 1; i <= rows; i++)
+    for (int j = 1; j <= cols; j++) A(i, j) = T(*it++);
+  return A;
+}
+
+template <class T>
+gVector<T> Vector(int first, std::initializer_list<int> entries) {
+  gVector<T> v(first, first + static_cast<int>(entries.size()) - 1);
+  int i = first;
+  for (int x : entries) v[i++] = T(x);
+  return v;
+}
+
+double AsDouble(double x) { return x; }
+double AsDouble(const Q &x) { return x.ToDouble(); }
+
+template <class T>
+class LPTableauTest : public testing::Test {};
+using Arithmetics = testing::Types<double, Q>;
+TYPED_TEST_SUITE(LPTableauTest, Arithmetics);
+
+TYPED_TEST(LPTableauTest, CostShapes) {
+  using T = TypeParam;
+  gMatrix<T> A = Matrix<T>(2, 3, {1, 2, 3, 4, 5, 6});
+  LPTableau<T> t(A, Vector<T>(1, {7, 8}));
+  t.SetCost(Vector<T>(1, {1, 2, 3}));
+  EXPECT_EQ(t.GetUnitCost(), Vector<T>(1, {0, 0}));
+  t.SetCost(Vector<T>(1, {1, 2, 3, 4, 5}));
+  EXPECT_EQ(t.GetUnitCost(), Vector<T>(1, {4, 5}));
+  EXPECT_EQ(t.GetCost(), Vector<T>(1, {1, 2, 3}));  // t = 1 here
+
+  EXPECT_THROW(t.SetCost(Vector<T>(1, {1, 2})), typename LPTableau<T>::BadDim);
+  EXPECT_THROW(t.SetCost(Vector<T>(0, {1, 2, 3})), typename LPTableau<T>::BadDim);
+  EXPECT_THROW(t.SetCost(Vector<T>(1, {1, 2}), Vector<T>(1, {1, 2})),
+               typename LPTableau<T>::BadDim);
+  EXPECT_THROW(t.SetCost(Vector<T>(1, {1, 2, 3}), Vector<T>(1, {1, 2, 3})),
+               typename LPTableau<T>::BadDim);
+  EXPECT_EQ(t.GetUnitCost(), Vector<T>(1, {4, 5}));
+  EXPECT_EQ(typename LPTableau<T>::BadDim().Message(), gText("Bad Dimension in LPTableau"));
+}
+
+TYPED_TEST(LPTableauTest, AllSlackBasis) {
+  using T = TypeParam;
+  gMatrix<T> A = Matrix<T>(2, 2, {1, 2, 3, 4});
+  LPTableau<T> t(A, Vector<T>(1, {5, 6}));
+  t.SetCost(Vector<T>(1, {2, 3}), Vector<T>(1, {1, 1}));
+  gVector<T> y(1, 2);
+  t.DualVector(y);
+  EXPECT_EQ(y, Vector<T>(1, {2, 3}));
+  EXPECT_EQ(t.TotalCost(), T(2 * 5 + 3 * 6));
+  EXPECT_EQ(t.DualBFS().Length(), 0);
+  EXPECT_EQ(t.RelativeCost(-1), T(0));
+}
+
+// Duals and reduced costs against y = c_B B^-1 computed directly, in both
+// arithmetics; the two agree on integer data.
+TYPED_TEST(LPTableauTest, DualsAndReducedCosts) {
+  using T = TypeParam;
+  gMatrix<T> A = Matrix<T>(3, 4, {2, 1, 0, 1, 1, 3, 1, 0, 0, 1, 4, 2});
+  LPTableau<T> t(A, Vector<T>(1, {4, 5, 6}));
+  t.SetCost(Vector<T>(1, {3, 1, 2, 5, 1, 0, 2}));
+  t.Pivot(1, 1);
+  t.Pivot(3, 3);
+  EXPECT_NEAR(AsDouble(t.RelativeCost(1)), 0, 1e-12);
+  EXPECT_NEAR(AsDouble(t.RelativeCost(3)), 0, 1e-12);
+  EXPECT_NEAR(AsDouble(t.RelativeCost(-2)), 0, 1e-12);
+  BFS<T> dual = t.DualBFS();
+  EXPECT_TRUE(dual.HasKey(-1));
+  EXPECT_TRUE(dual.HasKey(-3));
+  EXPECT_FALSE(dual.HasKey(-2));
+
+  // Basis columns: A1, e2, A3. y B = c_B with c_B = (3, 0, 2), solved by
+  // hand: y2 = 0; 2 y1 + y2 = 3; y2 + 4 y3 = 2, so y = (3/2, 0, 1/2).
+  // The exact tableau scales the column costs by t = 1 here.
+  gVector<T> y(1, 3);
+  t.DualVector(y);
+  EXPECT_NEAR(AsDouble(y[1]), 1.5, 1e-12);
+  EXPECT_NEAR(AsDouble(y[2]), 0, 1e-12);
+  EXPECT_NEAR(AsDouble(y[3]), 0.5, 1e-12);
+  // Reduced costs c_k - y A_k, and of slacks uc_i - y_i.
+  EXPECT_NEAR(AsDouble(t.RelativeCost(2)), 1 - (1.5 * 1 + 0.5 * 1), 1e-12);
+  EXPECT_NEAR(AsDouble(t.RelativeCost(4)), 5 - (1.5 * 1 + 0.5 * 2), 1e-12);
+  EXPECT_NEAR(AsDouble(t.RelativeCost(-1)), 1 - 1.5, 1e-12);
+  EXPECT_NEAR(AsDouble(t.RelativeCost(-3)), 2 - 0.5, 1e-12);
+  // Total cost: x1 = 2 (row 1: 2 x1 = 4), x3 = 3/2 (row 3: 4 x3 = 6).
+  EXPECT_NEAR(AsDouble(t.TotalCost()), 3 * 2 + 2 * 1.5, 1e-12);
+  // Refactoring keeps the duals.
+  t.Refactor();
+  gVector<T> again(1, 3);
+  t.DualVector(again);
+  for (int i = 1; i <= 3; i++) EXPECT_NEAR(AsDouble(again[i]), AsDouble(y[i]), 1e-12);
+}
+
+// In the exact tableau the one-vector costs are held scaled by the common
+// denominator; the total cost undoes it.
+TEST(ExactLPTableau, CostScaling) {
+  gMatrix<Q> A(2, 2);
+  A(1, 1) = Q(1, 2);
+  A(1, 2) = Q(1);
+  A(2, 1) = Q(1);
+  A(2, 2) = Q(1, 3);
+  gVector<Q> b(1, 2);
+  b[1] = Q(1);
+  b[2] = Q(1);
+  LPTableau<Q> t(A, b);
+  ASSERT_EQ(t.TotalDenominator(), gInteger(6));
+  gVector<Q> c(1, 2);
+  c[1] = Q(2);
+  c[2] = Q(3);
+  t.SetCost(c);
+  EXPECT_EQ(t.GetCost(), c * Q(6));
+  t.Pivot(1, 1);  // x1 = 2
+  EXPECT_EQ(t.TotalCost(), Q(4));
+  EXPECT_EQ(t.RelativeCost(1), Q(0));
+  // Reduced cost of column 2, t times the true value 3 - 2 * (1 / (1/2)).
+  EXPECT_EQ(t.RelativeCost(2), Q(6) * (Q(3) - Q(2) * Q(2)));
+  t.SetCost(gVector<Q>(1, 2), c);  // unit costs 0, costs unscaled
+  EXPECT_EQ(t.GetCost(), c);
+  EXPECT_EQ(t.TotalCost(), Q(4) / Q(6));
+}
+
+// A small reverse search over the bases of { A x + s = b }, b < 0, run on the
+// tableau's reverse-pivot tests exactly as the vertex enumeration runs it.
+template <class T>
+void ReverseSearch(LPTableau<T> &t, std::vector<BFS<T>> &found) {
+  if (t.IsLexMinimal()) found.push_back(t.FullBFS());
+  gList<gArray<int>> pivots;
+  t.ReversePivots(pivots);
+  if (pivots.Length() == 0) return;
+  LPTableau<T> copy(t);
+  for (int n = 1; n <= pivots.Length(); n++) {
+    copy = t;
+    copy.Pivot(pivots[n][1], pivots[n][2]);
+    ReverseSearch(copy, found);
+  }
+}
+
+template <class T>
+void DegenerateSearch(LPTableau<T> &t, const gVector<T> &b, std::vector<BFS<T>> &found) {
+  gVector<T> perturbed(b);
+  perturbed = T(-1);
+  bool degenerate = false;
+  for (int i = b.First(); i <= b.Last(); i++)
+    if (b[i] == T(0)) degenerate = true;
+  if (degenerate) {
+    t.SetRightSide(perturbed);
+    LPTableau<T> copy(t);
+    for (int i = b.First(); i <= b.Last(); i++) {
+      if (b[i] != T(0)) continue;
+      for (int j = -b.Last(); j <= t.MaxCol(); j++) {
+        if (j == 0 || t.IsBasic(j) || t.IsBlocked(j) || !t.IsReversePivot(i, j)) continue;
+        copy = t;
+        copy.Pivot(i, j);
+        DegenerateSearch(copy, b, found);
+      }
+    }
+    t.SetRightSide(b);
+  }
+  ReverseSearch(t, found);
+}
+
+// Every feasible basis (basic values at or below 0) by brute force.
+template <class T>
+std::set<std::vector<int>> FeasibleBases(const gMatrix<T> &A, const gVector<T> &b) {
+  const int m = A.NumRows(), n = A.NumColumns();
+  std::vector<int> labels;
+  for (int k = -m; k <= n; k++)
+    if (k != 0) labels.push_back(k);
+  std::set<std::vector<int>> bases;
+  std::vector<bool> pick(labels.size(), false);
+  std::fill(pick.end() - m, pick.end(), true);
+  do {
+    std::vector<int> chosen;
+    for (std::size_t k = 0; k < labels.size(); k++)
+      if (pick[k]) chosen.push_back(labels[k]);
+    LPTableau<T> t(A, b);
+    bool ok = true;
+    for (int label : chosen) {
+      if (t.IsBasic(label)) continue;
+      // Any row whose slack is still basic and can take the label.
+      int row = 0;
+      for (int r = 1; r <= m && row == 0; r++)
+        if (t.Label(r) < 0 && std::find(chosen.begin(), chosen.end(), t.Label(r)) == chosen.end() &&
+            t.CanPivot(t.Label(r), label))
+          row = r;
+      if (row == 0) {
+        ok = false;
+        break;
+      }
+      t.Pivot(row, label);
+    }
+    if (!ok) continue;
+    gVector<T> x(1, m);
+    t.BasisVector(x);
+    bool feasible = true;
+    for (int r = 1; r <= m; r++)
+      if (t.IsPositive(x[r])) feasible = false;
+    if (feasible) bases.insert(chosen);
+  } while (std::next_permutation(pick.begin(), pick.end()));
+  return bases;
+}
+
+template <class T>
+std::set<std::vector<int>> LabelSets(const std::vector<BFS<T>> &found) {
+  std::set<std::vector<int>> sets;
+  for (const BFS<T> &bfs : found) {
+    std::vector<int> labels;
+    for (int k = -10; k <= 10; k++)
+      if (bfs.HasKey(k)) labels.push_back(k);
+    sets.insert(labels);
+  }
+  return sets;
+}
+
+// A nondegenerate polytope: the reverse search meets every feasible basis
+// exactly once.
+TYPED_TEST(LPTableauTest, ReverseSearchFindsEveryVertex) {
+  using T = TypeParam;
+  gMatrix<T> A = Matrix<T>(3, 3, {3, 1, 2, 1, 4, 1, 2, 2, 5});
+  gVector<T> b = Vector<T>(1, {-1, -1, -1});
+  LPTableau<T> t(A, b);
+  t.SetCost(Vector<T>(1, {1, 1, 1}));
+  std::vector<BFS<T>> found;
+  DegenerateSearch(t, b, found);
+  const std::set<std::vector<int>> expected = FeasibleBases(A, b);
+  EXPECT_EQ(found.size(), expected.size());
+  EXPECT_EQ(LabelSets(found), expected);
+}
+
+// { x1 + x2 <= 1, x1 - x2 <= 0 } in the search's sign convention: the
+// degenerate origin is recorded once per lexicographically minimal basis,
+// here twice, beside the two other vertices.
+TYPED_TEST(LPTableauTest, DegenerateSearchOnASmallPolytope) {
+  using T = TypeParam;
+  gMatrix<T> A = Matrix<T>(2, 2, {1, 1, 1, -1});
+  gVector<T> b = Vector<T>(1, {-1, 0});
+  LPTableau<T> t(A, b);
+  t.SetCost(Vector<T>(1, {1, 1}));
+  std::vector<BFS<T>> found;
+  DegenerateSearch(t, b, found);
+  ASSERT_EQ(found.size(), 4u);
+  int origins = 0;
+  std::set<std::vector<double>> points;
+  for (const BFS<T> &bfs : found) {
+    double x1 = AsDouble(bfs(1)), x2 = AsDouble(bfs(2));
+    if (x1 == 0 && x2 == 0) origins++;
+    points.insert({x1, x2});
+  }
+  EXPECT_EQ(origins, 2);
+  EXPECT_EQ(points, (std::set<std::vector<double>>{{0, 0}, {0, -1}, {-0.5, -0.5}}));
+}
+
+TYPED_TEST(LPTableauTest, ReversePivotTestsOnTheDegenerateRow) {
+  using T = TypeParam;
+  gMatrix<T> A = Matrix<T>(2, 2, {1, 1, 1, -1});
+  gVector<T> b = Vector<T>(1, {-1, 0});
+  LPTableau<T> t(A, b);
+  t.SetCost(Vector<T>(1, {1, 1}));
+  t.SetRightSide(Vector<T>(1, {-1, -1}));
+  // A pivot element at or above -eps2 is never a reverse pivot.
+  gVector<T> unit(1, 2), r(1, 2);
+  for (int j : {1, 2, -1}) {
+    if (t.IsBasic(j)) continue;
+    unit = T(0);
+    unit[2] = T(1);
+    t.SolveT(unit, r);
+    gVector<T> col(1, 2);
+    t.GetColumn(j, col);
+    if (t.IsNonNegative(r * col)) {
+      EXPECT_FALSE(t.IsReversePivot(2, j));
+    }
+  }
+  // Blocking a label removes exactly its pivots.
+  gList<gArray<int>> all, blocked;
+  t.SetRightSide(b);
+  t.ReversePivots(all);
+  ASSERT_GT(all.Length(), 0);
+  const int label = all[1][2];
+  t.Block(label);
+  t.ReversePivots(blocked);
+  int withLabel = 0;
+  for (int n = 1; n <= all.Length(); n++)
+    if (all[n][2] == label) withLabel++;
+  EXPECT_EQ(blocked.Length(), all.Length() - withLabel);
+  for (int n = 1; n <= blocked.Length(); n++) EXPECT_NE(blocked[n][2], label);
+}
+
+}  // namespace
