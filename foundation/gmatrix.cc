@@ -1,11 +1,52 @@
 #include "foundation/gmatrix.h"
 
+#include <cstddef>
+
 #include "foundation/gdouble.h"
 #include "foundation/gnumber.h"
 #include "foundation/integer.h"
 #include "foundation/rational.h"
 
-#include <cstddef>
+namespace {
+
+// c[j] += a * b[j] for j < n. The rows never overlap, and the four
+// independent updates per step let the compiler pair them into vector
+// operations; each c[j] still receives its terms one at a time in the
+// caller's order.
+template <class T>
+inline void AddScaledRow(T* __restrict c, const T* __restrict b, const T& a, int n) {
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    c[j] += a * b[j];
+    c[j + 1] += a * b[j + 1];
+    c[j + 2] += a * b[j + 2];
+    c[j + 3] += a * b[j + 3];
+  }
+  for (; j < n; j++) c[j] += a * b[j];
+}
+
+// sums[r] = the dot product of rows[r] with x, for r < 4, each summed from
+// zero in ascending order. The four sums are independent chains of
+// additions, so they proceed side by side instead of each waiting on its
+// own previous addition.
+template <class T>
+inline void FourRowSums(const T* const rows[4], const T* x, int n, T sums[4]) {
+  T s0{}, s1{}, s2{}, s3{};
+  const T *a0 = rows[0], *a1 = rows[1], *a2 = rows[2], *a3 = rows[3];
+  for (int j = 0; j < n; j++) {
+    const T xj = x[j];
+    s0 += a0[j] * xj;
+    s1 += a1[j] * xj;
+    s2 += a2[j] * xj;
+    s3 += a3[j] * xj;
+  }
+  sums[0] = s0;
+  sums[1] = s1;
+  sums[2] = s2;
+  sums[3] = s3;
+}
+
+}  // namespace
 
 template <class T>
 gMatrix<T>::gMatrix(int rows, int cols) : gRectArray<T>(rows, cols) {}
@@ -48,7 +89,13 @@ void gMatrix<T>::TimesVector(const gVector<T>& in, gVector<T>& out) const {
   const int cols = this->NumColumns();
   const T* x = in.Begin();
   T* y = out.Begin();
-  for (int i = this->minrow; i <= this->maxrow; i++) {
+  int i = this->minrow;
+  for (; i + 3 <= this->maxrow; i += 4) {
+    const T* rows[4] = {this->Row(i), this->Row(i + 1), this->Row(i + 2), this->Row(i + 3)};
+    FourRowSums(rows, x, cols, y);
+    y += 4;
+  }
+  for (; i <= this->maxrow; i++) {
     const T* a = this->Row(i);
     T sum{};
     for (int j = 0; j < cols; j++) sum += a[j] * x[j];
@@ -78,11 +125,7 @@ void gMatrix<T>::VectorTimes(const gVector<T>& in, gVector<T>& out) const {
   T* y = out.Begin();
   for (int j = 0; j < cols; j++) y[j] = T{};
   // Row by row, so each out[j] gathers its terms in ascending row order.
-  for (int i = this->minrow; i <= this->maxrow; i++) {
-    const T* a = this->Row(i);
-    const T k = *x++;
-    for (int j = 0; j < cols; j++) y[j] += a[j] * k;
-  }
+  for (int i = this->minrow; i <= this->maxrow; i++) AddScaledRow(y, this->Row(i), *x++, cols);
 }
 
 template <class T>
@@ -113,17 +156,6 @@ gMatrix<T> gMatrix<T>::operator-() const {
   return r;
 }
 
-namespace {
-
-// c[j] += a * b[j] for j < n. The rows never overlap, which lets the
-// compiler vectorise the loop; each c[j] still receives its terms one at a
-// time in the caller's order.
-template <class T>
-inline void AddScaledRow(T* __restrict c, const T* __restrict b, const T& a, int n) {
-  for (int j = 0; j < n; j++) c[j] += a * b[j];
-}
-
-}  // namespace
 
 // Row i of the result accumulates a(i, k) * b(k, .) for k in ascending
 // order, so every element is 0 + the products of ascending k, added one

@@ -1,12 +1,12 @@
 #include "foundation/grarray.h"
 
+#include <cstddef>
+#include <utility>
+
 #include "foundation/gdouble.h"
 #include "foundation/gnumber.h"
 #include "foundation/integer.h"
 #include "foundation/rational.h"
-
-#include <cstddef>
-#include <utility>
 
 template <class T>
 gRectArray<T>::gRectArray(int rows, int cols)

@@ -1,13 +1,47 @@
 #include "foundation/gsmatrix.h"
 
+#include <cassert>
+#include <type_traits>
+
 #include "foundation/gdouble.h"
 #include "foundation/gnumber.h"
 #include "foundation/integer.h"
 #include "foundation/rational.h"
 
-#include <cassert>
-
 namespace {
+
+// Exact arithmetic: a zero term changes nothing, so it can be skipped. (In
+// floating point a zero term can still turn -0 into +0 or an infinity into
+// a NaN, so the double types do every step.)
+template <class T>
+constexpr bool kExactZeros = std::is_same_v<T, gRational>;
+
+// row[j] *= f for j < n.
+template <class T>
+inline void ScaleRow(T* __restrict row, const T& f, int n) {
+  for (int j = 0; j < n; j++) row[j] *= f;
+}
+
+// dst[j] -= src[j] * g for j < n. dst and src are different rows; with the
+// four independent updates per step the compiler can pair them into vector
+// operations, each element still getting exactly its own multiply and
+// subtract.
+template <class T>
+inline void SubtractMultiple(T* __restrict dst, const T* __restrict src, const T& g, int n) {
+  if constexpr (kExactZeros<T>) {
+    for (int j = 0; j < n; j++)
+      if (src[j] != T(0)) dst[j] -= src[j] * g;
+  } else {
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+      dst[j] -= src[j] * g;
+      dst[j + 1] -= src[j + 1] * g;
+      dst[j + 2] -= src[j + 2] * g;
+      dst[j + 3] -= src[j + 3] * g;
+    }
+    for (; j < n; j++) dst[j] -= src[j] * g;
+  }
+}
 
 // |x| in the element type's own sense: for gDouble, x < 0 is the tolerant
 // "below zero and not equal to it".
@@ -42,7 +76,8 @@ gSquareMatrix<T>::~gSquareMatrix() = default;
 // Column c of A is never read again once it has been eliminated (the pivot
 // searches and the multipliers of later steps look only at later columns),
 // so the row operations on A skip columns 1..c. That halves the work on A
-// and changes no value that is read.
+// and changes no value that is read. The in-place forms x *= f and
+// x -= y * g give exactly f * x and x - y * g.
 template <class T>
 gSquareMatrix<T> gSquareMatrix<T>::Inverse() const {
   if (this->minrow != this->mincol || this->maxrow != this->maxcol)
@@ -90,16 +125,18 @@ gSquareMatrix<T> gSquareMatrix<T>::Inverse() const {
     T* ac = A.Row(lo + c);
     T* bc = B.Row(lo + c);
     const T f = one / ac[c];
-    for (int j = c + 1; j < n; j++) ac[j] = f * ac[j];
-    for (int j = 0; j < n; j++) bc[j] = f * bc[j];
+    ScaleRow(ac + c + 1, f, n - c - 1);
+    ScaleRow(bc, f, n);
 
     for (int r = 0; r < n; r++) {
       if (r == c) continue;
       T* ar = A.Row(lo + r);
-      T* br = B.Row(lo + r);
       const T g = ar[c];
-      for (int j = c + 1; j < n; j++) ar[j] = ar[j] - ac[j] * g;
-      for (int j = 0; j < n; j++) br[j] = br[j] - bc[j] * g;
+      if constexpr (kExactZeros<T>) {
+        if (g == zero) continue;
+      }
+      SubtractMultiple(ar + c + 1, ac + c + 1, g, n - c - 1);
+      SubtractMultiple(B.Row(lo + r), bc, g, n);
     }
   }
   return B;

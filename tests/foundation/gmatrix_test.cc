@@ -232,6 +232,22 @@ TEST(gMatrix, ProductBitIdenticalToColumnSums) {
       for (int k = a.MinCol(); k <= a.MaxCol(); k++) sum += a(i, k) * b(k, j);
       ASSERT_EQ(c(i, j), sum) << i << "," << j;
     }
+
+  // Matrix times vector and vector times matrix over the same data.
+  gVector<double> x(a.MinCol(), a.MaxCol()), w(a.MinRow(), a.MaxRow());
+  for (int k = x.First(); k <= x.Last(); k++) x[k] = next();
+  for (int i = w.First(); i <= w.Last(); i++) w[i] = next();
+  const gVector<double> ax = a * x, wa = w * a;
+  for (int i = a.MinRow(); i <= a.MaxRow(); i++) {
+    double sum = 0.0;
+    for (int k = a.MinCol(); k <= a.MaxCol(); k++) sum += a(i, k) * x[k];
+    ASSERT_EQ(ax[i], sum) << i;
+  }
+  for (int k = a.MinCol(); k <= a.MaxCol(); k++) {
+    double sum = 0.0;
+    for (int i = a.MinRow(); i <= a.MaxRow(); i++) sum += w[i] * a(i, k);
+    ASSERT_EQ(wa[k], sum) << k;
+  }
 }
 
 }  // namespace
