@@ -12,7 +12,8 @@
 //   - there is no negative zero: zero is the inline value 0.
 // A heap buffer, once allocated, is kept (with its capacity `cap_`) while the
 // value is inline again, so repeated arithmetic on one variable seldom
-// allocates. Copies never share a buffer.
+// allocates; small buffers are recycled through free lists. Copies never
+// share a buffer.
 //
 // Sizes are limited as if magnitudes were held as 16-bit digits: an
 // operation whose working size would exceed 65,530 such digits throws
@@ -37,7 +38,6 @@ class gInteger {
     ~TooLarge() override = default;
     gText Message() const override;
   };
-
   class BadBase : public gException {
    public:
     ~BadBase() override = default;
