@@ -91,8 +91,11 @@ class gRationalOps {
       z.den_ = bg * d;
       z.num_ = std::move(t);
     } else {
-      z.den_ = bg * (d / g2);
+      // Both parts are formed before either is stored, so a failure (the
+      // size limit) leaves z as it was.
+      gInteger den = bg * (d / g2);
       z.num_ = t / g2;
+      z.den_ = std::move(den);
     }
   }
 
@@ -179,8 +182,9 @@ void gRational::Normalize() {
   }
   gInteger g = Gcd(num_, den_);
   if (!IsOne(g)) {
+    gInteger den = den_ / g;
     num_ /= g;
-    den_ /= g;
+    den_ = std::move(den);
   }
 }
 
