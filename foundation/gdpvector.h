@@ -39,8 +39,6 @@ class gDPVector : public gPVector<T> {
   const T& operator()(int i, int j, int k) const {
     return this->Begin()[Offset(i, j, k)];
   }
-  // The two-index access of the segment numbering stays available.
-  using gPVector<T>::operator();
 
   gDPVector<T>& operator+=(const gDPVector<T>& v);
   gDPVector<T>& operator-=(const gDPVector<T>& v);

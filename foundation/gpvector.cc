@@ -1,5 +1,7 @@
 #include "foundation/gpvector.h"
 
+#include <climits>
+
 #include "foundation/gdouble.h"
 #include "foundation/gnumber.h"
 #include "foundation/integer.h"
@@ -7,18 +9,26 @@
 
 namespace {
 
-// Sum of the entries of a, from its First to its Last.
-int SumOf(const gArray<int>& a) {
-  int sum = 0;
-  for (int i = a.First(); i <= a.Last(); i++) sum += a[i];
-  return sum;
+// The number of elements of a vector with segments of the given lengths:
+// their sum. A negative length, or a sum beyond the range of an index,
+// would let segments reach past the storage, so both are refused with the
+// array's BadRange, as a negative array length is.
+template <class T>
+int TotalLength(const gArray<int>& lengths) {
+  long long sum = 0;
+  for (int i = lengths.First(); i <= lengths.Last(); i++) {
+    if (lengths[i] < 0) throw typename gArray<T>::BadRange();
+    sum += lengths[i];
+  }
+  if (sum > INT_MAX) throw typename gArray<T>::BadRange();
+  return static_cast<int>(sum);
 }
 
 }  // namespace
 
 template <class T>
 gPVector<T>::gPVector(const gArray<int>& lengths)
-    : gVector<T>(SumOf(lengths)), svlen(lengths) {
+    : gVector<T>(TotalLength<T>(lengths)), svlen(lengths) {
   BuildSegments();
 }
 

@@ -25,7 +25,8 @@ template <class T>
 class gPVector : public gVector<T> {
  public:
   // One segment per entry of lengths (normally indexed from 1); the vector
-  // has bounds 1..sum of the lengths. Elements start at zero.
+  // has bounds 1..sum of the lengths. Elements start at zero. A negative
+  // length throws gArray<T>::BadRange.
   explicit gPVector(const gArray<int>& lengths);
   gPVector(const gPVector<T>& v);
   ~gPVector() override;

@@ -24,7 +24,7 @@ class gSquareMatrix : public gMatrix<T> {
   explicit gSquareMatrix(int n);
   // A copy of M, which must have as many rows as columns (an internal
   // precondition; only the counts are compared, not the bounds).
-  explicit gSquareMatrix(const gMatrix<T>& M);
+  gSquareMatrix(const gMatrix<T>& M);
   gSquareMatrix(const gSquareMatrix<T>& M);
   ~gSquareMatrix() override;
 

@@ -46,6 +46,16 @@ TEST(gPVector, SegmentsLieEndToEnd) {
   EXPECT_EQ(Text(v), "{ 1 2 }{ 3 }{ 40 5 6 }");
 }
 
+// A negative length would let the segments before it reach past the
+// storage.
+TEST(gPVector, NegativeLengthIsRefused) {
+  EXPECT_THROW(gPVector<double>(Lengths({3, -1})), gArray<double>::BadRange);
+  EXPECT_THROW(gPVector<int>(Lengths({-1})), gArray<int>::BadRange);
+  gPVector<int> shape(Lengths({1}));
+  shape(1, 1) = -2;
+  EXPECT_THROW(gDPVector<int>{shape}, gArray<int>::BadRange);
+}
+
 TEST(gPVector, ElementsStartAtZero) {
   gPVector<double> v(Lengths({2, 2}));
   for (int i = 1; i <= 4; i++) EXPECT_EQ(v[i], 0.0);
@@ -176,7 +186,8 @@ TEST(gDPVector, ShapeBuildsGroupsOfSegments) {
   EXPECT_EQ(v(1, 1, 1), 1);
   EXPECT_EQ(v(1, 2, 1), 4);
   EXPECT_EQ(v(2, 1, 4), 9);
-  EXPECT_EQ(v(3, 4), 9);
+  // Segment 3 of the flat numbering is segment 1 of group 2.
+  EXPECT_EQ(static_cast<gPVector<int>&>(v)(3, 4), 9);
   v(2, 1, 1) = 60;
   EXPECT_EQ(v[6], 60);
   v = 0;
