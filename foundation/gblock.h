@@ -43,7 +43,14 @@ class gBlock : public gArray<T> {
   // changes). Returns n. t may be an element of this block.
   int InsertAt(const T &t, int n);
   // InsertAt(t, Last() + 1); returns the new Last().
-  int Append(const T &t) { return InsertAt(t, this->maxindex == INT_MAX ? INT_MAX : this->maxindex + 1); }
+  int Append(const T &t) {
+    const int len = this->Length();
+    if (len < this->capacity) {  // a spare slot: a throw here changes nothing
+      this->data[len] = t;
+      return ++this->maxindex;
+    }
+    return InsertAt(t, this->maxindex == INT_MAX ? INT_MAX : this->maxindex + 1);
+  }
   gBlock<T> &operator+=(const T &t) {
     Append(t);
     return *this;
@@ -124,14 +131,12 @@ int gBlock<T>::InsertAt(const T &t, int n) {
   const int at = n - this->mindex;
   T *slots = this->data;
 
-  if (kMovesSafely && len < this->capacity) {
-    if (at == len) {
-      slots[len] = t;  // a spare slot: a throw here changes nothing
-    } else {
-      T copy(t);  // t may be one of the elements about to move
-      std::move_backward(slots + at, slots + len, slots + len + 1);
-      slots[at] = std::move(copy);
-    }
+  if (len < this->capacity && at == len) {
+    slots[len] = t;  // a spare slot: a throw here changes nothing
+  } else if (kMovesSafely && len < this->capacity) {
+    T copy(t);  // t may be one of the elements about to move
+    std::move_backward(slots + at, slots + len, slots + len + 1);
+    slots[at] = std::move(copy);
   } else {
     const int cap = len < this->capacity ? this->capacity : GrownCapacity(len + 1);
     std::unique_ptr<T[]> fresh(this->Allocate(cap, false));

@@ -118,6 +118,11 @@ class gList {
     std::uint64_t Writes() const { return writes_; }
 
    private:
+    friend class gList<T>;
+    // A write that cannot invalidate a hint (moving the cache along an
+    // unchanged chain): not counted.
+    void SetUncounted(V v) { value_ = v; }
+
     V value_{};
     std::uint64_t writes_ = 0;
   };
@@ -203,17 +208,18 @@ class gList {
   CacheField<gNode *> CurrNode;
 
  private:
+  // Both write counts only grow, so their sum changes whenever either does.
+  std::uint64_t CacheWrites() const { return CurrIndex.Writes() + CurrNode.Writes(); }
   bool HintHolds() const {
-    return hintNode_ != nullptr && hintIndexWrites_ == CurrIndex.Writes() &&
-           hintNodeWrites_ == CurrNode.Writes() && hintLength_ == length;
+    return hintNode_ != nullptr && hintWrites_ == CacheWrites() && hintLength_ == length;
   }
 
-  // Where the last const access ended, and the cache write counts and
-  // length it is valid for.
+  // Where the last const access ended, and the cache writes and length it
+  // is valid for.
   mutable int hintIndex_ = 0;
-  mutable gNode *hintNode_ = nullptr;
-  mutable std::uint64_t hintIndexWrites_ = 0, hintNodeWrites_ = 0;
   mutable int hintLength_ = 0;
+  mutable gNode *hintNode_ = nullptr;
+  mutable std::uint64_t hintWrites_ = 0;
 };
 
 template <class T>
@@ -290,7 +296,7 @@ bool gList<T>::operator==(const gList<T> &l) const {
 }
 
 template <class T>
-typename gList<T>::gNode *gList<T>::NodeAt(int n) const {
+inline typename gList<T>::gNode *gList<T>::NodeAt(int n) const {
   // Distances from each starting point; the cache and the hint compete
   // with the two ends.
   int from = 1, dist = n - 1;
@@ -319,23 +325,29 @@ typename gList<T>::gNode *gList<T>::NodeAt(int n) const {
 }
 
 template <class T>
-const T &gList<T>::operator[](int n) const {
+inline const T &gList<T>::operator[](int n) const {
   if (n < 1 || n > length) ThrowBadIndex();
-  gNode *p = NodeAt(n);
+  gNode *p;
+  if (n - 1 == hintIndex_ && HintHolds()) {  // the next step of a scan
+    p = hintNode_->next;
+  } else {
+    p = NodeAt(n);
+    hintWrites_ = CacheWrites();
+    hintLength_ = length;
+  }
   hintIndex_ = n;
   hintNode_ = p;
-  hintIndexWrites_ = CurrIndex.Writes();
-  hintNodeWrites_ = CurrNode.Writes();
-  hintLength_ = length;
   return p->data;
 }
 
 template <class T>
-T &gList<T>::operator[](int n) {
+inline T &gList<T>::operator[](int n) {
   if (n < 1 || n > length) ThrowBadIndex();
-  gNode *p = NodeAt(n);
-  CurrIndex = n;
-  CurrNode = p;
+  // The next step of a scan first. Moving the cache relinks nothing, so a
+  // hint stays good.
+  gNode *p = n - 1 == CurrIndex ? static_cast<gNode *>(CurrNode)->next : NodeAt(n);
+  CurrIndex.SetUncounted(n);
+  CurrNode.SetUncounted(p);
   return p->data;
 }
 
@@ -351,7 +363,7 @@ gList<T> &gList<T>::operator+=(const gList<T> &l) {
 }
 
 template <class T>
-int gList<T>::InsertAt(const T &t, int n) {
+inline int gList<T>::InsertAt(const T &t, int n) {
   if (n < 1 || static_cast<long long>(n) > static_cast<long long>(length) + 1) ThrowBadIndex();
   if (length == INT_MAX) ThrowBadIndex();  // no position left for one more element
   gNode *node;

@@ -5,8 +5,8 @@
 // array.
 //
 // Invariants: 0 <= depth <= capacity and capacity >= 1; slot 0 is the
-// bottom and slot depth - 1 the top. Every slot is a constructed T (zero for
-// plain types); slots at or above depth hold no observable value. The array
+// bottom and slot depth - 1 the top. Every slot is a constructed T; slots at
+// or above depth hold no observable value. The array
 // grows by at least 10 slots and at least doubles, so n pushes cost O(n)
 // copies in all; it never shrinks. A stack of pointers never owns what they
 // point to.
@@ -55,6 +55,8 @@ class gStack {
   // Moves the values to a new array of n slots; nothing happens when n <=
   // depth.
   void Grow(int n);
+  // Grows a full array by at least 10 slots, at least doubling it.
+  void GrowForPush();
 
   int depth;
   int capacity;
@@ -70,7 +72,9 @@ gStack<T>::gStack(int size) : depth(0), capacity(size), stack(nullptr) {
 template <class T>
 void gStack<T>::Grow(int n) {
   if (n <= depth) return;
-  std::unique_ptr<T[]> fresh(new T[n]());
+  // The new slots above depth are written before they are read, so plain
+  // types need no zeroing; class types are default-constructed.
+  std::unique_ptr<T[]> fresh(new T[n]);
   if constexpr (std::is_nothrow_move_assignable_v<T>)
     std::move(stack, stack + depth, fresh.get());
   else
@@ -81,18 +85,21 @@ void gStack<T>::Grow(int n) {
 }
 
 template <class T>
-void gStack<T>::Push(T value) {
-  if (depth >= capacity) {
-    if (capacity == INT_MAX) throw std::bad_alloc();
-    const long long grown = static_cast<long long>(capacity) + (capacity > 10 ? capacity : 10);
-    Grow(grown > INT_MAX ? INT_MAX : static_cast<int>(grown));
-  }
+void gStack<T>::GrowForPush() {
+  if (capacity == INT_MAX) throw std::bad_alloc();
+  const long long grown = static_cast<long long>(capacity) + (capacity > 10 ? capacity : 10);
+  Grow(grown > INT_MAX ? INT_MAX : static_cast<int>(grown));
+}
+
+template <class T>
+inline void gStack<T>::Push(T value) {
+  if (depth >= capacity) GrowForPush();
   stack[depth] = std::move(value);  // a free slot: a throw here changes nothing
   ++depth;
 }
 
 template <class T>
-T gStack<T>::Pop() {
+inline T gStack<T>::Pop() {
   if (depth == 0) throw StackUnderflow();
   T top(std::move_if_noexcept(stack[depth - 1]));
   --depth;
@@ -100,7 +107,7 @@ T gStack<T>::Pop() {
 }
 
 template <class T>
-T &gStack<T>::Peek() {
+inline T &gStack<T>::Peek() {
   if (depth == 0) throw StackUnderflow();
   return stack[depth - 1];
 }
