@@ -211,4 +211,20 @@ TEST(gSquareMatrixDouble, BitIdenticalToThePlainElimination) {
   }
 }
 
+// A matrix indexed from 0 is inverted over its own bounds.
+TEST(gSquareMatrixTypes, InverseKeepsBoundsNotStartingAtOne) {
+  gMatrix<gRational> m(0, 1, 0, 1);
+  m(0, 0) = gRational(2);
+  m(0, 1) = gRational(1);
+  m(1, 0) = gRational(1);
+  m(1, 1) = gRational(1);
+  const gSquareMatrix<gRational> inv = gSquareMatrix<gRational>(m).Inverse();
+  EXPECT_EQ(inv.MinRow(), 0);
+  EXPECT_EQ(inv.MaxCol(), 1);
+  EXPECT_EQ(inv(0, 0), gRational(1));
+  EXPECT_EQ(inv(0, 1), gRational(-1));
+  EXPECT_EQ(inv(1, 0), gRational(-1));
+  EXPECT_EQ(inv(1, 1), gRational(2));
+}
+
 }  // namespace
