@@ -154,26 +154,27 @@ void Tableau<gRational>::Pivot(int r, int col) {
   gInteger pivot = integerTableau(r, c);
   if (Sign(pivot) == 0) throw BadPivot();
 
-  // Fraction-free elimination: every quotient below is exact.
-  const int lo = MinCol(), hi = MaxCol();
+  // Fraction-free elimination: every quotient below is exact. Rows are
+  // contiguous, so the inner loop runs on row pointers.
+  const int lo = MinCol(), width = MaxCol() - MinCol() + 1, cc = c - lo;
+  const gInteger *rowR = width > 0 ? &integerTableau(r, lo) : nullptr;
   gInteger term, product;
   for (int i = MinRow(); i <= MaxRow(); i++) {
     if (i == r) continue;
-    const gInteger tic = integerTableau(i, c);
+    gInteger *rowI = width > 0 ? &integerTableau(i, lo) : nullptr;
+    const gInteger tic = rowI[cc];
     const bool eliminate = Sign(tic) != 0;
-    for (int j = lo; j <= hi; j++) {
-      if (j == c) continue;
-      gInteger &tij = integerTableau(i, j);
+    for (int j = 0; j < width; j++) {
+      if (j == cc) continue;
       term = pivot;
-      term *= tij;
-      const gInteger &trj = integerTableau(r, j);
-      if (eliminate && Sign(trj) != 0) {
-        product = trj;
+      term *= rowI[j];
+      if (eliminate && Sign(rowR[j]) != 0) {
+        product = rowR[j];
         product *= tic;
         term -= product;
       }
       term /= denominator;
-      std::swap(tij, term);
+      std::swap(rowI[j], term);
     }
     term = pivot;
     term *= integerRhs[i];

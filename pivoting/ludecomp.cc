@@ -223,6 +223,18 @@ void LUdecomp<T>::PrepareUpdate(int row, int label) {
 }
 
 template <class T>
+void LUdecomp<T>::PrepareUpdate(int row, int label, const gVector<T> &column) {
+  CheckFresh();
+  CheckBounds(column);
+  prepared = false;
+  if (column[row] == T(0)) throw BadPivot();
+  updateColumn = column;
+  prepared = true;
+  preparedRow = row;
+  preparedLabel = label;
+}
+
+template <class T>
 void LUdecomp<T>::Update(int row, int label) {
   CheckFresh();
   const std::int64_t k = updateCount + 1;

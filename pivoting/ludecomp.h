@@ -81,6 +81,10 @@ class LUdecomp {
   // Call before the owner's basis changes; the column computed here is kept
   // for the Update that follows.
   void PrepareUpdate(int row, int label);
+  // The same, with the eta column already at hand: column must be what the
+  // factors give for label's constraint column (as Solve gives it while the
+  // basis is not the identity).
+  void PrepareUpdate(int row, int label, const gVector<T> &column);
   // Records the pivot of label into row; the owner has already pivoted its
   // basis. Refactors instead when the frequency or the cost test says so.
   // Throws BadCount (live copies) or BadPivot (zero pivot, singular basis)

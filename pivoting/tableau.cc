@@ -1,7 +1,12 @@
 #include "pivoting/tableau.h"
 
 Tableau<double>::Tableau(const gMatrix<double> &A_, const gVector<double> &b_)
-    : TableauInterface<double>(A_, b_), factors(*this, 0), workColumn(b_.First(), b_.Last()) {
+    : TableauInterface<double>(A_, b_),
+      factors(*this, 0),
+      workColumn(b_.First(), b_.Last()),
+      lastColumn(b_.First(), b_.Last()),
+      lastLabel(0),
+      lastValid(false) {
   Solve(b, solution);
 }
 
@@ -9,12 +14,20 @@ Tableau<double>::Tableau(const gMatrix<double> &A_, const gArray<int> &art,
                          const gVector<double> &b_)
     : TableauInterface<double>(A_, art, b_),
       factors(*this, 0),
-      workColumn(b_.First(), b_.Last()) {
+      workColumn(b_.First(), b_.Last()),
+      lastColumn(b_.First(), b_.Last()),
+      lastLabel(0),
+      lastValid(false) {
   Solve(b, solution);
 }
 
 Tableau<double>::Tableau(const Tableau<double> &other)
-    : TableauInterface<double>(other), factors(other.factors, *this), workColumn(other.workColumn) {}
+    : TableauInterface<double>(other),
+      factors(other.factors, *this),
+      workColumn(other.workColumn),
+      lastColumn(other.lastColumn),
+      lastLabel(0),
+      lastValid(false) {}
 
 Tableau<double> &Tableau<double>::operator=(const Tableau<double> &other) {
   if (this == &other) return *this;
@@ -24,6 +37,7 @@ Tableau<double> &Tableau<double>::operator=(const Tableau<double> &other) {
   TableauInterface<double>::operator=(other);
   factors = other.factors;
   workColumn = other.workColumn;
+  lastValid = false;
   return *this;
 }
 
@@ -35,8 +49,12 @@ bool Tableau<double>::CanPivot(int outlabel, int col) {
 
 void Tableau<double>::Pivot(int outrow, int col) {
   if (!IsRowIndex(outrow) || !IsLabel(col) || IsBasic(col)) throw BadPivot();
-  factors.PrepareUpdate(outrow, col);
+  if (lastValid && lastLabel == col)
+    factors.PrepareUpdate(outrow, col, lastColumn);
+  else
+    factors.PrepareUpdate(outrow, col);
   int leaving = basis.Pivot(outrow, col);
+  lastValid = false;
   try {
     factors.Update(outrow, col);
   } catch (...) {
@@ -48,6 +66,7 @@ void Tableau<double>::Pivot(int outrow, int col) {
 }
 
 void Tableau<double>::Refactor() {
+  lastValid = false;
   factors.Refactor();
   Solve(b, solution);
 }
@@ -56,7 +75,12 @@ void Tableau<double>::BasisVector(gVector<double> &out) const { out = solution; 
 
 void Tableau<double>::SolveColumn(int col, gVector<double> &out) {
   GetColumn(col, out);
-  Solve(out, out);
+  factors.Solve(out, out);
+  if (!basis.IsIdentity() && IsLabel(col)) {
+    lastColumn = out;
+    lastLabel = col;
+    lastValid = true;
+  }
 }
 
 void Tableau<double>::Solve(const gVector<double> &in, gVector<double> &out) {
@@ -82,6 +106,7 @@ void Tableau<double>::SetBasis(const Basis &newBasis) {
   if (factors.NumCopies() > 0) throw LUdecomp<double>::BadCount();
   Basis old(basis);
   basis = newBasis;
+  lastValid = false;
   try {
     factors.Refactor();
   } catch (...) {

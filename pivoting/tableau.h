@@ -68,6 +68,14 @@ class Tableau<double> : public TableauInterface<double> {
  protected:
   LUdecomp<double> factors;
   gVector<double> workColumn;
+
+ private:
+  // The last column solved through the factors (basis not the identity),
+  // kept so that the pivot that usually follows a ratio test does not solve
+  // it again. Valid until the factors change.
+  gVector<double> lastColumn;
+  int lastLabel;
+  bool lastValid;
 };
 
 gOutput &operator<<(gOutput &out, const Tableau<double> &tableau);
