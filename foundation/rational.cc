@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 using u128 = unsigned __int128;
 using i128 = __int128;
