@@ -1,0 +1,314 @@
+#include "poly/quiksolv.h"
+
+#include <cmath>
+#include <vector>
+
+#include "foundation/gdouble.h"
+#include "foundation/gmatrix.h"
+#include "poly/odometer.h"
+#include "poly/subdivide.h"
+
+namespace {
+
+// Newton's method from a box centre either converges in a few dozen steps
+// or leaves the doubled box or stops reducing |f|.  Iterates that keep |f|
+// level without converging (a cycle, or arithmetic that has run into NaN)
+// would otherwise never end; a search that has taken this many steps is
+// treated as one that failed.
+constexpr int kMaxNewtonSteps = 1000;
+
+// Polishing halves its step until |f| does not grow; a step halved this
+// often has underflowed to zero, which can only fail to satisfy the test
+// when f itself is not a number.
+constexpr int kMaxPolishHalvings = 1100;
+
+template <class T> T SquaredLength(const gVector<T> &v) { return v * v; }
+
+template <class T> bool IsZeroVector(const gVector<T> &v)
+{
+  for (int i = v.First(); i <= v.Last(); i++)
+    if (v[i] != T(0)) return false;
+  return true;
+}
+
+template <class T> bool IsFinite(const gVector<T> &v)
+{
+  for (int i = v.First(); i <= v.Last(); i++)
+    if (!std::isfinite(v[i].ToDouble())) return false;
+  return true;
+}
+
+// A bound on the nonlinear part of p over the ball of radius r about the
+// origin: the sum over the terms of degree above 1 of |coefficient| r^deg.
+// Each such term is at most that in magnitude wherever every coordinate is
+// at most r in magnitude.
+template <class T> T AbsoluteNonlinearSum(const gPoly<T> &p, const T &r)
+{
+  T sum(0);
+  const gList<gMono<T>> terms = p.MonomialList();
+  for (int i = 1; i <= terms.Length(); i++)
+    if (terms[i].TotalDegree() > 1)
+      sum += Abs(terms[i].Coef()) * Pow(r, static_cast<long>(terms[i].TotalDegree()));
+  return sum;
+}
+
+} // namespace
+
+template <class T>
+QuikSolv<T>::QuikSolv(const gPolyList<T> &system, gStatus &status)
+  : System(system),
+    ScaledSystem(system.GetSpace(), system.GetOrder(), system.Normalized()),
+    NoEquations(system.Dmnsn() < system.Length() ? system.Dmnsn() : system.Length()),
+    NoInequalities(system.Length() > system.Dmnsn() ? system.Length() - system.Dmnsn() : 0),
+    Partials(ScaledSystem), Status(status)
+{}
+
+//--------------------------------------------------------------------------
+// The search
+//--------------------------------------------------------------------------
+
+template <class T>
+bool QuikSolv<T>::FindRoots(const gRectangle<T> &r, const int &max_iterations,
+                            const int &max_no_roots)
+{
+  if (NoEquations != System.Dmnsn())
+    throw BadRequest("QuikSolv: the system has fewer polynomials than variables");
+  if (r.Dmnsn() != System.Dmnsn())
+    throw BadRequest("QuikSolv: the box and the system differ in dimension");
+
+  if (NoEquations == 0) {
+    Roots.Flush();
+    Roots.Append(gVector<T>(0));
+    return true;
+  }
+
+  Search search(System.Length());
+  search.maxIterations = max_iterations;
+  search.maxRoots = max_no_roots;
+  for (int i = 1; i <= System.Length(); i++) search.precedence[i] = i;
+
+  RunSearch(r, search);
+
+  if (!(search.count < max_iterations)) return false;
+  Roots = search.roots;
+  return true;
+}
+
+// Depth first over the orthants 1..2^n of every box that is split, with an
+// explicit stack in place of recursion: entry k of a frame is the next
+// orthant of its box to visit.  Running out of budget ends the whole
+// search, since every box above the exhausted one would find the budget
+// spent as well.
+template <class T>
+void QuikSolv<T>::RunSearch(const gRectangle<T> &top, Search &search) const
+{
+  struct Frame {
+    gRectangle<T> box;
+    long next;
+  };
+
+  if (SettleBox(top, search) || !CanSubdivide(top)) return;
+  std::vector<Frame> stack;
+  stack.push_back(Frame{top, 1});
+
+  while (!stack.empty()) {
+    Frame &frame = stack.back();
+    if (frame.next > frame.box.NumberOfOrthants()) {
+      stack.pop_back();
+      continue;
+    }
+    const long k = frame.next++;
+    if (search.maxRoots != 0 && search.found >= search.maxRoots) continue;
+    if (search.count >= search.maxIterations) return;
+    search.count++;
+    gRectangle<T> orthant = frame.box.Orthant(k);
+    if (!SettleBox(orthant, search) && CanSubdivide(orthant))
+      stack.push_back(Frame{orthant, 1});
+  }
+}
+
+template <class T>
+bool QuikSolv<T>::SettleBox(const gRectangle<T> &box, Search &search) const
+{
+  Status.Get();
+  if (SystemHasNoRootsIn(box, search.precedence)) return true;
+
+  gVector<T> c = box.Center();
+  if (!UniqueRootIn(box, c)) return false;
+  RecordRoot(c, search);
+  return true;
+}
+
+// The polynomial that excluded the last box is tried first on the next.
+template <class T>
+bool QuikSolv<T>::SystemHasNoRootsIn(const gRectangle<T> &box,
+                                     gArray<int> &precedence) const
+{
+  for (int i = 1; i <= System.Length(); i++) {
+    const int j = precedence[i];
+    const bool decisive = j <= NoEquations ? Partials[j].HasNoRootIn(box)
+                                           : Partials[j].EverywhereNegativeIn(box);
+    if (!decisive) continue;
+    for (int k = i; k > 1; k--) precedence[k] = precedence[k - 1];
+    precedence[1] = j;
+    return true;
+  }
+  return false;
+}
+
+// A root violating an inequality is dropped; a root met again from a
+// neighbouring box (it lies on their common face) is listed once.
+template <class T>
+void QuikSolv<T>::RecordRoot(const gVector<T> &root, Search &search) const
+{
+  for (int i = NoEquations + 1; i <= System.Length(); i++)
+    if (Partials[i].ValueAt(root) < T(0)) return;
+  for (int i = 1; i <= search.roots.Length(); i++)
+    if (search.roots[i] == root) return;
+  search.roots.Append(root);
+  search.found++;
+}
+
+//--------------------------------------------------------------------------
+// Newton's method
+//--------------------------------------------------------------------------
+
+template <class T> gVector<T> QuikSolv<T>::Values(const gVector<T> &x) const
+{
+  return Partials.ValuesOfRootPolys(x, NoEquations);
+}
+
+// x - J^T (J J^T)^-1 f(x); MatrixSingular when J J^T cannot be inverted.
+template <class T> gVector<T> QuikSolv<T>::NewtonStep(const gVector<T> &x) const
+{
+  const gMatrix<T> J = Partials.DerivativeMatrix(x, NoEquations);
+  const gMatrix<T> Jt = J.Transpose();
+  const gSquareMatrix<T> inverse = gSquareMatrix<T>(J * Jt).Inverse();
+  return x - Jt * (inverse * Values(x));
+}
+
+// The Newton step at x; where the Jacobian at x is singular, the step
+// computed a tenth of the way from x towards a face of the box, in one
+// coordinate after the other, is applied to x instead.  The last
+// coordinate's attempt lets MatrixSingular pass.
+template <class T>
+gVector<T> QuikSolv<T>::StepOrRetreat(const gRectangle<T> &box, const gVector<T> &x) const
+{
+  try {
+    return NewtonStep(x);
+  }
+  catch (typename gSquareMatrix<T>::MatrixSingular &) {
+  }
+
+  const int n = x.Length();
+  auto displaced = [&](int i) {
+    gVector<T> y = x;
+    const T &upper = box.UpperBoundOfCoord(i);
+    const T &lower = box.LowerBoundOfCoord(i);
+    y[i] = x[i] < upper ? x[i] + (upper - x[i]) / T(10) : x[i] + (lower - x[i]) / T(10);
+    return x + (NewtonStep(y) - y);
+  };
+  for (int i = 1; i < n; i++) {
+    try {
+      return displaced(i);
+    }
+    catch (typename gSquareMatrix<T>::MatrixSingular &) {
+    }
+  }
+  return displaced(n);
+}
+
+// One full Newton displacement, halved until it no longer increases |f|.
+template <class T> gVector<T> QuikSolv<T>::NewtonPolish(const gVector<T> &x) const
+{
+  const T before = SquaredLength(Values(x));
+  gVector<T> d = NewtonStep(x) - x;
+  for (int halvings = 0; halvings < kMaxPolishHalvings; halvings++) {
+    if (SquaredLength(Values(x + d)) <= before) break;
+    d = d / T(2);
+  }
+  return x + d;
+}
+
+// Newton's method from x, which is updated in place.  Succeeds when the
+// iterates reach a root inside the box; fails as soon as an iterate leaves
+// the doubled box or |f| grows.
+template <class T>
+bool QuikSolv<T>::NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const
+{
+  gVector<T> old = Values(x);
+  if (IsZeroVector(old)) return box.Contains(x);
+
+  const gRectangle<T> big = box.Doubled();
+  for (int step = 0; step < kMaxNewtonSteps; step++) {
+    gVector<T> next = StepOrRetreat(box, x);
+    if (!IsFinite(next) || !big.Contains(next)) return false;
+    x = next;
+    gVector<T> now = Values(x);
+    if (SquaredLength(now) > SquaredLength(old)) return false;
+    if (!IsZeroVector(now)) {
+      old = now;
+      continue;
+    }
+    if (!box.Contains(x)) return false;
+    x = NewtonPolish(x);
+    x = NewtonPolish(x);
+    return true;
+  }
+  return false;
+}
+
+//--------------------------------------------------------------------------
+// Uniqueness
+//--------------------------------------------------------------------------
+
+// On success c holds the root, the only one of the system in the box.
+template <class T>
+bool QuikSolv<T>::UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const
+{
+  if (!NewtonRootInBox(box, c)) return false;
+  const gSquareMatrix<T> M = Partials.SquareDerivativeMatrix(c).Inverse();
+  return HasNoOtherRootsIn(box, c, M);
+}
+
+// In the coordinates y with x = c + M y, M the inverse Jacobian at the root
+// c, equation i reads y_i + N_i(y) = 0 with N_i of degree 2 and more.  A
+// second root y != 0 within radius R of the origin would satisfy
+// |y| = |N(y)| <= sum_i |N_i(y)|, which is below |y| whenever the bound
+// sum_i sum_terms |coefficient| R^deg stays below R.  So the root is unique
+// in the box when that bound, taken at the radius of the box's image, is
+// clearly below the radius.
+template <class T>
+bool QuikSolv<T>::HasNoOtherRootsIn(const gRectangle<T> &box, const gVector<T> &c,
+                                    const gSquareMatrix<T> &M) const
+{
+  const T radius = VertexRadius(box, c, M);
+  T sum(0);
+  for (int i = 1; i <= NoEquations; i++)
+    sum += AbsoluteNonlinearSum(ScaledSystem[i].Translated(c).InNewCoordinates(M), radius);
+  return !(sum >= radius);
+}
+
+// The largest length of M v over the offsets v from c to the vertices of
+// the box, taken with their signs.
+template <class T>
+T QuikSolv<T>::VertexRadius(const gRectangle<T> &box, const gVector<T> &c,
+                            const gSquareMatrix<T> &M) const
+{
+  const int n = box.Dmnsn();
+  gArray<int> ends(n);
+  for (int j = 1; j <= n; j++) ends[j] = 2;
+  gIndexOdometer vertices(ends);
+  gVector<T> offset(n), image(n);
+  T largest(0);
+  while (vertices.Advance()) {
+    for (int j = 1; j <= n; j++)
+      offset[j] = vertices[j] == 2 ? box.UpperBoundOfCoord(j) - c[j]
+                                   : box.LowerBoundOfCoord(j) - c[j];
+    M.TimesVector(offset, image);
+    largest = Max(largest, SquaredLength(image));
+  }
+  return Sqrt(largest);
+}
+
+template class QuikSolv<gDouble>;

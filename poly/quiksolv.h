@@ -1,0 +1,105 @@
+// QuikSolv<T>: every root of a square polynomial system inside a box,
+// optionally subject to polynomial inequalities.
+//
+// The system's first Dmnsn() polynomials are the equations f_i = 0; any
+// further ones are inequalities p >= 0 that a root must also satisfy.  The
+// search subdivides the box into orthants, depth first: a box is dropped
+// when a derivative bound proves that one equation has no zero in it (or
+// one inequality is negative throughout); a box in which Newton's method
+// from the centre reaches a root, and a contraction test proves that root
+// the only one in the box, is closed with it; any other box is split.
+//
+// All numerical work uses the system with every polynomial scaled to a
+// largest coefficient of 1; scaling changes neither the roots nor the signs.
+// Instantiated for gDouble, so every comparison is tolerant.
+//
+// Invariant: Roots holds the result of the last FindRoots that finished
+// within its budget (empty before the first); a call that runs out of
+// budget, is interrupted or fails leaves it as it was.
+
+#ifndef POLY_QUIKSOLV_H
+#define POLY_QUIKSOLV_H
+
+#include "foundation/glist.h"
+#include "foundation/gsmatrix.h"
+#include "foundation/gstatus.h"
+#include "foundation/gtext.h"
+#include "foundation/gvector.h"
+#include "poly/gpartltr.h"
+#include "poly/gpolylst.h"
+#include "poly/rectangl.h"
+
+template <class T> class QuikSolv {
+public:
+  // Thrown by FindRoots for a request it cannot serve: fewer polynomials
+  // than variables, or a box of another dimension than the system.
+  class BadRequest : public gException {
+  public:
+    explicit BadRequest(const char *why) : text(why) {}
+    ~BadRequest() override = default;
+    gText Message() const override { return text; }
+
+  private:
+    gText text;
+  };
+
+  // Copies the system; the status object must outlive the solver.
+  QuikSolv(const gPolyList<T> &system, gStatus &status);
+  QuikSolv(const QuikSolv &) = delete;
+  QuikSolv &operator=(const QuikSolv &) = delete;
+  ~QuikSolv() = default;
+
+  // Searches r for roots, visiting at most max_iterations boxes below r and
+  // stopping the search once max_no_roots roots are accepted (0: find all).
+  // True, with FoundRoots() replaced, when the search ended within the
+  // budget; false, with FoundRoots() untouched, when the budget ran out.
+  // gSignalBreak (user interrupt) and MatrixSingular (a Jacobian that cannot
+  // be inverted where the search needs it) pass out, leaving FoundRoots()
+  // untouched.
+  bool FindRoots(const gRectangle<T> &r, const int &max_iterations,
+                 const int &max_no_roots);
+
+  // The roots of the last successful search, in the order found.
+  const gList<gVector<T>> &FoundRoots() const { return Roots; }
+  const gPolyList<T> &Equations() const { return System; }
+
+private:
+  gPolyList<T> System;
+  gPolyList<T> ScaledSystem;
+  int NoEquations;
+  int NoInequalities;
+  ListOfPartialTrees<T> Partials;
+  gList<gVector<T>> Roots;
+  gStatus &Status;
+
+  // The state of one FindRoots call.
+  struct Search {
+    int maxIterations, maxRoots;
+    int count = 0;           // boxes visited below the top one
+    int found = 0;           // roots accepted
+    gArray<int> precedence;  // the order in which exclusion tries polynomials
+    gList<gVector<T>> roots;
+    explicit Search(int length) : precedence(length) {}
+  };
+
+  void RunSearch(const gRectangle<T> &top, Search &search) const;
+  // Polls the status, then settles the box if it can: true when the box is
+  // excluded or closed with a root (accepted or not); false when it must be
+  // split.
+  bool SettleBox(const gRectangle<T> &box, Search &search) const;
+  bool SystemHasNoRootsIn(const gRectangle<T> &box, gArray<int> &precedence) const;
+  void RecordRoot(const gVector<T> &root, Search &search) const;
+
+  gVector<T> Values(const gVector<T> &x) const;
+  gVector<T> NewtonStep(const gVector<T> &x) const;
+  gVector<T> StepOrRetreat(const gRectangle<T> &box, const gVector<T> &x) const;
+  gVector<T> NewtonPolish(const gVector<T> &x) const;
+  bool NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const;
+  bool UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const;
+  bool HasNoOtherRootsIn(const gRectangle<T> &box, const gVector<T> &c,
+                         const gSquareMatrix<T> &M) const;
+  T VertexRadius(const gRectangle<T> &box, const gVector<T> &c,
+                 const gSquareMatrix<T> &M) const;
+};
+
+#endif // POLY_QUIKSOLV_H
