@@ -164,6 +164,33 @@ void MulBasecase(limb* r, const limb* a, int an, const limb* b, int bn) {
   for (int i = 1; i < an; ++i) r[i + bn] = AddMul1(r + i, b, bn, a[i]);
 }
 
+// Square, r[0..2n) = a^2 for n >= 2, r distinct from a. Each cross product
+// a[i] a[j] (i < j) is formed once and doubled, then the squares of the
+// limbs are added on the diagonal: about half the multiplications of
+// MulBasecase.
+void SqrBasecase(limb* r, const limb* a, int n) {
+  r[0] = 0;
+  r[2 * n - 1] = 0;
+  r[n] = MulAdd1(r + 1, a + 1, n - 1, a[0], 0);
+  for (int i = 1; i < n - 1; ++i)
+    r[i + n] = AddMul1(r + 2 * i + 1, a + i + 1, n - i - 1, a[i]);
+  limb bit = 0;
+  for (int k = 0; k < 2 * n; ++k) {
+    limb next = r[k] >> 63;
+    r[k] = (r[k] << 1) | bit;
+    bit = next;
+  }
+  limb carry = 0;
+  for (int i = 0; i < n; ++i) {
+    u128 sq = u128(a[i]) * a[i];
+    u128 t = u128(r[2 * i]) + limb(sq) + carry;
+    r[2 * i] = limb(t);
+    t = u128(r[2 * i + 1]) + limb(sq >> 64) + limb(t >> 64);
+    r[2 * i + 1] = limb(t);
+    carry = limb(t >> 64);
+  }
+}
+
 // Products of operands at least this many limbs long go through Karatsuba.
 constexpr int kKaratsubaThreshold = 32;
 
@@ -608,6 +635,8 @@ class gIntegerOps {
       limb* b = AllocLimbs(cap);
       if (S.n == 1) {
         b[L.n] = MulAdd1(b, L.p, L.n, S.p[0], 0);
+      } else if (L.p == S.p && L.n < kKaratsubaThreshold) {
+        SqrBasecase(b, L.p, L.n);
       } else {
         MulSpan(b, L.p, L.n, S.p, S.n);
       }
@@ -616,6 +645,8 @@ class gIntegerOps {
       z.cap_ = cap;
     } else if (S.n == 1) {
       z.limbs_[L.n] = MulAdd1(z.limbs_, L.p, L.n, S.p[0], 0);
+    } else if (L.p == S.p && L.n < kKaratsubaThreshold) {
+      SqrBasecase(z.limbs_, L.p, L.n);
     } else {
       MulSpan(z.limbs_, L.p, L.n, S.p, S.n);
     }

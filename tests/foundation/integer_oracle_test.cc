@@ -127,6 +127,7 @@ TEST(IntegerOracle, ArithmeticAgreesWithGmp) {
     s = x;
     s *= s;
     EXPECT_EQ(Dec(s), mpz_class(a * a).get_str());
+    EXPECT_EQ(Dec(y * y), mpz_class(b * b).get_str());
     s = x;
     s -= y;
     EXPECT_EQ(Dec(s), mpz_class(a - b).get_str());
