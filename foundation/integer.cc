@@ -870,14 +870,9 @@ void gInteger::MulTo(gInteger& z, const gInteger& x, const gInteger& y) {
   gIntegerOps::Mul(z, x, y);
 }
 
-gInteger& gInteger::operator/=(const gInteger& y) {
-  gIntegerOps::DivMod(*this, y, this, nullptr);
-  return *this;
-}
-
-gInteger& gInteger::operator%=(const gInteger& y) {
-  gIntegerOps::DivMod(*this, y, nullptr, this);
-  return *this;
+void gInteger::DivTo(const gInteger& x, const gInteger& y, gInteger* q,
+                     gInteger* r) {
+  gIntegerOps::DivMod(x, y, q, r);
 }
 
 gInteger& gInteger::operator+=(long n) { return *this += gInteger(n); }
@@ -925,17 +920,6 @@ long gInteger::ToLong() const noexcept {
 gInteger operator*(const gInteger& x, long n) { return x * gInteger(n); }
 gInteger operator*(long n, const gInteger& x) { return gInteger(n) * x; }
 
-gInteger operator/(const gInteger& x, const gInteger& y) {
-  gInteger q;
-  gIntegerOps::DivMod(x, y, &q, nullptr);
-  return q;
-}
-
-gInteger operator%(const gInteger& x, const gInteger& y) {
-  gInteger r;
-  gIntegerOps::DivMod(x, y, nullptr, &r);
-  return r;
-}
 
 void Divide(const gInteger& x, const gInteger& y, gInteger& q, gInteger& r) {
   gIntegerOps::DivMod(x, y, &q, &r);

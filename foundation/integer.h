@@ -136,6 +136,9 @@ class gInteger {
                     bool subtract);
   static void MulTo(gInteger& z, const gInteger& x, const gInteger& y);
   static int CompareGeneral(const gInteger& x, const gInteger& y) noexcept;
+  // Quotient and/or remainder (either pointer may be null).
+  static void DivTo(const gInteger& x, const gInteger& y, gInteger* q,
+                    gInteger* r);
 };
 
 // Word-sized operands whose result stays below 2^63 in magnitude are
@@ -223,8 +226,41 @@ inline gInteger operator*(const gInteger& x, const gInteger& y) {
 
 gInteger operator*(const gInteger& x, long n);
 gInteger operator*(long n, const gInteger& x);
-gInteger operator/(const gInteger& x, const gInteger& y);
-gInteger operator%(const gInteger& x, const gInteger& y);
+// Neither inline operand can be -2^63, so the word-sized quotient cannot
+// overflow.
+inline gInteger operator/(const gInteger& x, const gInteger& y) {
+  gInteger q;
+  if (x.size_ == 0 && y.size_ == 0 && y.small_ != 0)
+    q.small_ = x.small_ / y.small_;
+  else
+    gInteger::DivTo(x, y, &q, nullptr);
+  return q;
+}
+
+inline gInteger operator%(const gInteger& x, const gInteger& y) {
+  gInteger r;
+  if (x.size_ == 0 && y.size_ == 0 && y.small_ != 0)
+    r.small_ = x.small_ % y.small_;
+  else
+    gInteger::DivTo(x, y, nullptr, &r);
+  return r;
+}
+
+inline gInteger& gInteger::operator/=(const gInteger& y) {
+  if (size_ == 0 && y.size_ == 0 && y.small_ != 0)
+    small_ /= y.small_;
+  else
+    DivTo(*this, y, this, nullptr);
+  return *this;
+}
+
+inline gInteger& gInteger::operator%=(const gInteger& y) {
+  if (size_ == 0 && y.size_ == 0 && y.small_ != 0)
+    small_ %= y.small_;
+  else
+    DivTo(*this, y, nullptr, this);
+  return *this;
+}
 
 // Quotient (truncated toward zero) and remainder (sign of x) in one pass.
 // q and r must be distinct objects; either may be x or y.
