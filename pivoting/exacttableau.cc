@@ -372,7 +372,7 @@ bool Tableau<gRational>::IsLexMinimal() {
   for (int i = MinRow(); i <= MaxRow(); i++) {
     if (Sign(integerRhs[i]) != 0) continue;
     for (int j = -MaxRow(); j < Label(i); j++) {
-      if (j == 0 || !IsLabel(j)) continue;
+      if (j == 0 || !IsLabel(j)) continue;  // gaps below the first row or column
       if (EntrySign(j, i) < 0) return false;
     }
   }

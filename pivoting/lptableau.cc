@@ -110,10 +110,17 @@ void LPTableau<T>::BasisCosts(const gVector<T> &unit, const gVector<T> &c,
 }
 
 template <class T>
+void LPTableau<T>::StoredBasisCosts(gVector<T> &out) const {
+  for (int i = this->MinRow(); i <= this->MaxRow(); i++) {
+    int label = this->Label(i);
+    out[i] = label < 0 ? unitCost[-label] : cost[label];
+  }
+}
+
+template <class T>
 void LPTableau<T>::SolveDual() {
-  gVector<T> basisCost(this->MinRow(), this->MaxRow());
-  BasisCosts(GetUnitCost(), GetCost(), basisCost);
-  this->SolveT(basisCost, dual);
+  StoredBasisCosts(scratch);
+  this->SolveT(scratch, dual);
 }
 
 // In the exact tableau the column costs are compared with scaled columns;
@@ -123,7 +130,7 @@ void LPTableau<T>::SolveDual() {
 template <class T>
 T LPTableau<T>::TotalCost() {
   gVector<T> basisCost(this->MinRow(), this->MaxRow());
-  BasisCosts(GetUnitCost(), GetCost(), basisCost);
+  StoredBasisCosts(basisCost);
   if constexpr (std::is_same_v<T, gRational>) {
     const gRational t(this->TotalDenominator());
     for (int i = this->MinRow(); i <= this->MaxRow(); i++)

@@ -70,7 +70,8 @@ class LPTableau : public Tableau<T> {
   void ConstraintColumn(int label, gVector<T> &out) const;
   // r . A_k, with r a row of B^-1.
   T RowEntry(const gVector<T> &r, int label);
-  T CostOf(int label) const { return label < 0 ? unitCost[-label] : cost[label]; }
+  // out[i] = the cost of the label row i holds, from the stored costs.
+  void StoredBasisCosts(gVector<T> &out) const;
   // The column cost factor: t in the exact tableau, 1 in double.
   T CostScale() const;
 

@@ -120,7 +120,7 @@ bool Tableau<double>::IsLexMinimal() {
   for (int i = MinRow(); i <= MaxRow(); i++) {
     if (!IsZero(solution[i])) continue;
     for (int j = -MaxRow(); j < Label(i); j++) {
-      if (j == 0) continue;
+      if (j == 0 || !IsLabel(j)) continue;  // gaps below the first row or column
       SolveColumn(j, workColumn);
       if (IsNegative(workColumn[i])) return false;
     }

@@ -97,7 +97,7 @@ void ExpectMatchesOracle(Tableau<Q> &t) {
   EXPECT_EQ(BasicValues(t), Times(inv, t.RightSide()));
   gVector<Q> a(t.MinRow(), t.MaxRow());
   for (int label = -t.MaxRow(); label <= t.MaxCol(); label++) {
-    if (label == 0) continue;
+    if (!t.IsLabel(label)) continue;
     t.GetColumn(label, a);
     EXPECT_EQ(Column(t, label), Times(inv, a)) << "label " << label;
   }
@@ -243,6 +243,27 @@ TEST(ExactTableau, SetRightSideRescalesExactly) {
   gVector<Q> wrong(0, 2);
   EXPECT_THROW(t.SetRightSide(wrong), BaseTableau<Q>::BadDim);
   EXPECT_EQ(t.RightSide(), sides[4]);
+}
+
+// Label 0 is a column like any other when the columns start at 0: it is
+// scaled with the other columns.
+TEST(ExactTableau, ColumnZeroIsScaledLikeTheOthers) {
+  gMatrix<Q> A(1, 2, 0, 1);
+  A(1, 0) = Q(1, 3);
+  A(2, 0) = Q(2);
+  A(1, 1) = Q(1);
+  A(2, 1) = Q(1, 2);
+  Tableau<Q> t(A, Vector({1, 1}));
+  EXPECT_EQ(t.TotalDenominator(), gInteger(6));
+  t.Pivot(1, 0);
+  ExpectMatchesOracle(t);
+  t.SetRightSide(Vector({Q(1, 5), 0}));
+  EXPECT_EQ(t.TotalDenominator(), gInteger(30));
+  ExpectMatchesOracle(t);
+  t.Pivot(2, 1);
+  ExpectMatchesOracle(t);
+  t.SetRightSide(Vector({2, 3}));
+  ExpectMatchesOracle(t);
 }
 
 TEST(ExactTableau, RefactorKeepsTheTableau) {

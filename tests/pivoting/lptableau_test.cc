@@ -304,3 +304,42 @@ TYPED_TEST(LPTableauTest, ReversePivotTestsOnTheDegenerateRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// With columns from 0, label 0 is a column: its cost is scaled like the
+// others, and the exact total cost agrees with the floating-point one.
+TEST(ExactLPTableau, ColumnZeroCostsAgreeWithDouble) {
+  gMatrix<Q> A(1, 2, 0, 1);
+  gMatrix<double> Ad(1, 2, 0, 1);
+  const int num[2][2] = {{1, 2}, {3, 1}}, den[2][2] = {{2, 1}, {1, 3}};
+  for (int i = 1; i <= 2; i++)
+    for (int j = 0; j <= 1; j++) {
+      A(i, j) = Q(num[i - 1][j], den[i - 1][j]);
+      Ad(i, j) = A(i, j).ToDouble();
+    }
+  gVector<Q> b(1, 2), c(0, 1);
+  gVector<double> bd(1, 2), cd(0, 1);
+  b[1] = Q(1);
+  b[2] = Q(2);
+  c[0] = Q(5);
+  c[1] = Q(7);
+  for (int i = 1; i <= 2; i++) bd[i] = b[i].ToDouble();
+  for (int j = 0; j <= 1; j++) cd[j] = c[j].ToDouble();
+  LPTableau<Q> exact(A, b);
+  LPTableau<double> floating(Ad, bd);
+  exact.SetCost(c);
+  floating.SetCost(cd);
+  for (auto [row, label] : {std::pair{1, 0}, std::pair{2, 1}}) {
+    exact.Pivot(row, label);
+    floating.Pivot(row, label);
+    EXPECT_NEAR(exact.TotalCost().ToDouble(), floating.TotalCost(), 1e-12);
+    for (int k : {-2, -1, 0, 1}) {
+      // The exact reduced costs of columns are t times the true ones.
+      Q scale = k >= 0 ? Q(exact.TotalDenominator()) : Q(1);
+      EXPECT_NEAR((exact.RelativeCost(k) / scale).ToDouble(), floating.RelativeCost(k), 1e-12);
+    }
+  }
+}
+
+}  // namespace

@@ -302,3 +302,31 @@ TEST(LUdecomp, ErrorTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pivoting right after solving the entering column (as a ratio test does)
+// reuses that column; the results are bit for bit those of a pivot that
+// solves it afresh.
+TEST(LUdecomp, ReusedRatioColumnGivesIdenticalPivots) {
+  std::mt19937 rng(8);
+  gMatrix<double> A = RandomMatrix(1, 9, 14, rng);
+  gVector<double> b(1, 9);
+  b = 1.0;
+  Tableau<double> withRatioTest(A, b), without(A, b);
+  gVector<double> x(1, 9), y(1, 9);
+  for (int step = 0; step < 60; step++) {
+    RandomPivot(withRatioTest, rng);  // solves the column, then pivots
+    int row = 0;
+    for (int i = 1; i <= 9; i++)
+      if (withRatioTest.Label(i) != without.Label(i)) row = i;
+    ASSERT_NE(row, 0);
+    const int label = withRatioTest.Label(row);
+    without.Pivot(row, label);
+    withRatioTest.BasisVector(x);
+    without.BasisVector(y);
+    ASSERT_EQ(x, y);
+  }
+}
+
+}  // namespace
