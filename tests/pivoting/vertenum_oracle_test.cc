@@ -1,0 +1,194 @@
+// Cross-check of the vertex enumeration against lrs on random game
+// polytopes {y >= 0, A y <= 1}: the sets of vertices must agree, exactly in
+// rational arithmetic and within 1e-9 in double (the enumeration may list a
+// vertex more than once, lrs lists it once).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "foundation/rational.h"
+#include "pivoting/vertenum.h"
+#include "tests/support/teststatus.h"
+
+namespace {
+
+using Q = gRational;
+using Matrix = std::vector<std::vector<int>>;
+
+bool OnPath(const char *tool) {
+  std::string command = std::string("command -v ") + tool + " > /dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = testing::TempDir() + "vertenum_oracle_XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char *made = mkdtemp(buffer.data());
+    if (made != nullptr) path = made;
+  }
+  ~TempDir() {
+    if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+  }
+  std::string path;
+};
+
+std::string Run(const std::string &command) {
+  std::string out;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::string Canonical(const Q &x) {
+  std::string s = static_cast<const char *>(IntegerToText(x.Numerator()));
+  if (x.Denominator() != 1) s += "/" + std::string(static_cast<const char *>(IntegerToText(x.Denominator())));
+  return s;
+}
+
+// The vertices lrs finds for {y >= 0, A y <= 1}, each as its coordinates in
+// lrs's lowest-terms text.
+std::set<std::vector<std::string>> LrsVertices(const Matrix &A, const std::string &dir) {
+  const int m = static_cast<int>(A.size()), n = static_cast<int>(A[0].size());
+  const std::string input = dir + "/p.ine";
+  {
+    std::ofstream f(input);
+    f << "p\nH-representation\nbegin\n" << m + n << " " << n + 1 << " rational\n";
+    for (const auto &row : A) {
+      f << 1;
+      for (int a : row) f << " " << -a;
+      f << "\n";
+    }
+    for (int j = 0; j < n; j++) {
+      f << 0;
+      for (int k = 0; k < n; k++) f << " " << (k == j ? 1 : 0);
+      f << "\n";
+    }
+    f << "end\n";
+  }
+  std::istringstream out(Run("lrs '" + input + "' 2>/dev/null"));
+  std::set<std::vector<std::string>> vertices;
+  std::string line;
+  bool inside = false;
+  while (std::getline(out, line)) {
+    if (line.rfind("begin", 0) == 0) inside = true;
+    if (!inside || line.rfind("end", 0) == 0) continue;
+    std::istringstream fields(line);
+    std::string first;
+    if (!(fields >> first) || first != "1") continue;
+    std::vector<std::string> point;
+    std::string x;
+    while (fields >> x) point.push_back(x);
+    if (static_cast<int>(point.size()) == n) vertices.insert(point);
+  }
+  return vertices;
+}
+
+template <class T>
+gList<gVector<T>> OurVertices(const Matrix &A) {
+  const int m = static_cast<int>(A.size()), n = static_cast<int>(A[0].size());
+  gMatrix<T> M(m, n);
+  for (int i = 1; i <= m; i++)
+    for (int j = 1; j <= n; j++) M(i, j) = T(A[i - 1][j - 1]);
+  gVector<T> b(1, m);
+  b = T(-1);
+  TestStatus status;
+  VertEnum<T> ve(M, b, status);
+  gList<gVector<T>> points;
+  ve.Vertices(points);
+  return points;
+}
+
+double ToDouble(const std::string &s) {
+  const std::size_t slash = s.find('/');
+  if (slash == std::string::npos) return std::atof(s.c_str());
+  return std::atof(s.substr(0, slash).c_str()) / std::atof(s.substr(slash + 1).c_str());
+}
+
+// Random game matrices: entries 1..9, or drawn from a few values so that
+// many vertices are degenerate.
+std::vector<Matrix> Instances() {
+  std::mt19937 rng(20240611u);
+  std::vector<Matrix> out;
+  for (int trial = 0; trial < 240; trial++) {
+    const int m = 2 + static_cast<int>(rng() % 7), n = 2 + static_cast<int>(rng() % 7);
+    const int top = (trial % 3 == 0) ? 9 : (trial % 3 == 1 ? 3 : 2);
+    Matrix A(m, std::vector<int>(n));
+    for (auto &row : A)
+      for (int &a : row) a = 1 + static_cast<int>(rng() % top);
+    out.push_back(A);
+  }
+  return out;
+}
+
+class VertEnumOracle : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("lrs")) GTEST_SKIP() << "lrs is not on PATH (make deps installs lrslib)";
+    ASSERT_FALSE(dir.path.empty());
+  }
+  TempDir dir;
+};
+
+TEST_F(VertEnumOracle, ExactVerticesEqualLrs) {
+  for (const Matrix &A : Instances()) {
+    const auto expected = LrsVertices(A, dir.path);
+    ASSERT_FALSE(expected.empty());
+    std::set<std::vector<std::string>> ours;
+    gList<gVector<Q>> points = OurVertices<Q>(A);
+    for (int k = 1; k <= points.Length(); k++) {
+      std::vector<std::string> p;
+      for (int j = points[k].First(); j <= points[k].Last(); j++) p.push_back(Canonical(points[k][j]));
+      ours.insert(p);
+    }
+    EXPECT_EQ(ours, expected) << A.size() << "x" << A[0].size() << " matrix";
+  }
+}
+
+TEST_F(VertEnumOracle, DoubleVerticesMatchLrs) {
+  for (const Matrix &A : Instances()) {
+    const auto exact = LrsVertices(A, dir.path);
+    std::vector<std::vector<double>> expected;
+    for (const auto &p : exact) {
+      std::vector<double> q;
+      for (const auto &x : p) q.push_back(ToDouble(x));
+      expected.push_back(q);
+    }
+    gList<gVector<double>> points = OurVertices<double>(A);
+    // Every point of ours is a vertex of lrs, and every vertex is found.
+    std::vector<bool> found(expected.size(), false);
+    for (int k = 1; k <= points.Length(); k++) {
+      bool matched = false;
+      for (std::size_t e = 0; e < expected.size(); e++) {
+        bool close = true;
+        for (int j = points[k].First(); j <= points[k].Last() && close; j++)
+          close = std::fabs(points[k][j] - expected[e][j - 1]) < 1e-9;
+        if (close) {
+          found[e] = matched = true;
+          break;
+        }
+      }
+      EXPECT_TRUE(matched) << "a point that is no vertex, " << A.size() << "x" << A[0].size();
+    }
+    for (std::size_t e = 0; e < expected.size(); e++)
+      EXPECT_TRUE(found[e]) << "vertex " << e << " missed, " << A.size() << "x" << A[0].size();
+  }
+}
+
+}  // namespace
