@@ -44,6 +44,50 @@ class gStatus : public gSignal, public gProgress {
   using gProgress::operator<<;
 };
 
+// A status object whose progress side writes nothing: progress text and
+// fractions are discarded, the format settings are only stored and returned.
+// The interrupt side is left to the derived class.
+class gSilentStatus : public gStatus {
+ public:
+  using gStatus::operator<<;
+  gOutput &operator<<(int) override { return *this; }
+  gOutput &operator<<(unsigned int) override { return *this; }
+  gOutput &operator<<(bool) override { return *this; }
+  gOutput &operator<<(long) override { return *this; }
+  gOutput &operator<<(char) override { return *this; }
+  gOutput &operator<<(double) override { return *this; }
+  gOutput &operator<<(float) override { return *this; }
+  gOutput &operator<<(const char *) override { return *this; }
+  gOutput &operator<<(const void *) override { return *this; }
+
+  int Width() const override { return width; }
+  gOutput &SetWidth(int w) override {
+    width = w;
+    return *this;
+  }
+  int Precision() const override { return precision; }
+  gOutput &SetPrecision(int p) override {
+    precision = p;
+    return *this;
+  }
+  gOutput &SetExponentMode() override {
+    numberFormat = 'e';
+    return *this;
+  }
+  gOutput &SetFixedMode() override {
+    numberFormat = 'f';
+    return *this;
+  }
+  char FloatMode() const override { return numberFormat; }
+
+  void SetProgress(double) override {}
+
+ private:
+  int width = 0;
+  int precision = 6;
+  char numberFormat = 'f';
+};
+
 // Thrown by Get() on a user interrupt.
 class gSignalBreak : public gException {
  public:

@@ -346,19 +346,6 @@ void DivRemSpan(limb* q, limb* r, const limb* a, int an, const limb* b,
   }
 }
 
-inline limb Gcd64(limb a, limb b) {
-  if (a == 0) return b;
-  if (b == 0) return a;
-  int k = __builtin_ctzll(a | b);
-  a >>= __builtin_ctzll(a);
-  do {
-    b >>= __builtin_ctzll(b);
-    if (a > b) std::swap(a, b);
-    b -= a;
-  } while (b);
-  return a << k;
-}
-
 
 // Limb buffers have power-of-two capacities of at least 4 limbs.
 inline uint32_t RoundCapacity(int n) {
@@ -986,15 +973,15 @@ gInteger gIntegerOps::Gcd(const gInteger& x, const gInteger& y) {
   if (x.size_ == 0 && y.size_ == 0) {
     limb a = x.small_ < 0 ? limb(-x.small_) : limb(x.small_);
     limb b = y.small_ < 0 ? limb(-y.small_) : limb(y.small_);
-    return FromWord(Gcd64(a, b));
+    return FromWord(gWordGcd(a, b));
   }
   if (y.IsZero()) return Abs(x);
   if (x.IsZero()) return Abs(y);
   {
     IntView X(x), Y(y);
-    if (X.n == 1 && Y.n == 1) return FromWord(Gcd64(X.p[0], Y.p[0]));
-    if (Y.n == 1) return FromWord(Gcd64(Y.p[0], DivRem1(nullptr, X.p, X.n, Y.p[0])));
-    if (X.n == 1) return FromWord(Gcd64(X.p[0], DivRem1(nullptr, Y.p, Y.n, X.p[0])));
+    if (X.n == 1 && Y.n == 1) return FromWord(gWordGcd(X.p[0], Y.p[0]));
+    if (Y.n == 1) return FromWord(gWordGcd(Y.p[0], DivRem1(nullptr, X.p, X.n, Y.p[0])));
+    if (X.n == 1) return FromWord(gWordGcd(X.p[0], DivRem1(nullptr, Y.p, Y.n, X.p[0])));
   }
   gInteger a = Abs(x), b = Abs(y);
   if (MagnitudeCompare(a, b) < 0) std::swap(a, b);
@@ -1002,10 +989,10 @@ gInteger gIntegerOps::Gcd(const gInteger& x, const gInteger& y) {
   limb* ta = scratch.get();
   for (;;) {
     // Invariant: a >= b > 0.
-    if (a.size_ == 0) return FromWord(Gcd64(limb(a.small_), limb(b.small_)));
+    if (a.size_ == 0) return FromWord(gWordGcd(limb(a.small_), limb(b.small_)));
     if (b.size_ == 0) {
       limb bs = limb(b.small_);
-      return FromWord(Gcd64(bs, DivRem1(nullptr, a.limbs_, a.size_, bs)));
+      return FromWord(gWordGcd(bs, DivRem1(nullptr, a.limbs_, a.size_, bs)));
     }
     const int an = a.size_, bn = b.size_;
     const long s = BitLenSpan(a.limbs_, an) - 62;

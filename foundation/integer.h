@@ -26,6 +26,21 @@
 #include "foundation/gstream.h"
 #include "foundation/gtext.h"
 
+// Binary gcd of two machine words (gcd(0, b) = b); the word-sized fast paths
+// of the integers and the rationals share it.
+inline uint64_t gWordGcd(uint64_t a, uint64_t b) {
+  if (a == 0) return b;
+  if (b == 0) return a;
+  int k = __builtin_ctzll(a | b);
+  a >>= __builtin_ctzll(a);
+  do {
+    b >>= __builtin_ctzll(b);
+    if (a > b) std::swap(a, b);
+    b -= a;
+  } while (b);
+  return a << k;
+}
+
 class gInteger {
  public:
   class DivideByZero : public gException {

@@ -18,19 +18,6 @@ using i128 = __int128;
 
 namespace {
 
-inline uint64_t Gcd64(uint64_t a, uint64_t b) {
-  if (a == 0) return b;
-  if (b == 0) return a;
-  int k = __builtin_ctzll(a | b);
-  a >>= __builtin_ctzll(a);
-  do {
-    b >>= __builtin_ctzll(b);
-    if (a > b) std::swap(a, b);
-    b -= a;
-  } while (b);
-  return a << k;
-}
-
 inline uint64_t Mag(int64_t v) { return v < 0 ? -uint64_t(v) : uint64_t(v); }
 
 inline bool AllInline(const gInteger& a, const gInteger& b, const gInteger& c,
@@ -64,7 +51,7 @@ class gRationalOps {
     if (AllInline(a, b, c, d)) {
       int64_t cv = flip ? -c.InlineValue() : c.InlineValue();
       uint64_t bv = uint64_t(b.InlineValue()), dv = uint64_t(d.InlineValue());
-      uint64_t g1 = Gcd64(bv, dv);
+      uint64_t g1 = gWordGcd(bv, dv);
       if (g1 == 1) {
         i128 n = i128(a.InlineValue()) * dv + i128(cv) * bv;
         Set(z, n, u128(bv) * dv);
@@ -73,7 +60,7 @@ class gRationalOps {
       uint64_t bg = bv / g1, dg = dv / g1;
       i128 t = i128(a.InlineValue()) * dg + i128(cv) * bg;
       uint64_t tm = uint64_t((t < 0 ? -u128(t) : u128(t)) % g1);
-      uint64_t g2 = Gcd64(g1, tm);
+      uint64_t g2 = gWordGcd(g1, tm);
       Set(z, t / i128(g2), u128(bg) * (dv / g2));
       return;
     }
@@ -106,7 +93,7 @@ class gRationalOps {
     if (AllInline(a, b, c, d)) {
       int64_t av = a.InlineValue(), cv = c.InlineValue();
       uint64_t bv = uint64_t(b.InlineValue()), dv = uint64_t(d.InlineValue());
-      uint64_t g1 = Gcd64(Mag(av), dv), g2 = Gcd64(Mag(cv), bv);
+      uint64_t g1 = gWordGcd(Mag(av), dv), g2 = gWordGcd(Mag(cv), bv);
       if (av == 0 || cv == 0) {
         Set(z, 0, 1);
         return;
@@ -174,7 +161,7 @@ void gRational::Normalize() {
   }
   if (num_.IsInline() && den_.IsInline()) {
     int64_t n = num_.InlineValue(), d = den_.InlineValue();
-    uint64_t g = Gcd64(Mag(n), uint64_t(d));
+    uint64_t g = gWordGcd(Mag(n), uint64_t(d));
     if (g != 1) {
       num_ = n / int64_t(g);
       den_ = d / int64_t(g);

@@ -44,9 +44,8 @@ class zemQuitOccurred : public gException {
   int status;
 };
 
-// A status object whose progress side writes nothing: text and fractions
-// written to it are discarded, the format settings are only stored.
-class gZEMStatus : public gStatus {
+// The interpreter's status object: its progress side writes nothing.
+class gZEMStatus : public gSilentStatus {
  public:
   gZEMStatus() = default;
   gZEMStatus(const gZEMStatus &) = delete;
@@ -58,47 +57,12 @@ class gZEMStatus : public gStatus {
   // Requests an interrupt, as the interrupt signal does.
   void SetInterrupt() { interrupt = 1; }
   bool Interrupted() const { return interrupt != 0; }
-
-  gOutput &operator<<(int) override { return *this; }
-  gOutput &operator<<(unsigned int) override { return *this; }
-  gOutput &operator<<(bool) override { return *this; }
-  gOutput &operator<<(long) override { return *this; }
-  gOutput &operator<<(char) override { return *this; }
-  gOutput &operator<<(double) override { return *this; }
-  gOutput &operator<<(float) override { return *this; }
-  gOutput &operator<<(const char *) override { return *this; }
-  gOutput &operator<<(const void *) override { return *this; }
-  using gOutput::operator<<;
-
-  int Width() const override { return width; }
-  gOutput &SetWidth(int w) override {
-    width = w;
-    return *this;
-  }
-  int Precision() const override { return precision; }
-  gOutput &SetPrecision(int p) override {
-    precision = p;
-    return *this;
-  }
-  gOutput &SetExponentMode() override {
-    numberFormat = 'e';
-    return *this;
-  }
-  gOutput &SetFixedMode() override {
-    numberFormat = 'f';
-    return *this;
-  }
-  char FloatMode() const override { return numberFormat; }
-
-  void SetProgress(double) override {}
+  using gSilentStatus::operator<<;
 
  private:
   friend void zemInterruptHandler(int);
 
   volatile std::sig_atomic_t interrupt = 0;
-  int width = 0;
-  int precision = 6;
-  char numberFormat = 'f';
 };
 
 // Installs the interrupt handler while it exists; the handler stays in force

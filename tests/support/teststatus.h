@@ -4,12 +4,12 @@
 // A status object for tests of the long computations: it counts the polls
 // and the progress reports it receives, and can be told to interrupt either
 // at once or at a chosen poll, so that a test can stop a computation in the
-// middle. Progress text is discarded; the format settings are only stored.
+// middle. Progress text is discarded.
 
 #include "foundation/gstatus.h"
 #include "foundation/gstream.h"
 
-class TestStatus : public gStatus {
+class TestStatus : public gSilentStatus {
  public:
   // Every later Get() throws gSignalBreak until Reset().
   void SetInterrupt(bool on = true) { interrupt = on; }
@@ -34,37 +34,7 @@ class TestStatus : public gStatus {
     ++progressCalls;
     lastProgress = frac;
   }
-
-  gOutput &operator<<(int) override { return *this; }
-  gOutput &operator<<(unsigned int) override { return *this; }
-  gOutput &operator<<(bool) override { return *this; }
-  gOutput &operator<<(long) override { return *this; }
-  gOutput &operator<<(char) override { return *this; }
-  gOutput &operator<<(double) override { return *this; }
-  gOutput &operator<<(float) override { return *this; }
-  gOutput &operator<<(const char *) override { return *this; }
-  gOutput &operator<<(const void *) override { return *this; }
-  using gOutput::operator<<;
-
-  int Width() const override { return width; }
-  gOutput &SetWidth(int w) override {
-    width = w;
-    return *this;
-  }
-  int Precision() const override { return precision; }
-  gOutput &SetPrecision(int p) override {
-    precision = p;
-    return *this;
-  }
-  gOutput &SetExponentMode() override {
-    mode = 'e';
-    return *this;
-  }
-  gOutput &SetFixedMode() override {
-    mode = 'f';
-    return *this;
-  }
-  char FloatMode() const override { return mode; }
+  using gSilentStatus::operator<<;
 
  private:
   mutable bool interrupt = false;
@@ -72,9 +42,6 @@ class TestStatus : public gStatus {
   mutable int interruptAt = 0;
   int progressCalls = 0;
   double lastProgress = -1.0;
-  int width = 0;
-  int precision = 6;
-  char mode = 'f';
 };
 
 #endif  // TESTS_SUPPORT_TESTSTATUS_H
