@@ -267,33 +267,37 @@ template <class T>
 bool QuikSolv<T>::UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const
 {
   if (!NewtonRootInBox(box, c)) return false;
-  const gSquareMatrix<T> M = Partials.SquareDerivativeMatrix(c).Inverse();
-  return HasNoOtherRootsIn(box, c, M);
+  const gSquareMatrix<T> J = Partials.SquareDerivativeMatrix(c);
+  return HasNoOtherRootsIn(box, c, J, J.Inverse());
 }
 
-// In the coordinates y with x = c + M y, M the inverse Jacobian at the root
-// c, equation i reads y_i + N_i(y) = 0 with N_i of degree 2 and more.  A
-// second root y != 0 within radius R of the origin would satisfy
-// |y| = |N(y)| <= sum_i |N_i(y)|, which is below |y| whenever the bound
-// sum_i sum_terms |coefficient| R^deg stays below R.  So the root is unique
-// in the box when that bound, taken at the radius of the box's image, is
-// clearly below the radius.
+// In the coordinates y with x = c + M y, M = J^-1 the inverse of the
+// Jacobian J at the root c, equation i reads y_i + N_i(y) = 0 with N_i of
+// degree 2 and more.  The box maps into the ball of radius R about y = 0,
+// R the largest |J v| over the offsets v from c to its vertices.  A second
+// root y != 0 in that ball would satisfy |y| = |N(y)| <= sum_i |N_i(y)|
+// <= sum_i sum_terms |coefficient| |y|^deg, which is below |y| whenever
+// that bound taken at R stays below R (each term divided by |y| grows with
+// |y|).  So the root is the only one in the box when the bound at R is
+// clearly below R.
 template <class T>
 bool QuikSolv<T>::HasNoOtherRootsIn(const gRectangle<T> &box, const gVector<T> &c,
+                                    const gSquareMatrix<T> &J,
                                     const gSquareMatrix<T> &M) const
 {
-  const T radius = VertexRadius(box, c, M);
+  const T radius = VertexRadius(box, c, J);
   T sum(0);
   for (int i = 1; i <= NoEquations; i++)
     sum += AbsoluteNonlinearSum(ScaledSystem[i].Translated(c).InNewCoordinates(M), radius);
   return !(sum >= radius);
 }
 
-// The largest length of M v over the offsets v from c to the vertices of
-// the box, taken with their signs.
+// The largest length of J v over the offsets v from c to the vertices of
+// the box, taken with their signs.  |J v| is convex in v, so no point of the
+// box maps farther from the origin than its farthest vertex.
 template <class T>
 T QuikSolv<T>::VertexRadius(const gRectangle<T> &box, const gVector<T> &c,
-                            const gSquareMatrix<T> &M) const
+                            const gSquareMatrix<T> &J) const
 {
   const int n = box.Dmnsn();
   gArray<int> ends(n);
@@ -305,7 +309,7 @@ T QuikSolv<T>::VertexRadius(const gRectangle<T> &box, const gVector<T> &c,
     for (int j = 1; j <= n; j++)
       offset[j] = vertices[j] == 2 ? box.UpperBoundOfCoord(j) - c[j]
                                    : box.LowerBoundOfCoord(j) - c[j];
-    M.TimesVector(offset, image);
+    J.TimesVector(offset, image);
     largest = Max(largest, SquaredLength(image));
   }
   return Sqrt(largest);

@@ -96,10 +96,11 @@ private:
   gVector<T> NewtonPolish(const gVector<T> &x) const;
   bool NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const;
   bool UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const;
+  // J: the Jacobian of the equations at the root c; M: its inverse.
   bool HasNoOtherRootsIn(const gRectangle<T> &box, const gVector<T> &c,
-                         const gSquareMatrix<T> &M) const;
+                         const gSquareMatrix<T> &J, const gSquareMatrix<T> &M) const;
   T VertexRadius(const gRectangle<T> &box, const gVector<T> &c,
-                 const gSquareMatrix<T> &M) const;
+                 const gSquareMatrix<T> &J) const;
 };
 
 #endif // POLY_QUIKSOLV_H
