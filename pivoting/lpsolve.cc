@@ -1,0 +1,501 @@
+#include "pivoting/lpsolve.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "foundation/gmisc.h"
+#include "foundation/gstream.h"
+#include "foundation/rational.h"
+#include "pivoting/vertenum.h"
+
+namespace {
+
+// 0 - x rather than -x, so that a double zero stays +0.
+template <class T>
+T Negated(const T &x) {
+  return T(0) - x;
+}
+
+template <class T>
+T Magnitude(const T &x) {
+  return x < T(0) ? Negated(x) : x;
+}
+
+// Whether the sizes agree, and then the number of variables n + m: the
+// columns, one artificial per inequality row with b_i < 0, and the slacks.
+template <class T>
+bool WellFormed(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c, int nequals) {
+  return A.NumRows() == b.Length() && A.NumColumns() == c.Length() && nequals >= 0 &&
+         nequals <= b.Length();
+}
+
+template <class T>
+int VariableCount(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c, int nequals) {
+  if (!WellFormed(A, b, c, nequals)) return 0;
+  const int k = b.Length() - nequals;
+  int count = A.NumColumns() + b.Length();
+  for (int i = 1; i <= k; i++)
+    if (b[b.First() + i - 1] < T(0)) count++;
+  return count;
+}
+
+}  // namespace
+
+template <class T>
+LPSolve<T>::LPSolve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c, int neq,
+                    gStatus &s)
+    : wellFormed(1),
+      feasible(1),
+      bounded(1),
+      direction(0),
+      n(0),
+      m(b.Length()),
+      nequals(neq),
+      numColumns(A.NumColumns()),
+      optimumValue(0),
+      step(0),
+      optimalBFS(T(0)),
+      dualBFS(T(0)),
+      upperBound(1, VariableCount(A, b, c, neq)),
+      lowerBound(1, VariableCount(A, b, c, neq)),
+      values(1, VariableCount(A, b, c, neq)),
+      extendedCosts(1, VariableCount(A, b, c, neq)),
+      dualVector(1, b.Length()),
+      basicValues(1, b.Length()),
+      enteringColumn(1, b.Length()),
+      status(s),
+      smallestIndexRule(false) {
+  ::Epsilon(eps1, 5);
+  ::Epsilon(eps2, 8);
+  // Checked before anything is built, so that sizes that disagree never
+  // reach the tableau's own dimension errors.
+  if (!WellFormed(A, b, c, neq)) {
+    wellFormed = 0;
+    return;
+  }
+  Solve(A, b, c);
+}
+
+template <class T>
+LPSolve<T>::~LPSolve() = default;
+
+template <class T>
+void LPSolve<T>::ExtendedCostsToTableau() {
+  tableau->SetCost(extendedCosts);
+}
+
+template <class T>
+void LPSolve<T>::Solve(const gMatrix<T> &A0, const gVector<T> &b0, const gVector<T> &c) {
+  const int k = m - nequals;
+
+  // Work on rows and columns numbered from 1, with every equality row of
+  // negative right side negated (so that it needs no artificial column and
+  // stays an equality).
+  negated.assign(m + 1, 0);
+  bool copy = A0.MinRow() != 1 || A0.MinCol() != 1;
+  for (int i = k + 1; i <= m; i++)
+    if (b0[b0.First() + i - 1] < T(0)) negated[i] = copy = true;
+  std::unique_ptr<gMatrix<T>> ownA;
+  std::unique_ptr<gVector<T>> ownB;
+  const gMatrix<T> *A = &A0;
+  const gVector<T> *b = &b0;
+  if (copy || b0.First() != 1) {
+    ownA = std::make_unique<gMatrix<T>>(m, numColumns);
+    ownB = std::make_unique<gVector<T>>(1, m);
+    for (int i = 1; i <= m; i++) {
+      const T sign = negated[i] ? T(-1) : T(1);
+      (*ownB)[i] = b0[b0.First() + i - 1] * sign;
+      for (int j = 1; j <= numColumns; j++)
+        (*ownA)(i, j) = A0(A0.MinRow() + i - 1, A0.MinCol() + j - 1) * sign;
+    }
+    A = ownA.get();
+    b = ownB.get();
+  }
+
+  int count = 0;
+  for (int i = 1; i <= m; i++)
+    if ((*b)[i] < T(0)) count++;
+  gArray<int> artificialRows(count);
+  for (int i = 1, next = 1; i <= m; i++)
+    if ((*b)[i] < T(0)) artificialRows[next++] = i;
+  tableau = std::make_unique<LPTableau<T>>(*A, artificialRows, *b);
+
+  n = numColumns + artificialRows.Length();
+  status.SetProgress(0.0);
+
+  const int total = n + m;
+  upperFlag.assign(total + 1, 0);
+  lowerFlag.assign(total + 1, 0);
+  upperBound = T(0);
+  lowerBound = T(0);
+  for (int j = 1; j <= n; j++) lowerFlag[j] = 1;
+  for (int i = 1; i <= m; i++) {
+    if ((*b)[i] >= T(0))
+      lowerFlag[n + i] = 1;
+    else
+      upperFlag[n + i] = 1;
+  }
+
+  // Phase 1: raise the slacks of the rows with b_i < 0 to 0 and lower those
+  // of the equality rows to 0.
+  extendedCosts = T(0);
+  for (int i = 1; i <= m; i++) {
+    if (upperFlag[n + i])
+      extendedCosts[n + i] = T(1);
+    else if (i > k)
+      extendedCosts[n + i] = T(-1);
+  }
+  ExtendedCostsToTableau();
+
+  for (int v = 1; v <= total; v++)
+    values[v] = lowerFlag[v] ? lowerBound[v] : (upperFlag[v] ? upperBound[v] : T(0));
+  tableau->BasisVector(basicValues);
+  for (int i = 1; i <= m; i++) values[Index(tableau->Label(i))] = basicValues[i];
+
+  // A phase 1 without a limiting row cannot happen in exact arithmetic (its
+  // objective never exceeds 0); should rounding produce one, the phase ends
+  // there and its value decides feasibility.
+  RunPhase(1);
+  optimumValue = tableau->TotalCost();
+  if (optimumValue < -eps1) {
+    feasible = 0;
+    return;
+  }
+
+  // Phase 2: the slacks of the equality rows and of the rows with b_i < 0
+  // are fixed at 0; a row with b_i < 0 keeps its artificial column as slack.
+  for (int i = 1; i <= m; i++) {
+    if (i > k) upperFlag[n + i] = 1;
+    if ((*b)[i] < T(0)) lowerFlag[n + i] = 1;
+  }
+  extendedCosts = T(0);
+  for (int j = 1; j <= numColumns; j++) extendedCosts[j] = c[c.First() + j - 1];
+  ExtendedCostsToTableau();
+
+  if (!RunPhase(2)) bounded = 0;
+  optimumValue = tableau->TotalCost();
+  tableau->DualVector(dualVector);
+  for (int i = 1; i <= m; i++)
+    if (negated[i]) dualVector[i] = Negated(dualVector[i]);
+  optimalBFS = tableau->ColumnBFS();
+  dualBFS = BFS<T>(T(0));
+  for (int i = 1; i <= m; i++)
+    if (!tableau->IsBasic(-i)) dualBFS.Set(-i, dualVector[i]);
+  for (int i = 1; i <= m; i++)
+    if (dualBFS.HasKey(-i)) optimalBFS.Set(-i, dualBFS(-i));
+}
+
+//--------------------------------------------------------------------------
+// The simplex
+//--------------------------------------------------------------------------
+
+template <class T>
+bool LPSolve<T>::RunPhase(int phase) {
+  status.Get();
+  smallestIndexRule = false;
+  degenerateRun.clear();
+  while (true) {
+    const int in = Enter();
+    int out = 0, leaving = 0;
+    if (in != 0) {
+      tableau->SolveColumn(in, enteringColumn);
+      out = Exit(in);
+      if (out == 0) return false;
+      leaving = out < 0 ? in : tableau->Label(out);
+      const T s(direction);
+      for (int i = 1; i <= m; i++) {
+        T &v = values[Index(tableau->Label(i))];
+        v = v + enteringColumn[i] * s * step;
+      }
+      T &e = values[Index(in)];
+      e = e - s * step;
+    }
+
+    status.Get();
+    if (in != 0 && leaving == in) continue;
+    if (in == 0) return true;
+
+    const bool degeneratePivot = step <= eps2;
+    if (degeneratePivot && degenerateRun.empty()) WatchForCycling(true);
+    tableau->Pivot(out, in);
+    const double p = tableau->NumPivots();
+    status.SetProgress(p / (p + 1.0));
+    tableau->BasisVector(basicValues);
+    // The basic values are those of the factorised basis; the variable that
+    // left sits at the bound it reached.
+    for (int i = 1; i <= m; i++) values[Index(tableau->Label(i))] = basicValues[i];
+    const int l = Index(leaving);
+    values[l] = lowerFlag[l] ? lowerBound[l] : upperBound[l];
+    WatchForCycling(degeneratePivot);
+    if (phase == 1 && tableau->TotalCost() >= -eps1) return true;
+  }
+}
+
+// The largest reduced cost enters, the first index on ties. Under the
+// smallest-index rule the first improving index enters.
+template <class T>
+int LPSolve<T>::Enter() {
+  T best(0);
+  int chosen = 0;
+  for (int i = 1; i <= n + m; i++) {
+    const int label = LabelOf(i);
+    if (tableau->IsBasic(label)) continue;
+    const T rc = tableau->RelativeCost(label);
+    if (rc > best + eps1 && (!upperFlag[i] || values[i] < upperBound[i] - eps1)) {
+      best = rc;
+      chosen = label;
+      direction = -1;
+    }
+    const T minus = Negated(rc);
+    if (minus > best + eps1 && (!lowerFlag[i] || values[i] - lowerBound[i] > eps1)) {
+      best = minus;
+      chosen = label;
+      direction = 1;
+    }
+    if (smallestIndexRule && chosen != 0) return chosen;
+  }
+  return chosen;
+}
+
+// The ratio test over the rows and the entering variable's own bound. Steps
+// of 1e8 or more are not chosen in the first pass (the lowest row within
+// eps2 of the smallest step wins); when only such steps exist, the smallest
+// of them is taken. Only a step that nothing limits leaves the program
+// unbounded.
+template <class T>
+int LPSolve<T>::Exit(int in) {
+  const T large(100000000), none(1000000000);
+  step = large;
+  int chosen = 0, chosenIndex = 0;
+  bool limited = false;
+  T smallest = none;
+  int smallestRow = 0;
+
+  for (int i = 1; i <= m; i++) {
+    const int v = Index(tableau->Label(i));
+    const T &d = enteringColumn[i];
+    T t = none;
+    bool limits = false;
+    if (direction == -1) {
+      if (d > eps2 && lowerFlag[v]) {
+        t = (values[v] - lowerBound[v]) / d;
+        limits = true;
+      } else if (d < -eps2 && upperFlag[v]) {
+        t = (values[v] - upperBound[v]) / d;
+        limits = true;
+      }
+    } else {
+      if (d > eps2 && upperFlag[v]) {
+        t = (upperBound[v] - values[v]) / d;
+        limits = true;
+      } else if (d < -eps2 && lowerFlag[v]) {
+        t = (lowerBound[v] - values[v]) / d;
+        limits = true;
+      }
+    }
+    if (!limits || t < -eps2) continue;
+    if (t < step - eps2 ||
+        (smallestIndexRule && chosen > 0 && t <= step + eps2 && v < chosenIndex)) {
+      step = t;
+      chosen = i;
+      chosenIndex = v;
+    }
+    if (!limited || t < smallest - eps2) {
+      limited = true;
+      smallest = t;
+      smallestRow = i;
+    }
+  }
+
+  const int e = Index(in);
+  T t = none;
+  bool limits = false;
+  if (direction == -1 && upperFlag[e]) {
+    t = upperBound[e] - values[e];
+    limits = true;
+  } else if (direction == 1 && lowerFlag[e]) {
+    t = values[e] - lowerBound[e];
+    limits = true;
+  }
+  if (limits && t > eps2) {
+    if (t < step - eps2) {
+      step = t;
+      chosen = -1;
+    }
+    if (!limited || t < smallest - eps2) {
+      limited = true;
+      smallest = t;
+      smallestRow = -1;
+    }
+  }
+
+  if (chosen == 0 && limited) {
+    step = smallest;
+    chosen = smallestRow;
+  }
+  return chosen;
+}
+
+// A run of degenerate pivots keeps the objective where it is; should it
+// come back to a basis it has met, the largest-coefficient rule is cycling,
+// and the smallest-index rule, which cannot cycle, takes over until the
+// next step of positive length.
+template <class T>
+void LPSolve<T>::WatchForCycling(bool degeneratePivot) {
+  if (!degeneratePivot) {
+    degenerateRun.clear();
+    smallestIndexRule = false;
+    return;
+  }
+  std::vector<int> labels(m);
+  for (int i = 1; i <= m; i++) labels[i - 1] = tableau->Label(i);
+  std::sort(labels.begin(), labels.end());
+  if (!degenerateRun.insert(labels).second) smallestIndexRule = true;
+}
+
+//--------------------------------------------------------------------------
+// Every optimal basic solution
+//--------------------------------------------------------------------------
+
+// The optimal face is the feasible set with every nonbasic variable of
+// negative reduced cost, and every fixed one, held at 0. It is enumerated
+// in the coordinates of the free nonbasic variables z of the optimal basis:
+// x_B = x* - B^-1 N z >= 0 and z >= 0 is the polytope
+// { z >= 0, (B^-1 N) z <= x* }, whose origin is the optimum; a tableau on
+// (B^-1 N, -x*) is in the enumeration's sign convention. Each basis of that
+// polytope is a basis of the program: a face column label stands for its
+// free variable, a face slack -i for the variable basic in row i at the
+// optimum. Every such basis has the optimum's dual vector, since the free
+// variables have zero reduced cost.
+template <class T>
+gList<BFS<T>> *LPSolve<T>::AllOptimalBFS() {
+  auto list = std::make_unique<gList<BFS<T>>>();
+  if (!wellFormed || !feasible || !bounded) return list.release();
+  LPTableau<T> &tab = *tableau;
+
+  const gVector<T> cost = tab.GetCost(), unitCost = tab.GetUnitCost();
+  gout << "\nc: " << cost << "\nuc: " << unitCost;
+  tab.BasisVector(basicValues);
+  std::vector<int> freeLabels;
+  auto list1 = [&](const char *kind, int label) {
+    const T rc = tab.RelativeCost(label);
+    const int row = tab.Find(label);
+    gout << kind << label << " cost: " << rc << " label: " << (row != 0 ? tab.Label(row) : 0)
+         << " x: " << (row != 0 ? basicValues[row] : T(0));
+    if (row != 0) return;
+    if (rc < -eps2 || IsFixed(Index(label))) {
+      tab.Block(label);
+      gout << " mark";
+    } else {
+      freeLabels.push_back(label);
+    }
+  };
+  for (int j = cost.First(); j <= cost.Last(); j++) list1("\ncol: ", j);
+  for (int i = unitCost.First(); i <= unitCost.Last(); i++) list1("\nrow: ", -i);
+
+  // The face in the coordinates of the free variables.
+  auto clean = [this](T &x) {
+    if (!std::is_same_v<T, gRational> && Magnitude(x) <= eps2) x = T(0);
+  };
+  std::vector<int> rowLabel(m + 1);
+  std::vector<T> rhs(m + 1);
+  for (int i = 1; i <= m; i++) {
+    rowLabel[i] = tab.Label(i);
+    rhs[i] = basicValues[i];
+    clean(rhs[i]);
+  }
+  std::vector<gVector<T>> columns;
+  for (int label : freeLabels) {
+    gVector<T> column(1, m);
+    tab.SolveColumn(label, column);
+    for (int i = 1; i <= m; i++) clean(column[i]);
+    columns.push_back(column);
+  }
+  // A fixed variable basic at the optimum (at 0) is exchanged for a free one
+  // by a degenerate pivot, so that the face keeps it at 0; where no free
+  // variable has an entry in its row it is 0 all over the face anyway.
+  for (int r = 1; r <= m; r++) {
+    if (!IsFixed(Index(rowLabel[r]))) continue;
+    int k = -1;
+    for (std::size_t q = 0; q < columns.size(); q++) {
+      if (columns[q][r] == T(0)) continue;
+      if (k < 0 || Magnitude(columns[q][r]) > Magnitude(columns[k][r])) k = static_cast<int>(q);
+    }
+    if (k < 0) continue;
+    rhs[r] = T(0);
+    const T pivot = columns[k][r];
+    for (std::size_t q = 0; q < columns.size(); q++) {
+      if (static_cast<int>(q) == k) continue;
+      const T factor = columns[q][r] / pivot;
+      if (factor == T(0)) continue;
+      for (int i = 1; i <= m; i++) {
+        if (i == r) continue;
+        columns[q][i] -= factor * columns[k][i];
+        clean(columns[q][i]);
+      }
+      columns[q][r] = factor;
+    }
+    rowLabel[r] = freeLabels[k];
+    columns.erase(columns.begin() + k);
+    freeLabels.erase(freeLabels.begin() + k);
+  }
+
+  const int faceColumns = static_cast<int>(columns.size());
+  gMatrix<T> faceA(m, faceColumns);
+  gVector<T> faceB(1, m);
+  for (int i = 1; i <= m; i++) {
+    faceB[i] = Negated(rhs[i]);
+    for (int q = 1; q <= faceColumns; q++) faceA(i, q) = columns[q - 1][i];
+  }
+  LPTableau<T> faceTableau(faceA, faceB);
+  VertEnum<T> enumeration(faceTableau, status);
+
+  // Back to the program's labels.
+  const gList<BFS<T>> &faces = enumeration.VertexList();
+  gList<BFS<T>> duals;
+  gList<gVector<T>> points;
+  for (int v = 1; v <= faces.Length(); v++) {
+    const BFS<T> &face = faces[v];
+    BFS<T> primal(T(0)), dual(T(0));
+    gVector<T> point(1, numColumns);
+    point = T(0);
+    std::vector<char> slackBasic(m + 1, 0);
+    auto take = [&](int label, const T &value) {
+      if (label < 0) {
+        slackBasic[-label] = 1;
+        return;
+      }
+      primal.Set(label, value);
+      if (label <= numColumns) point[label] = value;
+    };
+    for (int i = m; i >= 1; i--)
+      if (face.HasKey(-i)) take(rowLabel[i], Negated(face(-i)));
+    for (int q = 1; q <= faceColumns; q++)
+      if (face.HasKey(q)) take(freeLabels[q - 1], Negated(face(q)));
+    for (int i = 1; i <= m; i++)
+      if (!slackBasic[i]) dual.Set(-i, dualVector[i]);
+    list->Append(primal);
+    duals.Append(dual);
+    points.Append(point);
+  }
+
+  auto dump = [](const gList<BFS<T>> &bfss) {
+    for (int i = 1; i <= bfss.Length(); i++) gout << "\n" << i << ": " << bfss[i];
+  };
+  gout << "\nHere are the BFSs: \n";
+  dump(*list);
+  gout << "\nHere are the Dual BFSs: \n";
+  dump(duals);
+  gout << "\nHere are the vertices:\n";
+  for (int i = 1; i <= points.Length(); i++) gout << "\n" << i << ": " << points[i];
+
+  for (int i = 1; i <= list->Length(); i++)
+    for (int j = 1; j <= m; j++)
+      if (duals[i].HasKey(-j)) (*list)[i].Set(-j, duals[i](-j));
+  gout << "\nHere are the BFSs: \n";
+  dump(*list);
+  return list.release();
+}
+
+template class LPSolve<double>;
+template class LPSolve<gRational>;

@@ -1,0 +1,117 @@
+#ifndef PIVOTING_LPSOLVE_H
+#define PIVOTING_LPSOLVE_H
+
+// Two-phase primal simplex for one linear program
+//
+//   maximise c . x  subject to  A_i x <= b_i  (the first m - nequals rows),
+//                               A_i x  = b_i  (the last nequals rows),  x >= 0,
+//
+// solved entirely in the constructor on an LPTableau<T>.
+//
+// Variables, indexed 1..n+m: the columns of A (1..N), one artificial column
+// per inequality row with b_i < 0 (N+1..n, in row order; the unit column of
+// its row), and the slacks (n+i for the slack label -i). A label L maps to
+// the index L when L >= 0 and to n - L when L < 0. Every variable carries a
+// lower-bound and an upper-bound flag; both bounds are 0, so a variable with
+// only the lower flag is >= 0, with only the upper flag <= 0, with both
+// fixed at 0. Phase 1 drives the slacks of the rows with b_i < 0 up to 0
+// and those of the equality rows down to 0; phase 2 fixes those slacks at 0
+// (the artificial column then serves as the slack of a row with b_i < 0)
+// and maximises c . x.
+//
+// An equality row with b_i < 0 is negated before solving, so that it is held
+// as an equality; its dual values are negated back in every result.
+//
+// Results are meaningful only as the flags allow: after an infeasible
+// phase 1 the optimum value is the phase-1 value. All tolerances are 0 in
+// exact arithmetic. Instantiated for double and gRational.
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "foundation/glist.h"
+#include "foundation/gmatrix.h"
+#include "foundation/gstatus.h"
+#include "foundation/gvector.h"
+#include "pivoting/bfs.h"
+#include "pivoting/lptableau.h"
+
+template <class T>
+class LPSolve {
+ public:
+  // Solves. Sizes that disagree (rows of A and length of b, columns of A and
+  // length of c, or nequals outside 0..rows) leave the program not well
+  // formed and solve nothing. An interrupt escapes as gSignalBreak.
+  LPSolve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c, int nequals,
+          gStatus &status);
+  LPSolve(const LPSolve<T> &) = delete;
+  LPSolve<T> &operator=(const LPSolve<T> &) = delete;
+  ~LPSolve();
+
+  int IsWellFormed() const { return wellFormed; }
+  int IsFeasible() const { return feasible; }
+  int IsBounded() const { return bounded; }
+  // The solver stops early only through the interrupt exception.
+  int IsAborted() const { return 0; }
+
+  T OptimumCost() const { return optimumValue; }
+  // The values of all n + m variables, entries 1..N being x; empty when the
+  // program is not well formed.
+  const gVector<T> &OptimumVector() const { return values; }
+  // The basic column labels with their values, and -i -> the dual value of
+  // row i for every row whose slack is not basic.
+  void OptimumBFS(BFS<T> &out) const { out = optimalBFS; }
+  // A new list, owned by the caller, of every optimal basic solution in the
+  // form of OptimumBFS; empty unless the program has an optimum. Blocks the
+  // labels that leave the optimal face in the tableau and writes a trace of
+  // the listing on gout.
+  gList<BFS<T>> *AllOptimalBFS();
+  int NumPivots() const { return tableau ? tableau->NumPivots() : 0; }
+  // eps1 for 1, eps2 otherwise.
+  T Epsilon(int which = 2) const { return which == 1 ? eps1 : eps2; }
+
+ private:
+  int Index(int label) const { return label >= 0 ? label : n - label; }
+  int LabelOf(int index) const { return index <= n ? index : n - index; }
+  bool IsFixed(int index) const { return lowerFlag[index] && upperFlag[index]; }
+
+  void Solve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c);
+  // Runs the simplex until optimal; false when a ratio test found no
+  // limiting row.
+  bool RunPhase(int phase);
+  int Enter();
+  int Exit(int in);
+  // Leaves the smallest-index rule on after a basis repeats within a run of
+  // degenerate pivots, and off again after the next step of positive length.
+  void WatchForCycling(bool degeneratePivot);
+  void ExtendedCostsToTableau();
+
+  int wellFormed, feasible, bounded;
+  int direction;
+  int n, m, nequals, numColumns;
+  T optimumValue;
+  T eps1, eps2;
+  T step;
+  BFS<T> optimalBFS;
+  BFS<T> dualBFS;
+  std::unique_ptr<LPTableau<T>> tableau;
+  // Index 1..n+m (entry 0 unused).
+  std::vector<char> upperFlag, lowerFlag;
+  gVector<T> upperBound, lowerBound;
+  gVector<T> values;
+  gVector<T> extendedCosts;
+  gVector<T> dualVector;
+  gVector<T> basicValues;
+  gVector<T> enteringColumn;
+  // Rows negated before solving (equality rows with b_i < 0).
+  std::vector<char> negated;
+  gStatus &status;
+
+  bool smallestIndexRule;
+  // The bases (as sorted label sets) met since the last step of positive
+  // length.
+  std::set<std::vector<int>> degenerateRun;
+};
+
+#endif  // PIVOTING_LPSOLVE_H
