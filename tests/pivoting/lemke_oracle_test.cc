@@ -1,0 +1,321 @@
+// Lemke-Howson end points against lrsnash (lrslib), which lists every
+// extreme equilibrium of a bimatrix game. On seeded random games every path,
+// from every dropped label, must end at one of the listed equilibria: exactly
+// in rational arithmetic, within 1e-9 in double. The one-tableau form of the
+// same game, pivoted by LTableau's own Lemke path, must follow the same path.
+// Degenerate games, where the lexicographic rules do the work, are checked
+// directly: the end point must be an equilibrium.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "foundation/rational.h"
+#include "pivoting/lhtableau.h"
+#include "pivoting/ltableau.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+
+
+
+template <class T>
+T Num(long n, long d = 1) {
+  if constexpr (std::is_same_v<T, double>)
+    return static_cast<double>(n) / static_cast<double>(d);
+  else
+    return gRational(n, d);
+}
+
+double ToDouble(double x) { return x; }
+double ToDouble(const gRational &x) { return x.ToDouble(); }
+
+// Payoffs row by row: A for player 1, B for player 2, both m x n, all
+// positive so that both polytopes of the tableau are bounded.
+struct Game {
+  int m, n;
+  std::vector<long> A, B;
+  long a(int i, int j) const { return A[(i - 1) * n + (j - 1)]; }
+  long b(int i, int j) const { return B[(i - 1) * n + (j - 1)]; }
+};
+
+// Payoffs of the random games run from 1 to kHigh. The double tableau ties
+// ratios within 1e-5 in its largest-ratio test; with payoffs above a few
+// hundred, first ratios such as -1/888 and -1/889 already tie, and the double
+// path leaves the exact one. Up to 99 the two agree.
+constexpr long kHigh = 99;
+
+Game RandomGame(int m, int n, long low, long high, std::mt19937 &rng) {
+  std::uniform_int_distribution<long> payoff(low, high);
+  Game g{m, n, std::vector<long>(m * n), std::vector<long>(m * n)};
+  for (long &x : g.A) x = payoff(rng);
+  for (long &x : g.B) x = payoff(rng);
+  return g;
+}
+
+template <class T>
+struct Profile {
+  std::vector<T> x, y;  // 0-based
+};
+
+// The two halves: player 1's rows 1..m against player 2's column labels
+// m+1..m+n, player 2's rows m+1..m+n against player 1's labels 1..m.
+template <class T>
+LHTableau<T> TwoHalves(const Game &g) {
+  const int m = g.m, n = g.n;
+  gMatrix<T> A1(1, m, m + 1, m + n), A2(m + 1, m + n, 1, m);
+  for (int i = 1; i <= m; i++)
+    for (int j = 1; j <= n; j++) {
+      A1(i, m + j) = Num<T>(g.a(i, j));
+      A2(m + j, i) = Num<T>(g.b(i, j));
+    }
+  gVector<T> b1(1, m), b2(m + 1, m + n);
+  b1 = Num<T>(-1);
+  b2 = Num<T>(-1);
+  return LHTableau<T>(A1, A2, b1, b2);
+}
+
+// The same system as one tableau over rows and labels 1..m+n.
+template <class T>
+LTableau<T> OneTableau(const Game &g) {
+  const int m = g.m, n = g.n;
+  gMatrix<T> C(1, m + n, 1, m + n);
+  C = Num<T>(0);
+  for (int i = 1; i <= m; i++)
+    for (int j = 1; j <= n; j++) {
+      C(i, m + j) = Num<T>(g.a(i, j));
+      C(m + j, i) = Num<T>(g.b(i, j));
+    }
+  gVector<T> b(1, m + n);
+  b = Num<T>(-1);
+  return LTableau<T>(C, b);
+}
+
+// The basic values of labels 1..m and m+1..m+n, each part scaled to sum 1.
+template <class T>
+Profile<T> Normalised(const BFS<T> &bfs, int m, int n) {
+  Profile<T> p{std::vector<T>(m), std::vector<T>(n)};
+  T sx = Num<T>(0), sy = Num<T>(0);
+  for (int i = 1; i <= m; i++) sx += bfs(i);
+  for (int j = 1; j <= n; j++) sy += bfs(m + j);
+  for (int i = 1; i <= m; i++) p.x[i - 1] = bfs(i) / sx;
+  for (int j = 1; j <= n; j++) p.y[j - 1] = bfs(m + j) / sy;
+  return p;
+}
+
+// Probability vectors, each strategy in use a best response to the other's.
+template <class T>
+::testing::AssertionResult IsEquilibrium(const Game &g, const Profile<T> &p, double tol) {
+  std::vector<T> rowPayT(g.m, Num<T>(0)), colPayT(g.n, Num<T>(0));
+  for (int i = 1; i <= g.m; i++)
+    for (int j = 1; j <= g.n; j++) {
+      rowPayT[i - 1] += Num<T>(g.a(i, j)) * p.y[j - 1];
+      colPayT[j - 1] += Num<T>(g.b(i, j)) * p.x[i - 1];
+    }
+  auto check = [&](const std::vector<T> &prob, const std::vector<T> &pay,
+                   const char *who) -> ::testing::AssertionResult {
+    T sum = Num<T>(0), best = pay[0];
+    for (const T &v : pay)
+      if (v > best) best = v;
+    for (std::size_t k = 0; k < prob.size(); k++) {
+      sum += prob[k];
+      if (ToDouble(prob[k]) < -tol || (tol == 0 && prob[k] < Num<T>(0)))
+        return ::testing::AssertionFailure() << who << " strategy " << k + 1 << " negative";
+      const bool used = tol == 0 ? prob[k] > Num<T>(0) : ToDouble(prob[k]) > tol;
+      const bool bestReply =
+          tol == 0 ? pay[k] == best : ToDouble(best) - ToDouble(pay[k]) <= tol;
+      if (used && !bestReply)
+        return ::testing::AssertionFailure() << who << " strategy " << k + 1 << " in use but no best reply";
+    }
+    if (tol == 0 ? !(sum == Num<T>(1)) : std::abs(ToDouble(sum) - 1.0) > tol)
+      return ::testing::AssertionFailure() << who << " probabilities do not sum to 1";
+    return ::testing::AssertionSuccess();
+  };
+  ::testing::AssertionResult first = check(p.x, rowPayT, "player 1");
+  if (!first) return first;
+  return check(p.y, colPayT, "player 2");
+}
+
+//--------------------------------------------------------------------------
+// lrsnash
+//--------------------------------------------------------------------------
+
+bool HaveLrsnash() { return std::system("command -v lrsnash > /dev/null 2>&1") == 0; }
+
+gRational ParseRational(const std::string &token) {
+  const std::size_t slash = token.find('/');
+  if (slash == std::string::npos) return gRational(std::stol(token), 1L);
+  return gRational(std::stol(token.substr(0, slash)), std::stol(token.substr(slash + 1)));
+}
+
+class Lrsnash {
+ public:
+  Lrsnash() : dir(fs::path(::testing::TempDir()) / ("lemke_oracle_" + std::to_string(getpid()))) {
+    fs::create_directories(dir);
+  }
+  ~Lrsnash() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  // Every equilibrium lrsnash lists. Its output gives, for each extreme
+  // strategy of player 1 (a line "1 x_1 .. x_m payoff"), the matching
+  // extreme strategies of player 2 on the lines "2 y_1 .. y_n payoff" just
+  // before it.
+  std::vector<Profile<gRational>> Equilibria(const Game &g) {
+    const fs::path in = dir / "game.txt", out = dir / "game.out";
+    {
+      std::ofstream f(in);
+      f << g.m << " " << g.n << "\n\n";
+      for (int i = 1; i <= g.m; i++) {
+        for (int j = 1; j <= g.n; j++) f << g.a(i, j) << " ";
+        f << "\n";
+      }
+      f << "\n";
+      for (int i = 1; i <= g.m; i++) {
+        for (int j = 1; j <= g.n; j++) f << g.b(i, j) << " ";
+        f << "\n";
+      }
+    }
+    const std::string command = "lrsnash " + in.string() + " > " + out.string() + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+
+    std::vector<Profile<gRational>> found;
+    std::vector<std::vector<gRational>> pendingY;
+    std::ifstream f(out);
+    std::string line;
+    while (std::getline(f, line)) {
+      std::istringstream words(line);
+      std::string who;
+      if (!(words >> who) || (who != "1" && who != "2")) continue;
+      std::vector<gRational> values;
+      for (std::string token; words >> token;) values.push_back(ParseRational(token));
+      const int size = who == "1" ? g.m : g.n;
+      if (static_cast<int>(values.size()) != size + 1) {
+        ADD_FAILURE() << "unexpected lrsnash line: " << line;
+        continue;
+      }
+      values.pop_back();  // the payoff
+      if (who == "2") {
+        pendingY.push_back(values);
+        continue;
+      }
+      for (const auto &y : pendingY) found.push_back(Profile<gRational>{values, y});
+      pendingY.clear();
+    }
+    return found;
+  }
+
+ private:
+  fs::path dir;
+};
+
+bool SameExactly(const Profile<gRational> &a, const Profile<gRational> &b) {
+  for (std::size_t k = 0; k < a.x.size(); k++)
+    if (!(a.x[k] == b.x[k])) return false;
+  for (std::size_t k = 0; k < a.y.size(); k++)
+    if (!(a.y[k] == b.y[k])) return false;
+  return true;
+}
+
+bool SameWithin(const Profile<double> &a, const Profile<gRational> &b, double tol) {
+  for (std::size_t k = 0; k < a.x.size(); k++)
+    if (std::abs(a.x[k] - b.x[k].ToDouble()) > tol) return false;
+  for (std::size_t k = 0; k < a.y.size(); k++)
+    if (std::abs(a.y[k] - b.y[k].ToDouble()) > tol) return false;
+  return true;
+}
+
+std::string Describe(const Game &g) {
+  std::ostringstream s;
+  s << g.m << " x " << g.n << " A =";
+  for (long v : g.A) s << " " << v;
+  s << " B =";
+  for (long v : g.B) s << " " << v;
+  return s.str();
+}
+
+TEST(LemkeOracle, EveryEndPointIsAnEquilibriumThatLrsnashLists) {
+  if (!HaveLrsnash()) GTEST_SKIP() << "lrsnash is not on PATH (make deps installs lrslib)";
+  Lrsnash lrs;
+  std::mt19937 rng(7031);
+  for (int trial = 0; trial < 150; trial++) {
+    const int m = 1 + static_cast<int>(rng() % 7), n = 1 + static_cast<int>(rng() % 7);
+    const Game g = RandomGame(m, n, 1, kHigh, rng);
+    SCOPED_TRACE(Describe(g));
+    const std::vector<Profile<gRational>> listed = lrs.Equilibria(g);
+    ASSERT_FALSE(listed.empty());
+
+    const LHTableau<gRational> exactStart = TwoHalves<gRational>(g);
+    const LHTableau<double> doubleStart = TwoHalves<double>(g);
+    for (int dup = 1; dup <= m + n; dup++) {
+      SCOPED_TRACE(testing::Message() << "dropped label " << dup);
+      LHTableau<gRational> exact(exactStart);
+      ASSERT_EQ(exact.LemkePath(dup), 1);
+      const Profile<gRational> p = Normalised(exact.GetBFS(), m, n);
+      bool inList = false;
+      for (const auto &q : listed) inList = inList || SameExactly(p, q);
+      EXPECT_TRUE(inList) << "exact end point not listed by lrsnash";
+
+      LHTableau<double> approx(doubleStart);
+      ASSERT_EQ(approx.LemkePath(dup), 1);
+      const Profile<double> pd = Normalised(approx.GetBFS(), m, n);
+      EXPECT_TRUE(SameWithin(pd, p, 1e-9)) << "double end point differs from the exact one";
+      EXPECT_EQ(approx.NumPivots(), exact.NumPivots());
+
+      // The one-tableau form walks the same path to the same end point.
+      LTableau<gRational> one = OneTableau<gRational>(g);
+      ASSERT_EQ(one.LemkePath(dup), 1);
+      EXPECT_EQ(one.NumPivots(), exact.NumPivots());
+      EXPECT_TRUE(SameExactly(Normalised(one.ColumnBFS(), m, n), p));
+    }
+  }
+}
+
+// Small payoff ranges and copied rows or columns make ties in the ratio
+// tests; repeated payoffs make pure strategies with several best replies.
+TEST(LemkeOracle, DegenerateGamesStillEndAtEquilibria) {
+  std::mt19937 rng(4242);
+  std::vector<Game> games;
+  games.push_back(Game{2, 3, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}});
+  games.push_back(Game{3, 3, {2, 2, 1, 2, 2, 1, 1, 1, 3}, {1, 2, 1, 1, 2, 1, 3, 1, 1}});
+  games.push_back(Game{2, 2, {1, 2, 1, 2}, {2, 1, 1, 2}});
+  for (int trial = 0; trial < 40; trial++) {
+    const int m = 2 + static_cast<int>(rng() % 5), n = 2 + static_cast<int>(rng() % 5);
+    Game g = RandomGame(m, n, 1, 3, rng);
+    if (trial % 2 == 0) {  // player 1's last row copies the first
+      for (int j = 1; j <= n; j++) {
+        g.A[(m - 1) * n + (j - 1)] = g.a(1, j);
+        g.B[(m - 1) * n + (j - 1)] = g.b(1, j);
+      }
+    }
+    games.push_back(g);
+  }
+  for (const Game &g : games) {
+    SCOPED_TRACE(Describe(g));
+    const LHTableau<gRational> exactStart = TwoHalves<gRational>(g);
+    const LHTableau<double> doubleStart = TwoHalves<double>(g);
+    for (int dup = 1; dup <= g.m + g.n; dup++) {
+      SCOPED_TRACE(testing::Message() << "dropped label " << dup);
+      LHTableau<gRational> exact(exactStart);
+      ASSERT_EQ(exact.LemkePath(dup), 1);
+      EXPECT_TRUE(IsEquilibrium(g, Normalised(exact.GetBFS(), g.m, g.n), 0.0));
+      LHTableau<double> approx(doubleStart);
+      ASSERT_EQ(approx.LemkePath(dup), 1);
+      EXPECT_TRUE(IsEquilibrium(g, Normalised(approx.GetBFS(), g.m, g.n), 1e-9));
+    }
+  }
+}
+
+}  // namespace
