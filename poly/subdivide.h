@@ -15,6 +15,8 @@
 #include "poly/rectangl.h"
 
 // True when splitting r into its orthants yields strictly smaller boxes.
+// The ends are compared as plain doubles (T is gDouble, whose own
+// comparisons would call ends a tolerance apart equal).
 template <class T> bool CanSubdivide(const gRectangle<T> &r)
 {
   bool somePositiveWidth = false;
