@@ -24,6 +24,7 @@
 //
 // Instantiated for double and gRational.
 
+#include <utility>
 #include <vector>
 
 #include "foundation/garray.h"
@@ -32,6 +33,7 @@
 #include "foundation/gstatus.h"
 #include "foundation/gtext.h"
 #include "foundation/gvector.h"
+#include "foundation/integer.h"
 #include "pivoting/bfs.h"
 #include "pivoting/lptableau.h"
 
@@ -67,6 +69,9 @@ class VertEnum {
   struct Frame;
 
   void Search(LPTableau<T> &root);
+  // The reverse pivots {row, label} of the tableau's basis, in the order of
+  // the tableau's own ReversePivots.
+  void ReversePivotsOf(LPTableau<T> &tab, std::vector<std::pair<int, int>> &moves);
   // The entry and exit bookkeeping of one call of the search.
   void Deeper();
   void Report();
@@ -90,6 +95,14 @@ class VertEnum {
   // counted there.
   std::vector<long> visits;
   std::vector<long> branches;
+
+  // Exact arithmetic: the stored costs of the tableau times the common
+  // denominator of them all (fixed for the whole search; label L at
+  // L - sigmaFirst), and per node the integer tableau's columns, right-hand
+  // column and scaled reduced costs (scratch reused from node to node).
+  std::vector<gInteger> sigma;
+  int sigmaFirst = 0;
+  std::vector<gInteger> columns, rhs, reduced;
 };
 
 #endif  // PIVOTING_VERTENUM_H

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <vector>
 
@@ -263,6 +264,35 @@ TEST(VertEnumAgreement, DoubleAndExact) {
     gVector<Q> bq(1, m);
     bd = -1.0;
     bq = Q(-1);
+    TestStatus s1, s2;
+    VertEnum<double> ved(Ad, bd, s1);
+    VertEnum<Q> veq(Aq, bq, s2);
+    ExpectPoints(Points(ved), Points(veq));
+    EXPECT_EQ(ved.NumPivots(), veq.NumPivots());
+  }
+}
+
+// The same on fractional matrices and right-hand sides with zero entries,
+// where the exact tableau's common denominator is not 1 and the search
+// starts on the perturbed right-hand side.
+TEST(VertEnumAgreement, FractionalAndDegenerate) {
+  std::mt19937 rng(424242u);
+  for (int trial = 0; trial < 40; trial++) {
+    const int m = 2 + static_cast<int>(rng() % 4), n = 2 + static_cast<int>(rng() % 4);
+    gMatrix<double> Ad(m, n);
+    gMatrix<Q> Aq(m, n);
+    for (int i = 1; i <= m; i++)
+      for (int j = 1; j <= n; j++) {
+        const Q v(static_cast<long>(rng() % 5), 1 + static_cast<long>(rng() % 2));
+        Aq(i, j) = v;
+        Ad(i, j) = v.ToDouble();
+      }
+    gVector<double> bd(1, m);
+    gVector<Q> bq(1, m);
+    for (int i = 1; i <= m; i++) {
+      bq[i] = (rng() % 3 == 0) ? Q(0) : Q(-1 - static_cast<long>(rng() % 2), 2L);
+      bd[i] = bq[i].ToDouble();
+    }
     TestStatus s1, s2;
     VertEnum<double> ved(Ad, bd, s1);
     VertEnum<Q> veq(Aq, bq, s2);
