@@ -8,11 +8,11 @@
 #include <gmp.h>
 #include <gmpxx.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/race.h"
 #include "foundation/integer.h"
 #include "foundation/rational.h"
 
@@ -20,7 +20,11 @@ namespace {
 
 constexpr int kBatch = 64;
 
-using Clock = std::chrono::steady_clock;
+// Each call of ours or the peer does the whole batch.
+template <class Ours, class Peer>
+void RaceBatch(benchmark::State& state, Ours ours, Peer peer) {
+  Race(state, ours, peer, kBatch);
+}
 
 gInteger FromMpz(const mpz_class& v) {
   return TextToInteger(v.get_str(16).c_str(), 16);
@@ -40,25 +44,6 @@ std::vector<mpz_class> RandomOperands(unsigned long bits, int count,
   return out;
 }
 
-// Runs `ours` and `peer` (each doing the whole batch) once per iteration and
-// reports the times and their ratio.
-template <class Ours, class Peer>
-void Race(benchmark::State& state, Ours ours, Peer peer) {
-  double t_ours = 0, t_peer = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    ours();
-    auto t1 = Clock::now();
-    peer();
-    auto t2 = Clock::now();
-    t_ours += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    t_peer += std::chrono::duration<double, std::nano>(t2 - t1).count();
-  }
-  double per = double(state.iterations()) * kBatch;
-  state.counters["ours_ns"] = t_ours / per;
-  state.counters["gmp_ns"] = t_peer / per;
-  state.counters["ratio"] = t_ours / t_peer;
-}
 
 struct IntPairs {
   std::vector<gInteger> x, y, r;
@@ -77,7 +62,7 @@ struct IntPairs {
 
 void BM_Multiply(benchmark::State& state) {
   IntPairs p(state.range(0), state.range(0));
-  Race(
+  RaceBatch(
       state,
       [&] {
         for (int i = 0; i < kBatch; ++i) p.r[i] = p.x[i] * p.y[i];
@@ -92,7 +77,7 @@ void BM_Multiply(benchmark::State& state) {
 void BM_Divide(benchmark::State& state) {
   // A dividend of twice the divisor's size.
   IntPairs p(2 * state.range(0), state.range(0));
-  Race(
+  RaceBatch(
       state,
       [&] {
         for (int i = 0; i < kBatch; ++i) p.r[i] = p.x[i] / p.y[i];
@@ -107,7 +92,7 @@ void BM_Divide(benchmark::State& state) {
 
 void BM_Gcd(benchmark::State& state) {
   IntPairs p(state.range(0), state.range(0));
-  Race(
+  RaceBatch(
       state,
       [&] {
         for (int i = 0; i < kBatch; ++i) p.r[i] = Gcd(p.x[i], p.y[i]);
@@ -124,7 +109,7 @@ void BM_ToText(benchmark::State& state) {
   IntPairs p(state.range(0), 8);
   std::vector<gText> ours(kBatch), peer(kBatch);
   std::vector<char> buf(state.range(0) / 3 + 16);
-  Race(
+  RaceBatch(
       state,
       [&] {
         for (int i = 0; i < kBatch; ++i) ours[i] = IntegerToText(p.x[i]);
@@ -171,7 +156,7 @@ struct RatPairs {
 
 void BM_RationalAdd(benchmark::State& state) {
   RatPairs p(state.range(0));
-  Race(
+  RaceBatch(
       state,
       [&] {
         for (int i = 0; i < kBatch; ++i) p.r[i] = p.x[i] + p.y[i];
@@ -185,7 +170,7 @@ void BM_RationalAdd(benchmark::State& state) {
 
 void BM_RationalMultiply(benchmark::State& state) {
   RatPairs p(state.range(0));
-  Race(
+  RaceBatch(
       state,
       [&] {
         for (int i = 0; i < kBatch; ++i) p.r[i] = p.x[i] * p.y[i];
@@ -202,12 +187,12 @@ void BM_RationalMultiply(benchmark::State& state) {
 // limbs.
 #define ZEM_BIT_SIZES Arg(31)->Arg(62)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)
 
-BENCHMARK(BM_Multiply)->ZEM_BIT_SIZES->MinTime(0.1);
-BENCHMARK(BM_Divide)->ZEM_BIT_SIZES->MinTime(0.1);
-BENCHMARK(BM_Gcd)->ZEM_BIT_SIZES->MinTime(0.1);
-BENCHMARK(BM_ToText)->ZEM_BIT_SIZES->MinTime(0.1);
-BENCHMARK(BM_RationalAdd)->Arg(1)->Arg(10)->Arg(100)->MinTime(0.1);
-BENCHMARK(BM_RationalMultiply)->Arg(1)->Arg(10)->Arg(100)->MinTime(0.1);
+BENCHMARK(BM_Multiply)->UseManualTime()->ZEM_BIT_SIZES->MinTime(0.1);
+BENCHMARK(BM_Divide)->UseManualTime()->ZEM_BIT_SIZES->MinTime(0.1);
+BENCHMARK(BM_Gcd)->UseManualTime()->ZEM_BIT_SIZES->MinTime(0.1);
+BENCHMARK(BM_ToText)->UseManualTime()->ZEM_BIT_SIZES->MinTime(0.1);
+BENCHMARK(BM_RationalAdd)->UseManualTime()->Arg(1)->Arg(10)->Arg(100)->MinTime(0.1);
+BENCHMARK(BM_RationalMultiply)->UseManualTime()->Arg(1)->Arg(10)->Arg(100)->MinTime(0.1);
 
 }  // namespace
 

@@ -4,44 +4,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <list>
 #include <vector>
 
+#include "bench/race.h"
 #include "foundation/gblock.h"
 #include "foundation/glist.h"
 #include "foundation/gstack.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double Seconds(F &&work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Runs ours and the peer once per iteration; the iteration time is ours.
-template <class Ours, class Peer>
-void Compare(benchmark::State &state, Ours &&ours, Peer &&peer) {
-  double oursTotal = 0, peerTotal = 0;
-  for (auto _ : state) {
-    const double o = Seconds(ours);
-    const double p = Seconds(peer);
-    oursTotal += o;
-    peerTotal += p;
-    state.SetIterationTime(o);
-  }
-  state.counters["peer_ms"] =
-      benchmark::Counter(1e3 * peerTotal / static_cast<double>(state.iterations()));
-  state.counters["ratio"] = oursTotal / peerTotal;
-}
 
 void BM_BlockAppend_vs_Vector(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  Compare(
+  Race(
       state,
       [n] {
         gBlock<int> b;
@@ -64,7 +40,7 @@ void BM_BlockIndexRead_vs_Vector(benchmark::State &state) {
     b.Append(i * 0.5);
     v.push_back(i * 0.5);
   }
-  Compare(
+  Race(
       state,
       [&] {
         double sum = 0;
@@ -91,7 +67,7 @@ void ListIndexRead(benchmark::State &state) {
   for (int i = 0; i < n; ++i) l.Append(i);
   std::list<int> peer;
   for (int i = 0; i < n; ++i) peer.push_back(i);
-  Compare(
+  Race(
       state,
       [&] {
         long long sum = 0;
@@ -116,7 +92,7 @@ BENCHMARK(BM_ConstListIndexRead_vs_StdList)->Arg(100000)->UseManualTime()->Unit(
 
 void BM_ListAppend_vs_StdList(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  Compare(
+  Race(
       state,
       [n] {
         gList<int> l;
@@ -133,7 +109,7 @@ BENCHMARK(BM_ListAppend_vs_StdList)->Arg(100000)->UseManualTime()->Unit(benchmar
 
 void BM_StackPushPop_vs_Vector(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
-  Compare(
+  Race(
       state,
       [n] {
         gStack<int> s(10);

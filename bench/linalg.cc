@@ -7,36 +7,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "bench/race.h"
 #include "foundation/gmatrix.h"
 #include "foundation/gsmatrix.h"
 #include "foundation/rational.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class Ours, class Peer>
-void Race(benchmark::State& state, Ours ours, Peer peer) {
-  double t_ours = 0, t_peer = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    ours();
-    auto t1 = Clock::now();
-    peer();
-    auto t2 = Clock::now();
-    t_ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
-    t_peer += std::chrono::duration<double, std::micro>(t2 - t1).count();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_us"] = t_ours / n;
-  state.counters["plain_us"] = t_peer / n;
-  state.counters["ratio"] = t_ours / t_peer;
-}
 
 // A well-conditioned pseudo-random n x n matrix, row-major.
 std::vector<double> RandomValues(int n, unsigned seed) {
@@ -129,7 +110,7 @@ void BM_DoubleProduct(benchmark::State& state) {
         benchmark::DoNotOptimize(c.data());
       });
 }
-BENCHMARK(BM_DoubleProduct)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DoubleProduct)->UseManualTime()->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_DoubleTimesVector(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -155,7 +136,7 @@ void BM_DoubleTimesVector(benchmark::State& state) {
         benchmark::DoNotOptimize(py.data());
       });
 }
-BENCHMARK(BM_DoubleTimesVector)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_DoubleTimesVector)->UseManualTime()->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_DoubleInverse(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -166,7 +147,7 @@ void BM_DoubleInverse(benchmark::State& state) {
       state, [&] { benchmark::DoNotOptimize(a.Inverse()); },
       [&] { benchmark::DoNotOptimize(PlainInverse(va, n, out)); });
 }
-BENCHMARK(BM_DoubleInverse)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DoubleInverse)->UseManualTime()->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_RationalInverse(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -181,7 +162,7 @@ void BM_RationalInverse(benchmark::State& state) {
       state, [&] { benchmark::DoNotOptimize(a.Inverse()); },
       [&] { benchmark::DoNotOptimize(PlainInverse(vr, n, out)); });
 }
-BENCHMARK(BM_RationalInverse)->Arg(30)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RationalInverse)->UseManualTime()->Arg(30)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -10,18 +10,16 @@
 #include <benchmark/benchmark.h>
 #include <gmpxx.h>
 
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "bench/race.h"
 #include "foundation/rational.h"
 #include "pivoting/tableau.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct PivotPlan {
   int m, n;
@@ -106,31 +104,29 @@ void BM_DoubleTableauPivots(benchmark::State &state) {
     b[i] = plan.b[i - 1];
     for (int j = 1; j <= plan.n; j++) A(i, j) = plan.A[(i - 1) * plan.n + j - 1];
   }
-  double ours = 0, peer = 0, sink = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    Tableau<double> t(A, b);
-    gVector<double> col(1, m);
-    for (auto [row, label] : plan.pivots) {
-      t.SolveColumn(label, col);  // the ratio test of a caller
-      t.Pivot(row, label);
-    }
-    gVector<double> x(1, m);
-    t.BasisVector(x);
-    sink += x[1];
-    auto t1 = Clock::now();
-    DenseInverse d(plan);
-    for (auto [row, label] : plan.pivots) d.Pivot(row, label);
-    sink += d.Value(0);
-    auto t2 = Clock::now();
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    peer += std::chrono::duration<double>(t2 - t1).count();
-  }
+  double sink = 0;
+  Race(
+      state,
+      [&] {
+        Tableau<double> t(A, b);
+        gVector<double> col(1, m);
+        for (auto [row, label] : plan.pivots) {
+          t.SolveColumn(label, col);  // the ratio test of a caller
+          t.Pivot(row, label);
+        }
+        gVector<double> x(1, m);
+        t.BasisVector(x);
+        sink += x[1];
+      },
+      [&] {
+        DenseInverse d(plan);
+        for (auto [row, label] : plan.pivots) d.Pivot(row, label);
+        sink += d.Value(0);
+      });
   benchmark::DoNotOptimize(sink);
-  state.counters["ours/peer"] = ours / peer;
   state.counters["pivots"] = static_cast<double>(plan.pivots.size());
 }
-BENCHMARK(BM_DoubleTableauPivots)->Arg(20)->Arg(60)->Arg(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoubleTableauPivots)->UseManualTime()->Arg(20)->Arg(60)->Arg(150)->Unit(benchmark::kMillisecond);
 
 // The peer of the exact tableau: the same fraction-free elimination in mpz.
 class MpzTableau {
@@ -185,26 +181,23 @@ void BM_ExactTableauPivots(benchmark::State &state) {
     for (int j = 1; j <= plan.n; j++)
       A(i, j) = gRational(static_cast<long>(plan.A[(i - 1) * plan.n + j - 1]));
   }
-  double ours = 0, peer = 0;
   long sink = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    Tableau<gRational> t(A, b);
-    for (auto [row, label] : plan.pivots) t.Pivot(row, label);
-    sink += t.NumPivots();
-    auto t1 = Clock::now();
-    MpzTableau g(plan);
-    for (auto [row, label] : plan.pivots) g.Pivot(row, label);
-    sink += g.Sink();
-    auto t2 = Clock::now();
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    peer += std::chrono::duration<double>(t2 - t1).count();
-  }
+  Race(
+      state,
+      [&] {
+        Tableau<gRational> t(A, b);
+        for (auto [row, label] : plan.pivots) t.Pivot(row, label);
+        sink += t.NumPivots();
+      },
+      [&] {
+        MpzTableau g(plan);
+        for (auto [row, label] : plan.pivots) g.Pivot(row, label);
+        sink += g.Sink();
+      });
   benchmark::DoNotOptimize(sink);
-  state.counters["ours/peer"] = ours / peer;
   state.counters["pivots"] = static_cast<double>(plan.pivots.size());
 }
-BENCHMARK(BM_ExactTableauPivots)->Arg(8)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactTableauPivots)->UseManualTime()->Arg(8)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
