@@ -295,9 +295,91 @@ void VertEnum<T>::Search(LPTableau<T> &root) {
   }
 }
 
-// In double the tableau's own test runs: its floating-point operations,
-// and so its decisions at the tolerances, are the reference.
-//
+// In double the tableau's own test is the reference, down to the order of
+// its floating-point operations, since its decisions at the tolerances
+// depend on it. The same operations run here, on the same vectors, with one
+// saving: a label's reduced cost, which the tableau computes afresh for
+// every entering label and candidate row, is computed once per node.
+template <class T>
+void VertEnum<T>::DoubleReversePivots(LPTableau<T> &tab,
+                                      std::vector<std::pair<int, int>> &moves) {
+  const int minRow = tab.MinRow(), maxRow = tab.MaxRow();
+  const int maxCol = tab.MaxCol(), lastB = tab.RightSide().Last();
+  const int first = std::min(-maxRow, -lastB);
+  gVector<T> x(minRow, maxRow), d(minRow, maxRow), unit(minRow, maxRow), r(minRow, maxRow),
+      column(minRow, maxRow);
+  tab.BasisVector(x);
+  reducedCosts.assign(maxCol - first + 1, T(0));
+  for (int k = first; k <= maxCol; k++)
+    if (k != 0 && tab.IsLabel(k)) reducedCosts[k - first] = tab.RelativeCost(k);
+  auto rowEntry = [&](int label) -> T {
+    if (label < 0) return r[-label];
+    tab.GetColumn(label, column);
+    return r * column;
+  };
+
+  std::vector<int> candidates;
+  for (int j = -maxRow; j <= maxCol; j++) {
+    if (j == 0 || !tab.IsLabel(j) || tab.IsBasic(j) || tab.IsBlocked(j)) continue;
+    tab.SolveColumn(j, d);
+    candidates.clear();
+    for (int q = minRow; q <= maxRow; q++)
+      if (tab.IsPositive(d[q])) candidates.push_back(q);
+    if (candidates.empty()) continue;
+
+    T m = x[candidates[0]] / d[candidates[0]];
+    for (std::size_t n = 1; n < candidates.size(); n++) {
+      const int c = candidates[n];
+      if (tab.IsPositive(x[c] / d[c] - m)) m = x[c] / d[c];
+    }
+    std::size_t kept = 0;
+    for (int c : candidates)
+      if (!tab.IsNegative(x[c] / d[c] - m)) candidates[kept++] = c;
+    candidates.resize(kept);
+
+    kept = 0;
+    for (int c : candidates) {
+      const T u = T(1) / d[c];
+      bool removed = tab.IsNonPositive(u);
+      if (!removed) {
+        const T v = x[c] / d[c];
+        const T w0 = v / u;
+        for (int q = minRow; q <= maxRow && !removed; q++) {
+          if (q == c) continue;
+          const T s = -u * d[q];
+          const T w = x[q] - d[q] * v;
+          if (!tab.IsPositive(s)) continue;
+          const T diff = w / s - w0;
+          removed = tab.IsPositive(diff) || (tab.IsZero(diff) && tab.Label(q) < j);
+        }
+      }
+      if (!removed) candidates[kept++] = c;
+    }
+    candidates.resize(kept);
+
+    for (int c : candidates) {
+      const int g = tab.Label(c);
+      unit = T(0);
+      unit[c] = T(1);
+      tab.SolveT(unit, r);
+      const T p = rowEntry(j);
+      if (tab.IsZero(p)) continue;
+      const T q0 = reducedCosts[j - first] / p;
+      const T rcg = reducedCosts[g - first] - rowEntry(g) * q0;
+      if (tab.IsNonNegative(rcg)) continue;
+      bool removed = false;
+      for (int k = -lastB; k < g && !removed; k++) {
+        if (k == 0 || !tab.IsLabel(k)) continue;
+        removed = tab.IsNegative(reducedCosts[k - first] - rowEntry(k) * q0);
+      }
+      if (!removed) moves.emplace_back(c, j);
+    }
+  }
+#ifndef NDEBUG
+  CheckAgainstTableau(tab, moves);
+#endif
+}
+
 // In exact arithmetic the same decisions are taken in integers, from the
 // integer tableau of the node. With N_k the integer column of label k
 // (IntegerColumn: |d| B'^-1 a'_k, d the tableau's denominator), X its
@@ -320,13 +402,7 @@ template <class T>
 void VertEnum<T>::ReversePivotsOf(LPTableau<T> &tab, std::vector<std::pair<int, int>> &moves) {
   moves.clear();
   if constexpr (!std::is_same_v<T, gRational>) {
-    gList<gArray<int>> found;
-    tab.ReversePivots(found);
-    moves.reserve(found.Length());
-    for (int n = 1; n <= found.Length(); n++) {
-      const gArray<int> &move = found[n];
-      moves.emplace_back(move[move.First()], move[move.First() + 1]);
-    }
+    DoubleReversePivots(tab, moves);
   } else {
     const int minRow = tab.MinRow(), maxRow = tab.MaxRow(), rows = maxRow - minRow + 1;
     const int maxCol = tab.MaxCol(), lastB = tab.RightSide().Last();

@@ -72,6 +72,7 @@ class VertEnum {
   // The reverse pivots {row, label} of the tableau's basis, in the order of
   // the tableau's own ReversePivots.
   void ReversePivotsOf(LPTableau<T> &tab, std::vector<std::pair<int, int>> &moves);
+  void DoubleReversePivots(LPTableau<T> &tab, std::vector<std::pair<int, int>> &moves);
   // The entry and exit bookkeeping of one call of the search.
   void Deeper();
   void Report();
@@ -103,6 +104,8 @@ class VertEnum {
   std::vector<gInteger> sigma;
   int sigmaFirst = 0;
   std::vector<gInteger> columns, rhs, reduced;
+  // Double: the reduced cost of every label at the node.
+  std::vector<T> reducedCosts;
 };
 
 #endif  // PIVOTING_VERTENUM_H
