@@ -138,7 +138,11 @@ gIndexOdometer gIndexOdometer::WithoutPlace(int place) const
   return result;
 }
 
-gOutput &operator<<(gOutput &out, const gIndexOdometer &odometer)
+namespace {
+
+// Both odometers print their current tuple as "[i1,i2,...]".
+template <class Odometer>
+gOutput &WriteTuple(gOutput &out, const Odometer &odometer)
 {
   out << "[";
   for (int i = 1; i <= odometer.NoIndices(); i++) {
@@ -147,6 +151,13 @@ gOutput &operator<<(gOutput &out, const gIndexOdometer &odometer)
   }
   out << "]";
   return out;
+}
+
+}  // namespace
+
+gOutput &operator<<(gOutput &out, const gIndexOdometer &odometer)
+{
+  return WriteTuple(out, odometer);
 }
 
 //--------------------------------------------------------------------------
@@ -212,11 +223,5 @@ bool gPermutationOdometer::Advance()
 
 gOutput &operator<<(gOutput &out, const gPermutationOdometer &odometer)
 {
-  out << "[";
-  for (int i = 1; i <= odometer.NoIndices(); i++) {
-    if (i > 1) out << ",";
-    out << odometer[i];
-  }
-  out << "]";
-  return out;
+  return WriteTuple(out, odometer);
 }
