@@ -1113,7 +1113,9 @@ double gIntegerOps::Ratio(const gInteger& x, const gInteger& y) {
     double d1 = double(q);
     if (r == 0) return d1;
     double d2 = double(y.small_ < 0 ? -y.small_ : y.small_);
-    return d1 + double(r) / d2;
+    // The fraction is r / y: against a negative divisor it takes the sign
+    // opposite to the remainder's.
+    return d1 + double(y.small_ < 0 ? -r : r) / d2;
   }
   gInteger q, r;
   DivMod(x, y, &q, &r);
@@ -1127,7 +1129,9 @@ double gIntegerOps::Ratio(const gInteger& x, const gInteger& y) {
     d2 = 2.0 * d2 + BitAt(Y.p, Y.n, pos);
     d3 = 2.0 * d3 + BitAt(R.p, R.n, pos);
   }
-  if (R.neg) d3 = -d3;
+  // x / y = q + r / y, and d2 holds |y|: the fraction's sign is that of r
+  // times that of y (the remainder has the dividend's sign).
+  if (R.neg != Y.neg) d3 = -d3;
   return d1 + d3 / d2;
 }
 

@@ -262,6 +262,13 @@ TEST(Integer, RatioIsBuiltBitByBit) {
   EXPECT_EQ(Ratio(1, 3), 1.0 / 3.0);
   EXPECT_EQ(Ratio(-7, 2), -3.5);
   EXPECT_EQ(Ratio(10, 5), 2.0);
+  // A negative divisor: the remainder has the dividend's sign, so the
+  // fraction added to the quotient takes the divisor's sign into account.
+  EXPECT_EQ(Ratio(7, -2), -3.5);
+  EXPECT_EQ(Ratio(-7, -2), 3.5);
+  EXPECT_EQ(Ratio(1, -3), -1.0 / 3.0);
+  EXPECT_EQ(Ratio(PowerOfTwo(70) + 1, -PowerOfTwo(70) * 2), -0.5);
+  EXPECT_EQ(Ratio(-PowerOfTwo(70) - 1, -PowerOfTwo(70) * 4), 0.25);
   EXPECT_EQ(Ratio(PowerOfTwo(1023), 1), std::ldexp(1.0, 1023));
   EXPECT_EQ(Ratio(PowerOfTwo(1024), 1), HUGE_VAL);
   EXPECT_EQ(Ratio(-PowerOfTwo(3000), 7), -HUGE_VAL);
