@@ -86,7 +86,9 @@ double ReferenceRatio(const mpz_class& x, const mpz_class& y) {
     d2 = 2 * d2 + mpz_tstbit(ay.get_mpz_t(), pos);
     d3 = 2 * d3 + mpz_tstbit(ar.get_mpz_t(), pos);
   }
-  if (r < 0) d3 = -d3;
+  // The fraction is r / y, with d2 holding |y|: negative exactly when the
+  // remainder and the divisor differ in sign.
+  if ((r < 0) != (y < 0)) d3 = -d3;
   return d1 + d3 / d2;
 }
 
