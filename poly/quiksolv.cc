@@ -178,13 +178,19 @@ template <class T> gVector<T> QuikSolv<T>::Values(const gVector<T> &x) const
   return Partials.ValuesOfRootPolys(x, NoEquations);
 }
 
-// x - J^T (J J^T)^-1 f(x); MatrixSingular when J J^T cannot be inverted.
-template <class T> gVector<T> QuikSolv<T>::NewtonStep(const gVector<T> &x) const
+// J^T (J J^T)^-1 f(x), the Newton displacement at x with its sign reversed;
+// MatrixSingular when J J^T cannot be inverted.
+template <class T> gVector<T> QuikSolv<T>::NewtonCorrection(const gVector<T> &x) const
 {
   const gMatrix<T> J = Partials.DerivativeMatrix(x, NoEquations);
   const gMatrix<T> Jt = J.Transpose();
   const gSquareMatrix<T> inverse = gSquareMatrix<T>(J * Jt).Inverse();
-  return x - Jt * (inverse * Values(x));
+  return Jt * (inverse * Values(x));
+}
+
+template <class T> gVector<T> QuikSolv<T>::NewtonStep(const gVector<T> &x) const
+{
+  return x - NewtonCorrection(x);
 }
 
 // The Newton step at x; where the Jacobian at x is singular, the step
@@ -219,10 +225,12 @@ gVector<T> QuikSolv<T>::StepOrRetreat(const gRectangle<T> &box, const gVector<T>
 }
 
 // One full Newton displacement, halved until it no longer increases |f|.
+// The displacement is taken as computed, not as the difference of the step's
+// end and x, whose rounding would show in every halving.
 template <class T> gVector<T> QuikSolv<T>::NewtonPolish(const gVector<T> &x) const
 {
   const T before = SquaredLength(Values(x));
-  gVector<T> d = NewtonStep(x) - x;
+  gVector<T> d = -NewtonCorrection(x);
   for (int halvings = 0; halvings < kMaxPolishHalvings; halvings++) {
     if (SquaredLength(Values(x + d)) <= before) break;
     d = d / T(2);

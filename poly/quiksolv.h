@@ -91,6 +91,7 @@ private:
   void RecordRoot(const gVector<T> &root, Search &search) const;
 
   gVector<T> Values(const gVector<T> &x) const;
+  gVector<T> NewtonCorrection(const gVector<T> &x) const;
   gVector<T> NewtonStep(const gVector<T> &x) const;
   gVector<T> StepOrRetreat(const gRectangle<T> &box, const gVector<T> &x) const;
   gVector<T> NewtonPolish(const gVector<T> &x) const;
