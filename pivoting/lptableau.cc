@@ -1,7 +1,7 @@
 #include "pivoting/lptableau.h"
 
+#include <algorithm>
 #include <type_traits>
-#include <vector>
 
 #include "foundation/rational.h"
 
@@ -16,7 +16,9 @@ LPTableau<T>::LPTableau(const gMatrix<T> &A, const gVector<T> &b)
       dual(A.MinRow(), A.MaxRow()),
       unitCost(A.MinRow(), A.MaxRow()),
       cost(A.MinCol(), A.MaxCol()),
-      scratch(A.MinRow(), A.MaxRow()) {}
+      scratch(A.MinRow(), A.MaxRow()) {
+  SetIntegerCosts();
+}
 
 template <class T>
 LPTableau<T>::LPTableau(const gMatrix<T> &A, const gArray<int> &art, const gVector<T> &b)
@@ -24,7 +26,9 @@ LPTableau<T>::LPTableau(const gMatrix<T> &A, const gArray<int> &art, const gVect
       dual(A.MinRow(), A.MaxRow()),
       unitCost(A.MinRow(), A.MaxRow()),
       cost(A.MinCol(), A.MaxCol() + art.Length()),
-      scratch(A.MinRow(), A.MaxRow()) {}
+      scratch(A.MinRow(), A.MaxRow()) {
+  SetIntegerCosts();
+}
 
 template <class T>
 LPTableau<T> &LPTableau<T>::operator=(const LPTableau<T> &other) {
@@ -33,6 +37,8 @@ LPTableau<T> &LPTableau<T>::operator=(const LPTableau<T> &other) {
   dual = other.dual;
   unitCost = other.unitCost;
   cost = other.cost;
+  integerCost = other.integerCost;
+  integerCostFirst = other.integerCostFirst;
   return *this;
 }
 
@@ -73,6 +79,7 @@ void LPTableau<T>::SetCost(const gVector<T> &c) {
   for (int j = cost.First(); j <= cost.Last(); j++) cost[j] = c[j] * scale;
   for (int i = unitCost.First(); i <= unitCost.Last(); i++)
     unitCost[i] = columnsOnly ? T(0) : c[cost.Last() + i - unitCost.First() + 1];
+  SetIntegerCosts();
   Refactor();
   SolveDual();
 }
@@ -83,6 +90,7 @@ void LPTableau<T>::SetCost(const gVector<T> &unit, const gVector<T> &c) {
   if (unit.First() != unitCost.First() || unit.Last() != unitCost.Last()) throw BadDim();
   for (int j = cost.First(); j <= cost.Last(); j++) cost[j] = c[j];
   for (int i = unitCost.First(); i <= unitCost.Last(); i++) unitCost[i] = unit[i];
+  SetIntegerCosts();
   SolveDual();
 }
 
@@ -98,6 +106,23 @@ gVector<T> LPTableau<T>::GetUnitCost() const {
   gVector<T> out(unitCost.First(), unitCost.Last());
   for (int i = unitCost.First(); i <= unitCost.Last(); i++) out[i] = unitCost[i];
   return out;
+}
+
+template <class T>
+void LPTableau<T>::SetIntegerCosts() {
+  if constexpr (std::is_same_v<T, gRational>) {
+    gInteger common(1);
+    for (int i = unitCost.First(); i <= unitCost.Last(); i++)
+      common = Lcm(common, unitCost[i].Denominator());
+    for (int j = cost.First(); j <= cost.Last(); j++) common = Lcm(common, cost[j].Denominator());
+    const T scale(common);
+    integerCostFirst = std::min(-unitCost.Last(), cost.First());
+    integerCost.assign(cost.Last() - integerCostFirst + 1, gInteger(0));
+    for (int i = unitCost.First(); i <= unitCost.Last(); i++)
+      integerCost[-i - integerCostFirst] = (unitCost[i] * scale).Numerator();
+    for (int j = cost.First(); j <= cost.Last(); j++)
+      integerCost[j - integerCostFirst] = (cost[j] * scale).Numerator();
+  }
 }
 
 template <class T>
@@ -172,150 +197,6 @@ template <class T>
 void LPTableau<T>::Refactor() {
   Tableau<T>::Refactor();
   SolveDual();
-}
-
-//--------------------------------------------------------------------------
-// Reverse pivots (bases with basic values at or below 0: a candidate row
-// needs a positive entry, the row of largest ratio leaves, and ties between
-// equal ratios are settled by comparing labels)
-//--------------------------------------------------------------------------
-
-template <class T>
-bool LPTableau<T>::IsReversePivot(int i, int j) {
-  const int firstLabel = -this->RightSide().Last(), lastLabel = cost.Last();
-  gVector<T> unit(this->MinRow(), this->MaxRow()), r(this->MinRow(), this->MaxRow());
-  unit = T(0);
-  unit[i] = T(1);
-  this->SolveT(unit, r);  // row i of B^-1
-
-  // 1. The pivot element must be negative.
-  const T p = RowEntry(r, j);
-  if (this->IsNonNegative(p)) return false;
-
-  // 2. j must be the entering label of the ratio test on row i.
-  const T rcj = RelativeCost(j);
-  const T q0 = rcj / p;
-  for (int k = firstLabel; k <= lastLabel; k++) {
-    if (k == 0 || !this->IsLabel(k)) continue;
-    const T ak = RowEntry(r, k);
-    if (this->IsNegative(ak) && this->IsPositive(RelativeCost(k) / ak - q0)) return false;
-  }
-
-  // 3. After the pivot, the leaving label g must be the one to come back.
-  const int g = this->Label(i);
-  const T agNew = RowEntry(r, g) / p;
-  if (this->IsNonNegative(agNew)) return false;
-  const T q1 = (RelativeCost(g) - agNew * rcj) / agNew;
-  for (int k = firstLabel; k <= lastLabel; k++) {
-    if (k == 0 || !this->IsLabel(k)) continue;
-    const T akNew = RowEntry(r, k) / p;
-    if (!this->IsNegative(akNew)) continue;
-    const T diff = (RelativeCost(k) - akNew * rcj) / akNew - q1;
-    if (this->IsPositive(diff)) return false;
-    if (k < g && this->IsZero(diff)) return false;
-  }
-
-  // 4. The primal step.
-  gVector<T> x(this->MinRow(), this->MaxRow()), d(this->MinRow(), this->MaxRow());
-  this->BasisVector(x);
-  this->SolveColumn(j, d);
-  const T t = x[i] / d[i];
-  if (this->IsNonPositive(t)) return false;
-  for (int q = this->RightSide().First(); q <= this->RightSide().Last(); q++) {
-    if (q == i) continue;
-    const T v = x[q] - d[q] * t;
-    if (this->IsPositive(v) && this->Label(q) < j) return false;
-  }
-  return true;
-}
-
-template <class T>
-void LPTableau<T>::ReversePivots(gList<gArray<int>> &pivots) {
-  const int minRow = this->MinRow(), maxRow = this->MaxRow();
-  gVector<T> x(minRow, maxRow), d(minRow, maxRow), unit(minRow, maxRow), r(minRow, maxRow);
-  this->BasisVector(x);
-
-  for (int j = -maxRow; j <= this->MaxCol(); j++) {
-    if (j == 0 || !this->IsLabel(j) || this->IsBasic(j) || this->IsBlocked(j)) continue;
-
-    // 1. Candidate rows: a positive entry in the entering column.
-    this->SolveColumn(j, d);
-    std::vector<int> candidates;
-    for (int q = minRow; q <= maxRow; q++)
-      if (this->IsPositive(d[q])) candidates.push_back(q);
-    if (candidates.empty()) continue;
-
-    // 2. The largest ratio.
-    T m = x[candidates[0]] / d[candidates[0]];
-    for (std::size_t n = 1; n < candidates.size(); n++) {
-      const int c = candidates[n];
-      if (this->IsPositive(x[c] / d[c] - m)) m = x[c] / d[c];
-    }
-
-    // 3. Only rows attaining it stay.
-    for (std::size_t n = candidates.size(); n-- > 0;) {
-      const int c = candidates[n];
-      if (this->IsNegative(x[c] / d[c] - m)) candidates.erase(candidates.begin() + n);
-    }
-
-    // 4. After the pivot, the ratio test back must choose this row.
-    for (std::size_t n = candidates.size(); n-- > 0;) {
-      const int c = candidates[n];
-      const T u = T(1) / d[c];
-      if (this->IsNonPositive(u)) {
-        candidates.erase(candidates.begin() + n);
-        continue;
-      }
-      const T v = x[c] / d[c];
-      const T w0 = v / u;
-      for (int q = minRow; q <= maxRow; q++) {
-        if (q == c) continue;
-        const T s = -u * d[q];
-        const T w = x[q] - d[q] * v;
-        if (!this->IsPositive(s)) continue;
-        const T diff = w / s - w0;
-        if (this->IsPositive(diff) || (this->IsZero(diff) && this->Label(q) < j)) {
-          candidates.erase(candidates.begin() + n);
-          break;
-        }
-      }
-    }
-
-    // 5. The dual test: the leaving label must enter first from the new basis.
-    for (std::size_t n = candidates.size(); n-- > 0;) {
-      const int c = candidates[n];
-      const int g = this->Label(c);
-      unit = T(0);
-      unit[c] = T(1);
-      this->SolveT(unit, r);
-      const T p = RowEntry(r, j);
-      if (this->IsZero(p)) {
-        candidates.erase(candidates.begin() + n);
-        continue;
-      }
-      const T q0 = RelativeCost(j) / p;
-      const T rcg = RelativeCost(g) - RowEntry(r, g) * q0;
-      if (this->IsNonNegative(rcg)) {
-        candidates.erase(candidates.begin() + n);
-        continue;
-      }
-      for (int k = -this->RightSide().Last(); k < g; k++) {
-        if (k == 0 || !this->IsLabel(k)) continue;
-        if (this->IsNegative(RelativeCost(k) - RowEntry(r, k) * q0)) {
-          candidates.erase(candidates.begin() + n);
-          break;
-        }
-      }
-    }
-
-    // 6. What is left, in candidate order.
-    for (int c : candidates) {
-      gArray<int> pivot(2);
-      pivot[1] = c;
-      pivot[2] = j;
-      pivots.Append(pivot);
-    }
-  }
 }
 
 template class LPTableau<double>;

@@ -12,13 +12,20 @@
 // the exact tableau stores the column costs multiplied by t, so relative
 // costs of column labels are t times the true ones, with the true sign.
 //
+// The reverse-pivot tests of the vertex enumeration live in
+// reversepivots.cc.
+//
 // Instantiated for double and gRational.
+
+#include <utility>
+#include <vector>
 
 #include "foundation/garray.h"
 #include "foundation/gblock.h"
 #include "foundation/glist.h"
 #include "foundation/gmatrix.h"
 #include "foundation/gvector.h"
+#include "foundation/integer.h"
 #include "pivoting/bfs.h"
 #include "pivoting/tableau.h"
 
@@ -62,6 +69,8 @@ class LPTableau : public Tableau<T> {
   bool IsReversePivot(int row, int label);
   // Appends every reverse pivot {row, label} of the current basis.
   void ReversePivots(gList<gArray<int>> &pivots);
+  // The same pivots, in the same order, in place of the contents of moves.
+  void ReversePivots(std::vector<std::pair<int, int>> &moves);
 
   void Pivot(int outrow, int col) override;
   void Refactor() override;
@@ -74,11 +83,43 @@ class LPTableau : public Tableau<T> {
   void StoredBasisCosts(gVector<T> &out) const;
   // The column cost factor: t in the exact tableau, 1 in double.
   T CostScale() const;
+  // Recomputes integerCost from the stored costs (exact tableau only).
+  void SetIntegerCosts();
+
+  // The reverse pivots by their defining formulas, in T, solving with the
+  // basis afresh for every label and candidate row.
+  void FormulaReversePivots(std::vector<std::pair<int, int>> &moves);
+  // The same decisions taken faster: in double the same operations with
+  // each label's reduced cost computed once; in exact arithmetic in
+  // integers, from the integer tableau.
+  void DoubleReversePivots(std::vector<std::pair<int, int>> &moves);
+  void ExactReversePivots(std::vector<std::pair<int, int>> &moves);
+
+  // Work space of the fast reverse-pivot tests, kept from call to call so
+  // that a search pivoting one tableau copy allocates nothing per node.
+  // A copy of the tableau starts with empty work space of its own.
+  struct ReverseWork {
+    ReverseWork() = default;
+    ReverseWork(const ReverseWork &) {}
+    ReverseWork &operator=(const ReverseWork &) { return *this; }
+
+    std::vector<int> candidates;
+    std::vector<T> reducedCosts;               // double, label k at k - first
+    std::vector<gInteger> columns, rhs, reduced;  // exact
+    std::vector<char> live;                     // exact: nonbasic labels
+  };
 
   gVector<T> dual;
   gBlock<T> unitCost;
   gBlock<T> cost;
   gVector<T> scratch;  // a column over the rows
+  // Exact tableau: every stored cost (unit costs of slack labels and
+  // column costs) times the least common multiple of their denominators,
+  // label L at L - integerCostFirst. A positive factor, so no sign test
+  // sees it. Empty in double.
+  std::vector<gInteger> integerCost;
+  int integerCostFirst = 0;
+  ReverseWork reverseWork;
 };
 
 #endif  // PIVOTING_LPTABLEAU_H

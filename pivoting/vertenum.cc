@@ -1,8 +1,6 @@
 #include "pivoting/vertenum.h"
 
-#include <algorithm>
 #include <memory>
-#include <type_traits>
 #include <utility>
 
 #include "foundation/gstream.h"
@@ -12,32 +10,6 @@ template <class T>
 gText VertEnum<T>::BadDim::Message() const {
   return "Bad Dimension in VertEnum";
 }
-
-namespace {
-
-#ifndef NDEBUG
-class ReversePivotMismatch : public gException {
- public:
-  gText Message() const override {
-    return "Internal error in VertEnum: reverse pivots differ from the tableau's";
-  }
-};
-
-// Debug builds compare the exact dictionary test with the tableau's own.
-template <class T>
-void CheckAgainstTableau(LPTableau<T> &tab, const std::vector<std::pair<int, int>> &moves) {
-  gList<gArray<int>> found;
-  tab.ReversePivots(found);
-  bool same = found.Length() == static_cast<int>(moves.size());
-  for (int n = 1; same && n <= found.Length(); n++) {
-    const gArray<int> &move = found[n];
-    same = moves[n - 1].first == move[move.First()] && moves[n - 1].second == move[move.First() + 1];
-  }
-  if (!same) throw ReversePivotMismatch();
-}
-#endif
-
-}  // namespace
 
 // One call of the search, kept on an explicit stack instead of the machine
 // stack. A frame searches `tab`, which belongs to its parent frame (or to
@@ -179,22 +151,6 @@ bool VertEnum<T>::NextDegeneratePivot(Frame &f) {
 
 template <class T>
 void VertEnum<T>::Search(LPTableau<T> &root) {
-  if constexpr (std::is_same_v<T, gRational>) {
-    // The stored costs in integers: all of them times the common
-    // denominator, a positive factor that no sign test can see.
-    const gVector<T> cost = root.GetCost(), unitCost = root.GetUnitCost();
-    gInteger common(1);
-    for (int i = unitCost.First(); i <= unitCost.Last(); i++)
-      common = Lcm(common, unitCost[i].Denominator());
-    for (int j = cost.First(); j <= cost.Last(); j++) common = Lcm(common, cost[j].Denominator());
-    const T scale(common);
-    sigmaFirst = std::min(-unitCost.Last(), cost.First());
-    sigma.assign(cost.Last() - sigmaFirst + 1, gInteger(0));
-    for (int i = unitCost.First(); i <= unitCost.Last(); i++)
-      sigma[-i - sigmaFirst] = (unitCost[i] * scale).Numerator();
-    for (int j = cost.First(); j <= cost.Last(); j++)
-      sigma[j - sigmaFirst] = (cost[j] * scale).Numerator();
-  }
   using Kind = typename Frame::Kind;
   using Stage = typename Frame::Stage;
   std::vector<Frame> stack;
@@ -260,7 +216,7 @@ void VertEnum<T>::Search(LPTableau<T> &root) {
       case Stage::Start: {
         Deeper();
         if (tab.IsLexMinimal()) Record(tab);
-        ReversePivotsOf(tab, f.moves);
+        tab.ReversePivots(f.moves);
         if (!f.moves.empty()) {
           branches[depth - 1] += static_cast<long>(f.moves.size());
           f.copy = std::make_unique<LPTableau<T>>(tab);
@@ -292,206 +248,6 @@ void VertEnum<T>::Search(LPTableau<T> &root) {
         stack.pop_back();
         break;
     }
-  }
-}
-
-// In double the tableau's own test is the reference, down to the order of
-// its floating-point operations, since its decisions at the tolerances
-// depend on it. The same operations run here, on the same vectors, with one
-// saving: a label's reduced cost, which the tableau computes afresh for
-// every entering label and candidate row, is computed once per node.
-template <class T>
-void VertEnum<T>::DoubleReversePivots(LPTableau<T> &tab,
-                                      std::vector<std::pair<int, int>> &moves) {
-  const int minRow = tab.MinRow(), maxRow = tab.MaxRow();
-  const int maxCol = tab.MaxCol(), lastB = tab.RightSide().Last();
-  const int first = std::min(-maxRow, -lastB);
-  gVector<T> x(minRow, maxRow), d(minRow, maxRow), unit(minRow, maxRow), r(minRow, maxRow),
-      column(minRow, maxRow);
-  tab.BasisVector(x);
-  reducedCosts.assign(maxCol - first + 1, T(0));
-  for (int k = first; k <= maxCol; k++)
-    if (k != 0 && tab.IsLabel(k)) reducedCosts[k - first] = tab.RelativeCost(k);
-  auto rowEntry = [&](int label) -> T {
-    if (label < 0) return r[-label];
-    tab.GetColumn(label, column);
-    return r * column;
-  };
-
-  std::vector<int> candidates;
-  for (int j = -maxRow; j <= maxCol; j++) {
-    if (j == 0 || !tab.IsLabel(j) || tab.IsBasic(j) || tab.IsBlocked(j)) continue;
-    tab.SolveColumn(j, d);
-    candidates.clear();
-    for (int q = minRow; q <= maxRow; q++)
-      if (tab.IsPositive(d[q])) candidates.push_back(q);
-    if (candidates.empty()) continue;
-
-    T m = x[candidates[0]] / d[candidates[0]];
-    for (std::size_t n = 1; n < candidates.size(); n++) {
-      const int c = candidates[n];
-      if (tab.IsPositive(x[c] / d[c] - m)) m = x[c] / d[c];
-    }
-    std::size_t kept = 0;
-    for (int c : candidates)
-      if (!tab.IsNegative(x[c] / d[c] - m)) candidates[kept++] = c;
-    candidates.resize(kept);
-
-    kept = 0;
-    for (int c : candidates) {
-      const T u = T(1) / d[c];
-      bool removed = tab.IsNonPositive(u);
-      if (!removed) {
-        const T v = x[c] / d[c];
-        const T w0 = v / u;
-        for (int q = minRow; q <= maxRow && !removed; q++) {
-          if (q == c) continue;
-          const T s = -u * d[q];
-          const T w = x[q] - d[q] * v;
-          if (!tab.IsPositive(s)) continue;
-          const T diff = w / s - w0;
-          removed = tab.IsPositive(diff) || (tab.IsZero(diff) && tab.Label(q) < j);
-        }
-      }
-      if (!removed) candidates[kept++] = c;
-    }
-    candidates.resize(kept);
-
-    for (int c : candidates) {
-      const int g = tab.Label(c);
-      unit = T(0);
-      unit[c] = T(1);
-      tab.SolveT(unit, r);
-      const T p = rowEntry(j);
-      if (tab.IsZero(p)) continue;
-      const T q0 = reducedCosts[j - first] / p;
-      const T rcg = reducedCosts[g - first] - rowEntry(g) * q0;
-      if (tab.IsNonNegative(rcg)) continue;
-      bool removed = false;
-      for (int k = -lastB; k < g && !removed; k++) {
-        if (k == 0 || !tab.IsLabel(k)) continue;
-        removed = tab.IsNegative(reducedCosts[k - first] - rowEntry(k) * q0);
-      }
-      if (!removed) moves.emplace_back(c, j);
-    }
-  }
-#ifndef NDEBUG
-  CheckAgainstTableau(tab, moves);
-#endif
-}
-
-// In exact arithmetic the same decisions are taken in integers, from the
-// integer tableau of the node. With N_k the integer column of label k
-// (IntegerColumn: |d| B'^-1 a'_k, d the tableau's denominator), X its
-// right-hand column and t the common denominator of the data,
-//   d_k[r] = B^-1 a_k [r] = N_k[r] f_k / (|d| g_r),   x[r] = X[r] / (|d| g_r),
-// with f_k = t for slacks (1 otherwise) and g_r = t for rows holding a slack
-// (1 otherwise). Against the scaled columns of the exact tableau the
-// reduced costs of its test are rc(k) = R_k / |d| with
-//   R_k = |d| sigma_k - sum_r sigma_{B_r} N_k[r]
-// (sigma the stored costs). The tableau's rational tests then become:
-//   - candidates: N_j[c] > 0; the largest ratio x[c] / d_j[c] is the
-//     largest X[c] / N_j[c];
-//   - the ratio test back from the new basis keeps a candidate unless some
-//     row q has N_j[q] < 0 and X[q] > 0, or X[q] = 0 and Label(q) < j;
-//   - the leaving label g enters first from the new basis when R_j > 0 and
-//     no label k < g has R_k N_j[c] < N_k[c] R_j.
-// Every quantity is scaled by a positive factor only, so each sign and
-// each comparison is the tableau's.
-template <class T>
-void VertEnum<T>::ReversePivotsOf(LPTableau<T> &tab, std::vector<std::pair<int, int>> &moves) {
-  moves.clear();
-  if constexpr (!std::is_same_v<T, gRational>) {
-    DoubleReversePivots(tab, moves);
-  } else {
-    const int minRow = tab.MinRow(), maxRow = tab.MaxRow(), rows = maxRow - minRow + 1;
-    const int maxCol = tab.MaxCol(), lastB = tab.RightSide().Last();
-    const int first = std::min(-maxRow, -lastB);
-    const int labels = maxCol - first + 1;
-    if (rows == 0) return;
-
-    gVector<T> column(minRow, maxRow), x(minRow, maxRow);
-    tab.IntegerColumn(tab.Label(minRow), column);
-    const gInteger absD = column[minRow].Numerator();
-    const T t(tab.TotalDenominator());
-    tab.BasisVector(x);
-    rhs.resize(rows);
-    for (int r = minRow; r <= maxRow; r++) {
-      T value = x[r] * T(absD);
-      if (tab.Label(r) < 0) value *= t;
-      rhs[r - minRow] = value.Numerator();
-    }
-
-    // The integer columns and scaled reduced costs of the nonbasic labels;
-    // basic labels have unit columns and reduced cost 0 and never matter.
-    columns.resize(static_cast<std::size_t>(labels) * rows);
-    reduced.resize(labels);
-    std::vector<char> live(labels, 0);
-    gInteger sum, term;
-    for (int k = first; k <= maxCol; k++) {
-      if (k == 0 || !tab.IsLabel(k) || tab.IsBasic(k)) continue;
-      live[k - first] = 1;
-      tab.IntegerColumn(k, column);
-      gInteger *n = &columns[static_cast<std::size_t>(k - first) * rows];
-      sum = gInteger(0);
-      for (int r = minRow; r <= maxRow; r++) {
-        n[r - minRow] = column[r].Numerator();
-        const gInteger &weight = sigma[tab.Label(r) - sigmaFirst];
-        if (Sign(n[r - minRow]) != 0 && Sign(weight) != 0) {
-          term = weight;
-          term *= n[r - minRow];
-          sum += term;
-        }
-      }
-      reduced[k - first] = absD * sigma[k - sigmaFirst] - sum;
-    }
-
-    std::vector<int> candidates;
-    for (int j = -maxRow; j <= maxCol; j++) {
-      if (j == 0 || !tab.IsLabel(j) || tab.IsBasic(j) || tab.IsBlocked(j)) continue;
-      const gInteger *n = &columns[static_cast<std::size_t>(j - first) * rows];
-      auto N = [n, minRow](int r) -> const gInteger & { return n[r - minRow]; };
-      auto X = [this, minRow](int r) -> const gInteger & { return rhs[r - minRow]; };
-
-      candidates.clear();
-      for (int q = minRow; q <= maxRow; q++)
-        if (Sign(N(q)) > 0) candidates.push_back(q);
-      if (candidates.empty()) continue;
-
-      // The rows of the largest ratio X[c] / N_j[c] (N_j[c] > 0).
-      int best = candidates[0];
-      for (std::size_t k = 1; k < candidates.size(); k++) {
-        const int c = candidates[k];
-        if (X(best) * N(c) < X(c) * N(best)) best = c;
-      }
-      std::size_t kept = 0;
-      for (int c : candidates)
-        if (X(c) * N(best) == X(best) * N(c)) candidates[kept++] = c;
-      candidates.resize(kept);
-
-      // The ratio test back: the same verdict for every candidate.
-      bool blocked = false;
-      for (int q = minRow; q <= maxRow && !blocked; q++)
-        blocked = Sign(N(q)) < 0 && (Sign(X(q)) > 0 || (Sign(X(q)) == 0 && tab.Label(q) < j));
-      if (blocked) continue;
-
-      // The leaving label enters first from the new basis.
-      const gInteger &Rj = reduced[j - first];
-      if (Sign(Rj) <= 0) continue;
-      for (int c : candidates) {
-        const int g = tab.Label(c);
-        bool removed = false;
-        for (int k = -lastB; k < g && !removed; k++) {
-          if (k == 0 || !tab.IsLabel(k) || !live[k - first]) continue;
-          const gInteger &nk = columns[static_cast<std::size_t>(k - first) * rows + (c - minRow)];
-          removed = reduced[k - first] * N(c) < nk * Rj;
-        }
-        if (!removed) moves.emplace_back(c, j);
-      }
-    }
-#ifndef NDEBUG
-    CheckAgainstTableau(tab, moves);
-#endif
   }
 }
 

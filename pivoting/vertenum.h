@@ -33,7 +33,6 @@
 #include "foundation/gstatus.h"
 #include "foundation/gtext.h"
 #include "foundation/gvector.h"
-#include "foundation/integer.h"
 #include "pivoting/bfs.h"
 #include "pivoting/lptableau.h"
 
@@ -69,10 +68,6 @@ class VertEnum {
   struct Frame;
 
   void Search(LPTableau<T> &root);
-  // The reverse pivots {row, label} of the tableau's basis, in the order of
-  // the tableau's own ReversePivots.
-  void ReversePivotsOf(LPTableau<T> &tab, std::vector<std::pair<int, int>> &moves);
-  void DoubleReversePivots(LPTableau<T> &tab, std::vector<std::pair<int, int>> &moves);
   // The entry and exit bookkeeping of one call of the search.
   void Deeper();
   void Report();
@@ -96,16 +91,6 @@ class VertEnum {
   // counted there.
   std::vector<long> visits;
   std::vector<long> branches;
-
-  // Exact arithmetic: the stored costs of the tableau times the common
-  // denominator of them all (fixed for the whole search; label L at
-  // L - sigmaFirst), and per node the integer tableau's columns, right-hand
-  // column and scaled reduced costs (scratch reused from node to node).
-  std::vector<gInteger> sigma;
-  int sigmaFirst = 0;
-  std::vector<gInteger> columns, rhs, reduced;
-  // Double: the reduced cost of every label at the node.
-  std::vector<T> reducedCosts;
 };
 
 #endif  // PIVOTING_VERTENUM_H

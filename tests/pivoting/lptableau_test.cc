@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "foundation/rational.h"
@@ -338,6 +339,85 @@ TEST(ExactLPTableau, ColumnZeroCostsAgreeWithDouble) {
       // The exact reduced costs of columns are t times the true ones.
       Q scale = k >= 0 ? Q(exact.TotalDenominator()) : Q(1);
       EXPECT_NEAR((exact.RelativeCost(k) / scale).ToDouble(), floating.RelativeCost(k), 1e-12);
+    }
+  }
+}
+
+// The reverse pivots of the exact tableau are decided in integers; with
+// fractional data and fractional costs (the integer costs then carry a
+// common factor), in either SetCost form, the search tree of both
+// arithmetics must be the same node for node. The two-vector form leaves
+// the exact column costs unscaled, so against the scaled columns they act
+// as if divided by t: the double tableau gets c / t there.
+template <class D, class E>
+void ExpectSameReverseTree(LPTableau<D> &d, LPTableau<E> &e, int &nodes) {
+  std::vector<std::pair<int, int>> pd, pe;
+  d.ReversePivots(pd);
+  e.ReversePivots(pe);
+  ASSERT_EQ(pd, pe) << "node " << nodes;
+  gList<gArray<int>> listed;
+  e.ReversePivots(listed);
+  ASSERT_EQ(listed.Length(), static_cast<int>(pe.size()));
+  for (int n = 1; n <= listed.Length(); n++) {
+    EXPECT_EQ(listed[n][1], pe[n - 1].first);
+    EXPECT_EQ(listed[n][2], pe[n - 1].second);
+  }
+  nodes++;
+  for (const auto &[row, label] : pd) {
+    LPTableau<D> dc(d);
+    LPTableau<E> ec(e);
+    dc.Pivot(row, label);
+    ec.Pivot(row, label);
+    ExpectSameReverseTree(dc, ec, nodes);
+  }
+}
+
+TEST(ReversePivots, ExactAgreesWithDoubleOnFractionalCosts) {
+  unsigned seed = 2024;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<long>((seed >> 16) % static_cast<unsigned>(range));
+  };
+  for (int trial = 0; trial < 12; trial++) {
+    const int m = 3 + trial % 3, n = 3 + (trial / 3) % 3;
+    gMatrix<Q> A(m, n);
+    gMatrix<double> Ad(m, n);
+    for (int i = 1; i <= m; i++)
+      for (int j = 1; j <= n; j++) {
+        A(i, j) = Q(1 + next(6), 1 + next(3));
+        Ad(i, j) = A(i, j).ToDouble();
+      }
+    gVector<Q> b(1, m), unit(1, m), c(1, n), both(1, n + m);
+    gVector<double> bd(1, m), unitd(1, m), cd(1, n), bothd(1, n + m);
+    for (int i = 1; i <= m; i++) {
+      b[i] = Q(-1 - next(3), 1 + next(2));
+      unit[i] = next(4) == 0 ? Q(1L, 1 + next(4)) : Q(0);
+    }
+    for (int j = 1; j <= n; j++) c[j] = Q(1 + next(5), 1 + next(4));
+    for (int k = 1; k <= n + m; k++) both[k] = k <= n ? c[k] : unit[k - n];
+    for (int i = 1; i <= m; i++) {
+      bd[i] = b[i].ToDouble();
+      unitd[i] = unit[i].ToDouble();
+    }
+    for (int j = 1; j <= n; j++) cd[j] = c[j].ToDouble();
+    for (int k = 1; k <= n + m; k++) bothd[k] = both[k].ToDouble();
+
+    for (bool twoVectors : {false, true}) {
+      LPTableau<Q> e(A, b);
+      LPTableau<double> d(Ad, bd);
+      if (twoVectors) {
+        e.SetCost(unit, c);
+        gVector<double> scaled(cd);
+        for (int j = 1; j <= n; j++) scaled[j] = (c[j] / Q(e.TotalDenominator())).ToDouble();
+        d.SetCost(unitd, scaled);
+      } else {
+        e.SetCost(both);
+        d.SetCost(bothd);
+      }
+      int nodes = 0;
+      SCOPED_TRACE(testing::Message() << "trial " << trial << (twoVectors ? ", two vectors" : ""));
+      ExpectSameReverseTree(d, e, nodes);
+      EXPECT_GE(nodes, 1);
     }
   }
 }
