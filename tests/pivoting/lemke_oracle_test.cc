@@ -7,7 +7,6 @@
 // directly: the end point must be an equilibrium.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -22,24 +21,12 @@
 #include "foundation/rational.h"
 #include "pivoting/lhtableau.h"
 #include "pivoting/ltableau.h"
+#include "tests/pivoting/oracle_tools.h"
+#include "tests/pivoting/pivot_fixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-
-
-
-template <class T>
-T Num(long n, long d = 1) {
-  if constexpr (std::is_same_v<T, double>)
-    return static_cast<double>(n) / static_cast<double>(d);
-  else
-    return gRational(n, d);
-}
-
-double ToDouble(double x) { return x; }
-double ToDouble(const gRational &x) { return x.ToDouble(); }
 
 // Payoffs row by row: A for player 1, B for player 2, both m x n, all
 // positive so that both polytopes of the tableau are bounded.
@@ -69,21 +56,10 @@ struct Profile {
   std::vector<T> x, y;  // 0-based
 };
 
-// The two halves: player 1's rows 1..m against player 2's column labels
-// m+1..m+n, player 2's rows m+1..m+n against player 1's labels 1..m.
+// The two halves of the game's tableau.
 template <class T>
 LHTableau<T> TwoHalves(const Game &g) {
-  const int m = g.m, n = g.n;
-  gMatrix<T> A1(1, m, m + 1, m + n), A2(m + 1, m + n, 1, m);
-  for (int i = 1; i <= m; i++)
-    for (int j = 1; j <= n; j++) {
-      A1(i, m + j) = Num<T>(g.a(i, j));
-      A2(m + j, i) = Num<T>(g.b(i, j));
-    }
-  gVector<T> b1(1, m), b2(m + 1, m + n);
-  b1 = Num<T>(-1);
-  b2 = Num<T>(-1);
-  return LHTableau<T>(A1, A2, b1, b2);
+  return HalvesTableau(GameHalves<T>(g.m, g.n, g.A, g.B));
 }
 
 // The same system as one tableau over rows and labels 1..m+n.
@@ -130,15 +106,15 @@ template <class T>
       if (v > best) best = v;
     for (std::size_t k = 0; k < prob.size(); k++) {
       sum += prob[k];
-      if (ToDouble(prob[k]) < -tol || (tol == 0 && prob[k] < Num<T>(0)))
+      if (AsDouble(prob[k]) < -tol || (tol == 0 && prob[k] < Num<T>(0)))
         return ::testing::AssertionFailure() << who << " strategy " << k + 1 << " negative";
-      const bool used = tol == 0 ? prob[k] > Num<T>(0) : ToDouble(prob[k]) > tol;
+      const bool used = tol == 0 ? prob[k] > Num<T>(0) : AsDouble(prob[k]) > tol;
       const bool bestReply =
-          tol == 0 ? pay[k] == best : ToDouble(best) - ToDouble(pay[k]) <= tol;
+          tol == 0 ? pay[k] == best : AsDouble(best) - AsDouble(pay[k]) <= tol;
       if (used && !bestReply)
         return ::testing::AssertionFailure() << who << " strategy " << k + 1 << " in use but no best reply";
     }
-    if (tol == 0 ? !(sum == Num<T>(1)) : std::abs(ToDouble(sum) - 1.0) > tol)
+    if (tol == 0 ? !(sum == Num<T>(1)) : std::abs(AsDouble(sum) - 1.0) > tol)
       return ::testing::AssertionFailure() << who << " probabilities do not sum to 1";
     return ::testing::AssertionSuccess();
   };
@@ -151,8 +127,6 @@ template <class T>
 // lrsnash
 //--------------------------------------------------------------------------
 
-bool HaveLrsnash() { return std::system("command -v lrsnash > /dev/null 2>&1") == 0; }
-
 gRational ParseRational(const std::string &token) {
   const std::size_t slash = token.find('/');
   if (slash == std::string::npos) return gRational(std::stol(token), 1L);
@@ -161,13 +135,7 @@ gRational ParseRational(const std::string &token) {
 
 class Lrsnash {
  public:
-  Lrsnash() : dir(fs::path(::testing::TempDir()) / ("lemke_oracle_" + std::to_string(getpid()))) {
-    fs::create_directories(dir);
-  }
-  ~Lrsnash() {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
+  Lrsnash() : scratch(::testing::TempDir() + "lemke_oracle_"), dir(scratch.path) {}
 
   // Every equilibrium lrsnash lists. Its output gives, for each extreme
   // strategy of player 1 (a line "1 x_1 .. x_m payoff"), the matching
@@ -218,6 +186,7 @@ class Lrsnash {
   }
 
  private:
+  oracle::TempDir scratch;
   fs::path dir;
 };
 
@@ -247,7 +216,7 @@ std::string Describe(const Game &g) {
 }
 
 TEST(LemkeOracle, EveryEndPointIsAnEquilibriumThatLrsnashLists) {
-  if (!HaveLrsnash()) GTEST_SKIP() << "lrsnash is not on PATH (make deps installs lrslib)";
+  if (!oracle::OnPath("lrsnash")) GTEST_SKIP() << "lrsnash is not on PATH (make deps installs lrslib)";
   Lrsnash lrs;
   std::mt19937 rng(7031);
   for (int trial = 0; trial < 150; trial++) {

@@ -8,58 +8,14 @@
 #include "foundation/gstream.h"
 #include "foundation/rational.h"
 #include "pivoting/pathguard.h"
+#include "tests/pivoting/pivot_fixtures.h"
 
 namespace {
-
-template <class T>
-T Num(long n, long d = 1) {
-  if constexpr (std::is_same_v<T, double>)
-    return static_cast<double>(n) / static_cast<double>(d);
-  else
-    return gRational(n, d);
-}
-
-// The two halves of the Lemke-Howson tableau of the game with payoff
-// matrices A (player 1) and B (player 2), m x n, given row by row: player
-// 1's rows 1..m against player 2's columns m+1..m+n, and player 2's rows
-// m+1..m+n against player 1's columns 1..m; right-hand sides -1.
-template <class T>
-struct Halves {
-  gMatrix<T> A1, A2;
-  gVector<T> b1, b2;
-};
-
-template <class T>
-Halves<T> GameHalves(int m, int n, const std::vector<long> &A, const std::vector<long> &B) {
-  Halves<T> h{gMatrix<T>(1, m, m + 1, m + n), gMatrix<T>(m + 1, m + n, 1, m), gVector<T>(1, m),
-              gVector<T>(m + 1, m + n)};
-  for (int i = 1; i <= m; i++)
-    for (int j = 1; j <= n; j++) {
-      h.A1(i, m + j) = Num<T>(A[(i - 1) * n + (j - 1)]);
-      h.A2(m + j, i) = Num<T>(B[(i - 1) * n + (j - 1)]);
-    }
-  h.b1 = Num<T>(-1);
-  h.b2 = Num<T>(-1);
-  return h;
-}
-
-template <class T>
-LHTableau<T> Tableau(const Halves<T> &h) {
-  return LHTableau<T>(h.A1, h.A2, h.b1, h.b2);
-}
 
 // A nondegenerate 2 x 3 game whose only equilibrium is x = (1/2, 1/2),
 // y = (5/9, 0, 4/9), so every path ends there.
 const std::vector<long> kA23 = {4, 1, 0, 0, 2, 5};
 const std::vector<long> kB23 = {1, 3, 2, 4, 1, 3};
-
-template <class T>
-double ToDouble(const T &x) {
-  if constexpr (std::is_same_v<T, double>)
-    return x;
-  else
-    return x.ToDouble();
-}
 
 template <class T>
 class LHTableauTest : public ::testing::Test {};
@@ -69,7 +25,7 @@ TYPED_TEST_SUITE(LHTableauTest, Arithmetics);
 TYPED_TEST(LHTableauTest, RangesAndOwnership) {
   using T = TypeParam;
   Halves<T> h = GameHalves<T>(2, 3, kA23, kB23);
-  LHTableau<T> t = Tableau(h);
+  LHTableau<T> t = HalvesTableau(h);
   EXPECT_EQ(t.MinRow(), 1);
   EXPECT_EQ(t.MaxRow(), 5);
   EXPECT_EQ(t.MinCol(), 1);
@@ -94,7 +50,7 @@ TYPED_TEST(LHTableauTest, RangesAndOwnership) {
   // Label 1 is a column of the second half: its entries are B's first row.
   EXPECT_TRUE(t.CanPivot(-3, 1));
   EXPECT_TRUE(t.CanPivot(-1, 3));
-  EXPECT_DOUBLE_EQ(ToDouble(t.Epsilon()), (std::is_same_v<T, double> ? 1e-8 : 0.0));
+  EXPECT_DOUBLE_EQ(AsDouble(t.Epsilon()), (std::is_same_v<T, double> ? 1e-8 : 0.0));
 }
 
 // From every dropped label the path ends at the game's one equilibrium,
@@ -102,7 +58,7 @@ TYPED_TEST(LHTableauTest, RangesAndOwnership) {
 TYPED_TEST(LHTableauTest, APathEndsAtAnEquilibrium) {
   using T = TypeParam;
   Halves<T> h = GameHalves<T>(2, 3, kA23, kB23);
-  LHTableau<T> start = Tableau(h);
+  LHTableau<T> start = HalvesTableau(h);
   const T x[] = {Num<T>(1, 2), Num<T>(1, 2)};
   const T y[] = {Num<T>(5, 9), Num<T>(0), Num<T>(4, 9)};
   for (int dup = -5; dup <= 5; dup++) {
@@ -127,8 +83,8 @@ TYPED_TEST(LHTableauTest, APathEndsAtAnEquilibrium) {
     T sx = Num<T>(0), sy = Num<T>(0);
     for (int i = 1; i <= 2; i++) sx += bfs(i);
     for (int j = 1; j <= 3; j++) sy += bfs(2 + j);
-    for (int i = 1; i <= 2; i++) EXPECT_NEAR(ToDouble(bfs(i) / sx), ToDouble(x[i - 1]), 1e-12);
-    for (int j = 1; j <= 3; j++) EXPECT_NEAR(ToDouble(bfs(2 + j) / sy), ToDouble(y[j - 1]), 1e-12);
+    for (int i = 1; i <= 2; i++) EXPECT_NEAR(AsDouble(bfs(i) / sx), AsDouble(x[i - 1]), 1e-12);
+    for (int j = 1; j <= 3; j++) EXPECT_NEAR(AsDouble(bfs(2 + j) / sy), AsDouble(y[j - 1]), 1e-12);
     if constexpr (!std::is_same_v<T, double>) {
       for (int i = 1; i <= 2; i++) EXPECT_TRUE(bfs(i) / sx == x[i - 1]);
       for (int j = 1; j <= 3; j++) EXPECT_TRUE(bfs(2 + j) / sy == y[j - 1]);
@@ -141,7 +97,7 @@ TYPED_TEST(LHTableauTest, APathEndsAtAnEquilibrium) {
 TYPED_TEST(LHTableauTest, NumPivotsCountsThePivotsOfBothHalves) {
   using T = TypeParam;
   Halves<T> h = GameHalves<T>(2, 3, kA23, kB23);
-  LHTableau<T> t = Tableau(h);
+  LHTableau<T> t = HalvesTableau(h);
   for (int dup = 1; dup <= 5; dup++) {
     SCOPED_TRACE(testing::Message() << "dup " << dup);
     LHTableau<T> path(t);
@@ -169,7 +125,7 @@ TYPED_TEST(LHTableauTest, NumPivotsCountsThePivotsOfBothHalves) {
 TYPED_TEST(LHTableauTest, APathFromABasicLabelWalksBack) {
   using T = TypeParam;
   Halves<T> h = GameHalves<T>(2, 3, kA23, kB23);
-  LHTableau<T> t = Tableau(h);
+  LHTableau<T> t = HalvesTableau(h);
   t.LemkePath(4);
   const int there = t.NumPivots();
   ASSERT_TRUE(t.IsBasic(4) || t.IsBasic(-4));
@@ -181,7 +137,7 @@ TYPED_TEST(LHTableauTest, APathFromABasicLabelWalksBack) {
 TYPED_TEST(LHTableauTest, LabelsAndRowsOfNeitherHalfAreRefused) {
   using T = TypeParam;
   Halves<T> h = GameHalves<T>(2, 3, kA23, kB23);
-  LHTableau<T> t = Tableau(h);
+  LHTableau<T> t = HalvesTableau(h);
   EXPECT_THROW(t.Pivot(0, 1), typename BaseTableau<T>::BadPivot);
   EXPECT_THROW(t.Pivot(6, 1), typename BaseTableau<T>::BadPivot);
   EXPECT_EQ(gText(typename BaseTableau<T>::BadPivot().Message()), gText("Bad Pivot in BaseTableau"));
@@ -198,14 +154,14 @@ TYPED_TEST(LHTableauTest, LabelsAndRowsOfNeitherHalfAreRefused) {
 TYPED_TEST(LHTableauTest, AnEnteringColumnWithoutAnExitRowIsAnError) {
   using T = TypeParam;
   Halves<T> h = GameHalves<T>(1, 1, {0}, {1});
-  LHTableau<T> t = Tableau(h);
+  LHTableau<T> t = HalvesTableau(h);
   EXPECT_THROW(t.LemkePath(2), Basis::BadIndex);
 }
 
 TYPED_TEST(LHTableauTest, DumpWritesBothHalves) {
   using T = TypeParam;
   Halves<T> h = GameHalves<T>(2, 3, kA23, kB23);
-  LHTableau<T> t = Tableau(h);
+  LHTableau<T> t = HalvesTableau(h);
   t.LemkePath(2);
   gStringOutput both;
   t.Dump(both);
@@ -227,7 +183,7 @@ TYPED_TEST(LHTableauTest, DumpWritesBothHalves) {
 TYPED_TEST(LHTableauTest, RefactoringKeepsTheBasicSolution) {
   using T = TypeParam;
   Halves<T> h = GameHalves<T>(2, 3, kA23, kB23);
-  LHTableau<T> t = Tableau(h);
+  LHTableau<T> t = HalvesTableau(h);
   t.LemkePath(3);
   BFS<T> before = t.GetBFS();
   t.Refactor();
@@ -235,7 +191,7 @@ TYPED_TEST(LHTableauTest, RefactoringKeepsTheBasicSolution) {
   ASSERT_TRUE(before == after);
   for (int label = 1; label <= 5; label++)
     if (before.HasKey(label)) {
-      EXPECT_NEAR(ToDouble(before(label)), ToDouble(after(label)), 1e-12);
+      EXPECT_NEAR(AsDouble(before(label)), AsDouble(after(label)), 1e-12);
     }
 }
 

@@ -14,36 +14,16 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "foundation/rational.h"
 #include "pivoting/lpsolve.h"
+#include "tests/pivoting/oracle_tools.h"
 #include "tests/support/teststatus.h"
 
 namespace {
 
 using Q = gRational;
-
-bool OnPath(const char *tool) {
-  std::string command = std::string("command -v ") + tool + " > /dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = testing::TempDir() + "lpsolve_oracle_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char *made = mkdtemp(buffer.data());
-    if (made != nullptr) path = made;
-  }
-  ~TempDir() {
-    if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
-  }
-  std::string path;
-};
 
 struct Program {
   std::vector<std::vector<int>> A;
@@ -59,28 +39,10 @@ struct Answer {
   std::vector<double> duals;  // per row
 };
 
-// One term of a CPLEX LP format expression: " + 3 x2" or " - 3 x2".
-std::string Term(int coefficient, int j) {
-  std::ostringstream t;
-  t << (coefficient < 0 ? " - " : " + ") << std::abs(coefficient) << " x" << j;
-  return t.str();
-}
-
 Answer Glpsol(const Program &p, const std::string &dir, bool exact) {
-  const int m = static_cast<int>(p.A.size()), N = static_cast<int>(p.c.size());
+  const int m = static_cast<int>(p.A.size());
   const std::string lp = dir + "/p.lp", sol = dir + "/p.sol";
-  {
-    std::ofstream f(lp);
-    f << "Maximize\n obj:";
-    for (int j = 0; j < N; j++) f << Term(p.c[j], j + 1);
-    f << "\nSubject To\n";
-    for (int i = 0; i < m; i++) {
-      f << " r" << i + 1 << ":";
-      for (int j = 0; j < N; j++) f << Term(p.A[i][j], j + 1);
-      f << (i >= m - p.nequals ? " = " : " <= ") << p.b[i] << "\n";
-    }
-    f << "End\n";
-  }
+  oracle::WriteCplexLp(lp, p.A, p.b, p.c, p.nequals);
   std::remove(sol.c_str());
   const std::string command = std::string("glpsol ") + (exact ? "--exact" : "--nopresol") +
                               " --lp '" + lp + "' -w '" + sol + "' > /dev/null 2>&1";
@@ -221,10 +183,10 @@ void CrossCheck(const std::string &dir, bool exact) {
 class LPSolveOracle : public testing::Test {
  protected:
   void SetUp() override {
-    if (!OnPath("glpsol")) GTEST_SKIP() << "glpsol is not on PATH (make deps installs glpk-utils)";
+    if (!oracle::OnPath("glpsol")) GTEST_SKIP() << "glpsol is not on PATH (make deps installs glpk-utils)";
     ASSERT_FALSE(dir.path.empty());
   }
-  TempDir dir;
+  oracle::TempDir dir{testing::TempDir() + "lpsolve_oracle_"};
 };
 
 TEST_F(LPSolveOracle, DoubleAgreesWithGlpsol) { CrossCheck<double>(dir.path, false); }

@@ -10,31 +10,12 @@
 
 #include "foundation/gstream.h"
 #include "foundation/rational.h"
+#include "tests/pivoting/pivot_fixtures.h"
 #include "tests/support/teststatus.h"
 
 namespace {
 
 using Q = gRational;
-
-template <class T>
-gMatrix<T> Matrix(int rows, int cols, std::initializer_list<int> entries) {
-  gMatrix<T> A(rows, cols);
-  auto it = entries.begin();
-  for (int i = 1; i <= rows; i++)
-    for (int j = 1; j <= cols; j++) A(i, j) = T(*it++);
-  return A;
-}
-
-template <class T>
-gVector<T> Vector(std::initializer_list<int> entries) {
-  gVector<T> v(static_cast<int>(entries.size()));
-  int i = 1;
-  for (int x : entries) v[i++] = T(x);
-  return v;
-}
-
-double AsDouble(double x) { return x; }
-double AsDouble(const Q &x) { return x.ToDouble(); }
 
 // Solves with the trace of AllOptimalBFS (if any) kept off the real gout.
 template <class T>

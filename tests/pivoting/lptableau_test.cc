@@ -8,30 +8,11 @@
 #include <vector>
 
 #include "foundation/rational.h"
+#include "tests/pivoting/pivot_fixtures.h"
 
 namespace {
 
 using Q = gRational;
-
-template <class T>
-gMatrix<T> Matrix(int rows, int cols, std::initializer_list<int> entries) {
-  gMatrix<T> A(rows, cols);
-  auto it = entries.begin();
-  for (int i = 1; i <= rows; i++)
-    for (int j = 1; j <= cols; j++) A(i, j) = T(*it++);
-  return A;
-}
-
-template <class T>
-gVector<T> Vector(int first, std::initializer_list<int> entries) {
-  gVector<T> v(first, first + static_cast<int>(entries.size()) - 1);
-  int i = first;
-  for (int x : entries) v[i++] = T(x);
-  return v;
-}
-
-double AsDouble(double x) { return x; }
-double AsDouble(const Q &x) { return x.ToDouble(); }
 
 template <class T>
 class LPTableauTest : public testing::Test {};

@@ -8,36 +8,10 @@
 
 #include "foundation/rational.h"
 #include "pivoting/pathguard.h"
+#include "tests/pivoting/pivot_fixtures.h"
 #include "tests/support/teststatus.h"
 
 namespace {
-
-// n / d in the arithmetic of T.
-template <class T>
-T Num(long n, long d = 1) {
-  if constexpr (std::is_same_v<T, double>)
-    return static_cast<double>(n) / static_cast<double>(d);
-  else
-    return gRational(n, d);
-}
-
-// A matrix over rows 1..rows and columns firstCol.., filled row by row.
-template <class T>
-gMatrix<T> Matrix(int rows, int firstCol, int lastCol, std::initializer_list<long> entries) {
-  gMatrix<T> A(1, rows, firstCol, lastCol);
-  auto it = entries.begin();
-  for (int i = 1; i <= rows; i++)
-    for (int j = firstCol; j <= lastCol; j++) A(i, j) = Num<T>(*it++);
-  return A;
-}
-
-template <class T>
-gVector<T> Vector(std::initializer_list<long> entries) {
-  gVector<T> v(static_cast<int>(entries.size()));
-  int i = 1;
-  for (long x : entries) v[i++] = Num<T>(x);
-  return v;
-}
 
 template <class T>
 gVector<T> BasicValues(const Tableau<T> &t) {

@@ -6,55 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "foundation/rational.h"
 #include "pivoting/vertenum.h"
+#include "tests/pivoting/oracle_tools.h"
 #include "tests/support/teststatus.h"
 
 namespace {
 
 using Q = gRational;
 using Matrix = std::vector<std::vector<int>>;
-
-bool OnPath(const char *tool) {
-  std::string command = std::string("command -v ") + tool + " > /dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = testing::TempDir() + "vertenum_oracle_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char *made = mkdtemp(buffer.data());
-    if (made != nullptr) path = made;
-  }
-  ~TempDir() {
-    if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
-  }
-  std::string path;
-};
-
-std::string Run(const std::string &command) {
-  std::string out;
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
 
 std::string Canonical(const Q &x) {
   std::string s = static_cast<const char *>(IntegerToText(x.Numerator()));
@@ -65,24 +33,10 @@ std::string Canonical(const Q &x) {
 // The vertices lrs finds for {y >= 0, A y <= 1}, each as its coordinates in
 // lrs's lowest-terms text.
 std::set<std::vector<std::string>> LrsVertices(const Matrix &A, const std::string &dir) {
-  const int m = static_cast<int>(A.size()), n = static_cast<int>(A[0].size());
+  const int n = static_cast<int>(A[0].size());
   const std::string input = dir + "/p.ine";
-  {
-    std::ofstream f(input);
-    f << "p\nH-representation\nbegin\n" << m + n << " " << n + 1 << " rational\n";
-    for (const auto &row : A) {
-      f << 1;
-      for (int a : row) f << " " << -a;
-      f << "\n";
-    }
-    for (int j = 0; j < n; j++) {
-      f << 0;
-      for (int k = 0; k < n; k++) f << " " << (k == j ? 1 : 0);
-      f << "\n";
-    }
-    f << "end\n";
-  }
-  std::istringstream out(Run("lrs '" + input + "' 2>/dev/null"));
+  oracle::WriteLrsPolytope(input, A);
+  std::istringstream out(oracle::Run("lrs '" + input + "' 2>/dev/null"));
   std::set<std::vector<std::string>> vertices;
   std::string line;
   bool inside = false;
@@ -140,10 +94,10 @@ std::vector<Matrix> Instances() {
 class VertEnumOracle : public testing::Test {
  protected:
   void SetUp() override {
-    if (!OnPath("lrs")) GTEST_SKIP() << "lrs is not on PATH (make deps installs lrslib)";
+    if (!oracle::OnPath("lrs")) GTEST_SKIP() << "lrs is not on PATH (make deps installs lrslib)";
     ASSERT_FALSE(dir.path.empty());
   }
-  TempDir dir;
+  oracle::TempDir dir{testing::TempDir() + "vertenum_oracle_"};
 };
 
 TEST_F(VertEnumOracle, ExactVerticesEqualLrs) {
