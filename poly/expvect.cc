@@ -5,21 +5,21 @@
 #include "foundation/gstream.h"
 #include "poly/gspace.h"
 
-exp_vect::exp_vect(const gSpace *s) : Space(s), components(s->Dmnsn(), 0) {}
+exp_vect::exp_vect(const gSpace *s) : Space(s), components(s->Dmnsn()) {}
 
 exp_vect::exp_vect(const gSpace *s, int var, int exp)
-  : Space(s), components(s->Dmnsn(), 0)
+  : Space(s), components(s->Dmnsn())
 {
   RequireIndex(var);
   components[var - 1] = exp;
 }
 
 exp_vect::exp_vect(const gSpace *s, const int *exps)
-  : Space(s), components(exps, exps + s->Dmnsn())
+  : Space(s), components(exps, s->Dmnsn())
 {}
 
 exp_vect::exp_vect(const gSpace *s, gVector<int> exps)
-  : Space(s), components(s->Dmnsn(), 0)
+  : Space(s), components(s->Dmnsn())
 {
   if (exps.First() != 1 || exps.Last() != Length())
     throw gVector<int>::BadDim();
@@ -27,7 +27,7 @@ exp_vect::exp_vect(const gSpace *s, gVector<int> exps)
 }
 
 exp_vect::exp_vect(const gSpace *s, gArray<int> exps)
-  : Space(s), components(s->Dmnsn(), 0)
+  : Space(s), components(s->Dmnsn())
 {
   for (int i = 1; i <= Length(); i++) components[i - 1] = exps[i];
 }
@@ -46,18 +46,7 @@ void exp_vect::RequireSameLength(const exp_vect &v) const
     throw gVector<int>::BadDim();
 }
 
-void exp_vect::RequireIndex(int i) const
-{
-  if (i < 1 || i > Length()) throw gArray<int>::BadIndex();
-}
-
-int exp_vect::operator[](int i) const
-{
-  RequireIndex(i);
-  return components[i - 1];
-}
-
-int exp_vect::Dmnsn() const { return Space->Dmnsn(); }
+void exp_vect::ThrowBadIndex() { throw gArray<int>::BadIndex(); }
 
 bool exp_vect::operator==(const exp_vect &RHS) const
 {

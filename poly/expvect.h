@@ -12,13 +12,94 @@
 #ifndef POLY_EXPVECT_H
 #define POLY_EXPVECT_H
 
-#include <vector>
+#include <algorithm>
+#include <cstddef>
 
 #include "foundation/garray.h"
 #include "foundation/gvector.h"
+#include "poly/gspace.h"
 
 class gOutput;
-class gSpace;
+
+// The exponents of one exp_vect: a fixed-length array of ints held inside
+// the object for spaces of up to kInline variables (the systems of the
+// equilibrium solvers), on the heap beyond.  Polynomials hold one per term,
+// so keeping them inline keeps a polynomial's terms in one block of memory
+// and spares an allocation per term product.  A moved-from array is empty.
+class ExponentArray {
+public:
+  static constexpr int kInline = 8;
+
+  // n zeros.
+  explicit ExponentArray(int n) : n_(0) { Resize(n); std::fill(begin(), end(), 0); }
+  // The n ints from first on.
+  ExponentArray(const int *first, int n) : n_(0) { Resize(n); std::copy(first, first + n, begin()); }
+  ExponentArray(const ExponentArray &o) : n_(0) { Resize(o.n_); std::copy(o.begin(), o.end(), begin()); }
+  ExponentArray(ExponentArray &&o) noexcept : n_(0) { Take(o); }
+  ExponentArray &operator=(const ExponentArray &o)
+  {
+    if (this != &o) {
+      Resize(o.n_);
+      std::copy(o.begin(), o.end(), begin());
+    }
+    return *this;
+  }
+  ExponentArray &operator=(ExponentArray &&o) noexcept
+  {
+    if (this != &o) {
+      Release();
+      Take(o);
+    }
+    return *this;
+  }
+  ~ExponentArray() { Release(); }
+
+  size_t size() const { return static_cast<size_t>(n_); }
+  int *begin() { return n_ > kInline ? heap_ : inline_; }
+  int *end() { return begin() + n_; }
+  const int *begin() const { return n_ > kInline ? heap_ : inline_; }
+  const int *end() const { return begin() + n_; }
+  int &operator[](size_t i) { return begin()[i]; }
+  int operator[](size_t i) const { return begin()[i]; }
+  bool operator==(const ExponentArray &o) const
+  {
+    return n_ == o.n_ && std::equal(begin(), end(), o.begin());
+  }
+
+private:
+  int n_;
+  union {
+    int inline_[kInline];
+    int *heap_;
+  };
+
+  // Makes room for n ints (contents unspecified); the old contents stay
+  // when the length does not change, and nothing changes if the
+  // allocation fails.
+  void Resize(int n)
+  {
+    if (n == n_) return;
+    int *fresh = n > kInline ? new int[static_cast<size_t>(n)] : nullptr;
+    Release();
+    n_ = n;
+    if (fresh != nullptr) heap_ = fresh;
+  }
+  void Release()
+  {
+    if (n_ > kInline) delete[] heap_;
+    n_ = 0;
+  }
+  // Takes o's contents, leaving o empty; the receiver must be empty.
+  void Take(ExponentArray &o)
+  {
+    n_ = o.n_;
+    if (n_ > kInline)
+      heap_ = o.heap_;
+    else
+      std::copy(o.inline_, o.inline_ + n_, inline_);
+    o.n_ = 0;
+  }
+};
 
 class exp_vect {
 public:
@@ -43,9 +124,19 @@ public:
   exp_vect &operator=(const exp_vect &);
   exp_vect &operator=(exp_vect &&) noexcept = default;
 
-  // Exponent i; outside 1..Dmnsn() the array index error.
-  int operator[](int i) const;
-  int Dmnsn() const;
+  // Exponent i; outside 1..Dmnsn() the array index error.  Inline: the
+  // evaluation of polynomials reads every exponent of every term.
+  int operator[](int i) const
+  {
+    RequireIndex(i);
+    return components[i - 1];
+  }
+  int Dmnsn() const { return Space->Dmnsn(); }
+  // Whether exponents 1..n are all held (a vector built before its space
+  // grew holds fewer than Dmnsn()), and those exponents as a plain array,
+  // exponent i at position i - 1: the unchecked access of evaluation loops.
+  bool Covers(int n) const { return n <= Length(); }
+  const int *Exponents() const { return components.begin(); }
 
   bool operator==(const exp_vect &) const;
   bool operator!=(const exp_vect &v) const { return !(*this == v); }
@@ -86,11 +177,15 @@ public:
 private:
   const gSpace *Space;
   // components[i - 1] is the exponent of variable i.
-  std::vector<int> components;
+  ExponentArray components;
 
   int Length() const { return static_cast<int>(components.size()); }
   void RequireSameLength(const exp_vect &) const;
-  void RequireIndex(int i) const;
+  void RequireIndex(int i) const
+  {
+    if (i < 1 || i > Length()) [[unlikely]] ThrowBadIndex();
+  }
+  [[noreturn]] static void ThrowBadIndex();
 
   friend bool lex(const exp_vect &, const exp_vect &);
   friend bool reverselex(const exp_vect &, const exp_vect &);

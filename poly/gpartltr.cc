@@ -3,15 +3,17 @@
 #include <cassert>
 
 #include "foundation/gdouble.h"
-#include "poly/odometer.h"
 
 //--------------------------------------------------------------------------
 // TreeOfPartials
 //--------------------------------------------------------------------------
 
 template <class T>
-TreeOfPartials<T>::TreeOfPartials(const gPoly<T> &p) : gTree<gPoly<T>>(p)
+TreeOfPartials<T>::TreeOfPartials(const gPoly<T> &p)
+  : gTree<gPoly<T>>(p), RootIsMultiaffine(p.IsMultiaffine()), RootDegree(p.Degree())
 {
+  for (int j = 1; j <= p.Dmnsn(); j++)
+    if (p.DegreeOfVar(j) > 0) OccurringVariables.push_back(j);
   BuildSubtree(this->RootNode());
 }
 
@@ -29,7 +31,7 @@ template <class T> void TreeOfPartials<T>::BuildSubtree(Node *node)
 template <class T>
 T TreeOfPartials<T>::FirstPartialAt(int i, const gVector<T> &x) const
 {
-  if (Root().Degree() <= 0) return T(0);
+  if (RootDegree <= 0) return T(0);
   const Node *child = this->RootNode()->GetEldest();
   for (int k = 1; k < i && child != nullptr; k++) child = child->GetNext();
   if (i < 1 || child == nullptr) throw typename gList<Node *>::BadIndex();
@@ -77,7 +79,7 @@ gVector<T> TreeOfPartials<T>::HalfSides(const gRectangle<T> &r) const
 
 template <class T> bool TreeOfPartials<T>::HasNoRootIn(const gRectangle<T> &r) const
 {
-  if (Root().IsMultiaffine()) return MultiaffineHasNoRootIn(r);
+  if (RootIsMultiaffine) return MultiaffineHasNoRootIn(r);
 
   const gVector<T> c = r.Center();
   const T v = Abs(ValueAt(c));
@@ -88,7 +90,7 @@ template <class T> bool TreeOfPartials<T>::HasNoRootIn(const gRectangle<T> &r) c
 template <class T>
 bool TreeOfPartials<T>::EverywhereNegativeIn(const gRectangle<T> &r) const
 {
-  if (Root().IsMultiaffine()) return MultiaffineEverywhereNegativeIn(r);
+  if (RootIsMultiaffine) return MultiaffineEverywhereNegativeIn(r);
 
   const gVector<T> c = r.Center();
   const T v = ValueAt(c);
@@ -97,24 +99,29 @@ bool TreeOfPartials<T>::EverywhereNegativeIn(const gRectangle<T> &r) const
   return !(v + b >= T(0));
 }
 
+// The vertices in the order of an index odometer over the occurring
+// variables, each place running from the lower end (0) to the upper (1),
+// the first place fastest; the other coordinates stay at their lower ends.
 template <class T>
 template <class Visit>
 bool TreeOfPartials<T>::EveryVertex(const gRectangle<T> &r, Visit visit) const
 {
   const int n = Dmnsn();
-  gArray<int> lower(n), upper(n);
-  for (int j = 1; j <= n; j++) {
-    lower[j] = 0;
-    upper[j] = Root().DegreeOfVar(j) > 0 ? 1 : 0;
-  }
-  gIndexOdometer corners(lower, upper);
   gVector<T> vertex(n);
-  while (corners.Advance()) {
-    for (int j = 1; j <= n; j++)
-      vertex[j] = corners[j] == 1 ? r.UpperBoundOfCoord(j) : r.LowerBoundOfCoord(j);
+  for (int j = 1; j <= n; j++) vertex[j] = r.LowerBoundOfCoord(j);
+  const size_t m = OccurringVariables.size();
+  std::vector<char> up(m, 0);
+  for (;;) {
     if (!visit(Root().Evaluate(vertex))) return false;
+    size_t k = 0;
+    for (; k < m && up[k]; k++) {
+      up[k] = 0;
+      vertex[OccurringVariables[k]] = r.LowerBoundOfCoord(OccurringVariables[k]);
+    }
+    if (k == m) return true;
+    up[k] = 1;
+    vertex[OccurringVariables[k]] = r.UpperBoundOfCoord(OccurringVariables[k]);
   }
-  return true;
 }
 
 template <class T>

@@ -58,6 +58,13 @@ private:
   // Calls visit(value at vertex) for each vertex until it returns false;
   // true when every vertex passed.
   template <class Visit> bool EveryVertex(const gRectangle<T> &r, Visit visit) const;
+
+  // Facts of the root polynomial, which never changes after construction:
+  // whether it is multiaffine, its degree, and the variables that occur in
+  // it (those of positive degree), ascending.
+  bool RootIsMultiaffine;
+  int RootDegree;
+  std::vector<int> OccurringVariables;
 };
 
 // One derivative tree per polynomial of a system, tree i from polynomial i.

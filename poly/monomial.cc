@@ -54,12 +54,4 @@ template <class T> gMono<T> gMono<T>::operator-() const
   return result;
 }
 
-template <class T> T gMono<T>::Evaluate(const gVector<T> &x) const
-{
-  T answer = coef;
-  for (int i = 1; i <= Dmnsn(); i++)
-    for (int j = 1; j <= exps[i]; j++) answer *= x[i];
-  return answer;
-}
-
 template class gMono<gDouble>;

@@ -43,8 +43,31 @@ public:
   bool IsMultiaffine() const { return exps.IsMultiaffine(); }
 
   // The coefficient times x[i] once per unit of exponent i, i = 1..Dmnsn(),
-  // by repeated multiplication.
-  T Evaluate(const gVector<T> &x) const;
+  // by repeated multiplication.  x[i] is read only for variables that occur,
+  // so a short x is refused only where it is needed.  Inline, with a path
+  // free of index checks for the usual case of an x that covers the space:
+  // this is the innermost loop of the root finder.
+  T Evaluate(const gVector<T> &x) const
+  {
+    const int n = Dmnsn();
+    if (n == 0) return coef;
+    if (exps.Covers(n) && x.First() <= 1 && n <= x.Last()) {
+      const int *e = exps.Exponents();
+      const T *xs = &x[1];
+      T answer = coef;
+      for (int i = 0; i < n; i++)
+        for (int j = 1; j <= e[i]; j++) answer *= xs[i];
+      return answer;
+    }
+    T answer = coef;
+    for (int i = 1; i <= n; i++) {
+      const int e = exps[i];
+      if (e <= 0) continue;
+      const T xi = x[i];
+      for (int j = 1; j <= e; j++) answer *= xi;
+    }
+    return answer;
+  }
 
 private:
   T coef;

@@ -9,7 +9,7 @@ namespace {
 
 // Outcome of comparing total degrees: -1 when a's is smaller, +1 when larger,
 // 0 when equal.
-int CompareDegrees(const std::vector<int> &a, const std::vector<int> &b)
+int CompareDegrees(const ExponentArray &a, const ExponentArray &b)
 {
   int da = 0, db = 0;
   for (int e : a) da += e;
@@ -19,7 +19,7 @@ int CompareDegrees(const std::vector<int> &a, const std::vector<int> &b)
 
 // First difference scanning positions up (1..n): true when a's exponent is
 // smaller there (or larger, with `larger_precedes`); false for equal vectors.
-bool ScanUp(const std::vector<int> &a, const std::vector<int> &b, bool larger_precedes)
+bool ScanUp(const ExponentArray &a, const ExponentArray &b, bool larger_precedes)
 {
   if (a.size() != b.size()) throw gVector<int>::BadDim();
   for (size_t i = 0; i < a.size(); i++)
@@ -27,7 +27,7 @@ bool ScanUp(const std::vector<int> &a, const std::vector<int> &b, bool larger_pr
   return false;
 }
 
-bool ScanDown(const std::vector<int> &a, const std::vector<int> &b, bool larger_precedes)
+bool ScanDown(const ExponentArray &a, const ExponentArray &b, bool larger_precedes)
 {
   if (a.size() != b.size()) throw gVector<int>::BadDim();
   for (size_t i = a.size(); i-- > 0;)

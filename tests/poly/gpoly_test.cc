@@ -312,6 +312,34 @@ TEST(gPolyDerivative, AgreesWithDifferenceQuotientsInEveryOrder)
   }
 }
 
+// A space wider than an exponent vector holds inline: the square of
+// x1 + ... + x10 has the 55 terms of degree 2 and evaluates to the square of
+// the sum; its derivative by x9 is 2 (x1 + ... + x10).
+TEST(gPolyWide, ProductEvaluationAndDerivative)
+{
+  gSpace space(10);
+  term_order order(&space, lex);
+  gPoly<gDouble> s(&space, &order);
+  for (int i = 1; i <= 10; i++) s += gPoly<gDouble>(&space, i, 1, &order);
+  gPoly<gDouble> square = s;
+  square *= s;
+  EXPECT_EQ(Terms(square).size(), 55u);
+  EXPECT_EQ(square.Degree(), 2);
+
+  std::mt19937 rng(3);
+  const gVector<gDouble> x = RandomPoint(rng, 10);
+  double total = 0;
+  for (int i = 1; i <= 10; i++) total += x[i].ToDouble();
+  EXPECT_TRUE(Close(square.Evaluate(x).ToDouble(), total * total, 1e-9));
+
+  const gPoly<gDouble> d = square.PartialDerivative(9);
+  EXPECT_EQ(Terms(d).size(), 10u);
+  EXPECT_TRUE(Close(d.Evaluate(x).ToDouble(), 2 * total, 1e-9));
+
+  // A point short of a variable that occurs is refused.
+  EXPECT_THROW(square.Evaluate(RandomPoint(rng, 9)), gArray<gDouble>::BadIndex);
+}
+
 // ---------------------------------------------------------------------------
 // Coordinate changes
 

@@ -200,6 +200,45 @@ TEST_F(ExpVect, VectorsOfADifferentLengthAreRefused)
   EXPECT_THROW((void)lex(before, after), gVector<int>::BadDim);
 }
 
+// Spaces with more variables than an exponent vector holds inline: copies,
+// moves, arithmetic, access and the orders work as over narrow spaces.
+TEST(ExpVectWide, BehaveAsNarrowOnes)
+{
+  for (int n : {8, 9, 13}) {
+    gSpace space(n);
+    std::vector<int> e(n), f(n);
+    int degree = 0;
+    for (int i = 0; i < n; i++) {
+      e[i] = i % 3;
+      f[i] = (i * 5) % 4;
+      degree += e[i] + f[i];
+    }
+    const exp_vect a(&space, e.data()), b(&space, f.data());
+    const exp_vect sum = a + b;
+    for (int i = 1; i <= n; i++) EXPECT_EQ(sum[i], e[i - 1] + f[i - 1]) << n;
+    EXPECT_EQ(sum.TotalDegree(), degree);
+    EXPECT_THROW((void)a[n + 1], gArray<int>::BadIndex);
+
+    exp_vect c(a);
+    EXPECT_TRUE(c == a);
+    c = b;
+    EXPECT_TRUE(c == b);
+    EXPECT_FALSE(c == a);
+    exp_vect d(std::move(c));
+    EXPECT_TRUE(d == b);
+
+    std::vector<exp_vect> many(40, a);
+    many.push_back(b);
+    many.insert(many.begin(), sum);
+    EXPECT_TRUE(many[0] == sum);
+    EXPECT_TRUE(many[1] == a);
+    EXPECT_TRUE(many.back() == b);
+
+    EXPECT_NE(lex(a, b), lex(b, a));
+    EXPECT_NE(deginvlex(a, sum), deginvlex(sum, a));
+  }
+}
+
 #ifndef NDEBUG
 TEST_F(ExpVect, ContractViolationsAreAssertions)
 {
