@@ -13,18 +13,10 @@ gText BaseTableau<T>::BadDim::Message() const {
   return "Bad Dimension in BaseTableau";
 }
 
+// No artificial columns: the same as an empty list of artificial rows.
 template <class T>
 TableauInterface<T>::TableauInterface(const gMatrix<T> &A_, const gVector<T> &b_)
-    : A(std::make_shared<const gMatrix<T>>(A_)),
-      b(b_),
-      basis(A_.MinRow(), A_.MaxRow(), A_.MinCol(), A_.MaxCol()),
-      solution(A_.MinRow(), A_.MaxRow()),
-      pivotCount(0),
-      artificial(A_.MaxCol() + 1, A_.MaxCol()) {
-  ::Epsilon(eps1, 5);
-  ::Epsilon(eps2, 8);
-  CheckShapes();
-}
+    : TableauInterface(A_, gArray<int>(0), b_) {}
 
 template <class T>
 TableauInterface<T>::TableauInterface(const gMatrix<T> &A_, const gArray<int> &art,

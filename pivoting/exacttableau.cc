@@ -10,16 +10,7 @@ gText Tableau<gRational>::BadDenom::Message() const { return "Bad Denominator in
 //--------------------------------------------------------------------------
 
 Tableau<gRational>::Tableau(const gMatrix<gRational> &A_, const gVector<gRational> &b_)
-    : TableauInterface<gRational>(A_, b_),
-      integerTableau(A_.MinRow(), A_.MaxRow(), MinCol(), MaxCol()),
-      integerRhs(b_.First(), b_.Last()),
-      totalDenominator(1),
-      denominator(1),
-      workColumn(b_.First(), b_.Last()),
-      nonbasic(MinCol(), MaxCol()),
-      firstLabel(0) {
-  Build();
-}
+    : Tableau(A_, gArray<int>(0), b_) {}
 
 Tableau<gRational>::Tableau(const gMatrix<gRational> &A_, const gArray<int> &art,
                             const gVector<gRational> &b_)

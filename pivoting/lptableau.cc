@@ -12,13 +12,7 @@ gText LPTableau<T>::BadDim::Message() const {
 
 template <class T>
 LPTableau<T>::LPTableau(const gMatrix<T> &A, const gVector<T> &b)
-    : Tableau<T>(A, b),
-      dual(A.MinRow(), A.MaxRow()),
-      unitCost(A.MinRow(), A.MaxRow()),
-      cost(A.MinCol(), A.MaxCol()),
-      scratch(A.MinRow(), A.MaxRow()) {
-  SetIntegerCosts();
-}
+    : LPTableau(A, gArray<int>(0), b) {}
 
 template <class T>
 LPTableau<T>::LPTableau(const gMatrix<T> &A, const gArray<int> &art, const gVector<T> &b)

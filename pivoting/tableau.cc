@@ -1,14 +1,7 @@
 #include "pivoting/tableau.h"
 
 Tableau<double>::Tableau(const gMatrix<double> &A_, const gVector<double> &b_)
-    : TableauInterface<double>(A_, b_),
-      factors(*this, 0),
-      workColumn(b_.First(), b_.Last()),
-      lastColumn(b_.First(), b_.Last()),
-      lastLabel(0),
-      lastValid(false) {
-  Solve(b, solution);
-}
+    : Tableau(A_, gArray<int>(0), b_) {}
 
 Tableau<double>::Tableau(const gMatrix<double> &A_, const gArray<int> &art,
                          const gVector<double> &b_)
