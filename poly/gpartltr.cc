@@ -109,8 +109,13 @@ bool TreeOfPartials<T>::EveryVertex(const gRectangle<T> &r, Visit visit) const
   const int n = Dmnsn();
   gVector<T> vertex(n);
   for (int j = 1; j <= n; j++) vertex[j] = r.LowerBoundOfCoord(j);
+  // up[k]: whether occurring variable k sits at its upper end.  Kept on the
+  // stack for the sizes that can be enumerated at all.
   const size_t m = OccurringVariables.size();
-  std::vector<char> up(m, 0);
+  char local[64] = {};
+  std::vector<char> wide;
+  if (m > sizeof local) wide.assign(m, 0);
+  char *up = m > sizeof local ? wide.data() : local;
   for (;;) {
     if (!visit(Root().Evaluate(vertex))) return false;
     size_t k = 0;

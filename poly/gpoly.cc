@@ -201,9 +201,18 @@ template <class T> bool gPoly<T>::IsMultiaffine() const
   return true;
 }
 
+// The point's range is checked once for all terms when it covers the
+// space; each term then evaluates without checks.
 template <class T> T gPoly<T>::Evaluate(const gVector<T> &x) const
 {
   T answer(0);
+  const int n = Dmnsn();
+  if (n > 0 && x.First() <= 1 && n <= x.Last()) {
+    const T *xs = &x[1];
+    for (const gMono<T> &term : Terms)
+      answer += term.Covers(n) ? term.EvaluateAt(xs, n) : term.Evaluate(x);
+    return answer;
+  }
   for (const gMono<T> &term : Terms) answer += term.Evaluate(x);
   return answer;
 }

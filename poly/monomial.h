@@ -44,21 +44,12 @@ public:
 
   // The coefficient times x[i] once per unit of exponent i, i = 1..Dmnsn(),
   // by repeated multiplication.  x[i] is read only for variables that occur,
-  // so a short x is refused only where it is needed.  Inline, with a path
-  // free of index checks for the usual case of an x that covers the space:
-  // this is the innermost loop of the root finder.
+  // so a short x is refused only where it is needed.
   T Evaluate(const gVector<T> &x) const
   {
     const int n = Dmnsn();
     if (n == 0) return coef;
-    if (exps.Covers(n) && x.First() <= 1 && n <= x.Last()) {
-      const int *e = exps.Exponents();
-      const T *xs = &x[1];
-      T answer = coef;
-      for (int i = 0; i < n; i++)
-        for (int j = 1; j <= e[i]; j++) answer *= xs[i];
-      return answer;
-    }
+    if (exps.Covers(n) && x.First() <= 1 && n <= x.Last()) return EvaluateAt(&x[1], n);
     T answer = coef;
     for (int i = 1; i <= n; i++) {
       const int e = exps[i];
@@ -66,6 +57,19 @@ public:
       const T xi = x[i];
       for (int j = 1; j <= e; j++) answer *= xi;
     }
+    return answer;
+  }
+
+  // Evaluate without index checks, at the point whose coordinate i is
+  // xs[i - 1]: the innermost loop of the root finder.  The caller vouches
+  // that xs holds n = Dmnsn() coordinates and that Covers(n).
+  bool Covers(int n) const { return exps.Covers(n); }
+  T EvaluateAt(const T *xs, int n) const
+  {
+    const int *e = exps.Exponents();
+    T answer = coef;
+    for (int i = 0; i < n; i++)
+      for (int j = 1; j <= e[i]; j++) answer *= xs[i];
     return answer;
   }
 
