@@ -73,11 +73,12 @@ private:
     int *heap_;
   };
 
-  // Makes room for n ints (contents unspecified); the old contents stay
-  // when the length does not change, and nothing changes if the
-  // allocation fails.
+  // Makes room for n ints, none for a negative n (contents unspecified);
+  // the old contents stay when the length does not change, and nothing
+  // changes if the allocation fails.
   void Resize(int n)
   {
+    if (n < 0) n = 0;
     if (n == n_) return;
     int *fresh = n > kInline ? new int[static_cast<size_t>(n)] : nullptr;
     Release();
