@@ -141,8 +141,8 @@ TEST_P(BoundOracle, NonconstantBoundIsTheMultiIndexSum) {
 INSTANTIATE_TEST_SUITE_P(Shapes, BoundOracle,
                          ::testing::Values(Shape{1, 4, 5}, Shape{2, 5, 3}, Shape{3, 5, 2},
                                            Shape{4, 3, 1}),
-                         [](const ::testing::TestParamInfo<Shape> &info) {
-                           const Shape &s = info.param;
+                         [](const ::testing::TestParamInfo<Shape> &p) {
+                           const Shape &s = p.param;
                            return "vars" + std::to_string(s.vars) + "_exp" +
                                   std::to_string(s.maxexp);
                          });

@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NamedOrder{"lex", lex}, NamedOrder{"reverselex", reverselex},
                       NamedOrder{"deglex", deglex}, NamedOrder{"degreverselex", degreverselex},
                       NamedOrder{"degrevlex", degrevlex}, NamedOrder{"deginvlex", deginvlex}),
-    [](const ::testing::TestParamInfo<NamedOrder> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NamedOrder> &p) { return std::string(p.param.name); });
 
 TEST(gPolyOrders, TermsOfOneProductInEachOrder) {
   // (x1 + x2 + x3)(x1 + x3^2): the same six terms, in each order's own sequence.

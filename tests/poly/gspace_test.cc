@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"degrevlex_lower_degree", degrevlex, {0, 0, 1}, {1, 1, 0}, true},
         OrderCase{"deginvlex_larger_first", deginvlex, {1, 1, 0}, {0, 0, 2}, true},
         OrderCase{"deginvlex_lower_degree", deginvlex, {0, 0, 1}, {2, 0, 0}, true}),
-    [](const ::testing::TestParamInfo<OrderCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OrderCase> &p) { return std::string(p.param.name); });
 
 const ORD_PTR kOrders[] = {lex, reverselex, deglex, degreverselex, degrevlex, deginvlex};
 

@@ -82,7 +82,7 @@ TEST_P(IneqSolvCases, DecidesWhetherASolutionExists) {
 }
 
 INSTANTIATE_TEST_SUITE_P(IneqSolv, IneqSolvCases, ::testing::ValuesIn(kCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &p) { return std::string(p.param.name); });
 
 class IneqSolvTest : public ::testing::Test {
  protected:

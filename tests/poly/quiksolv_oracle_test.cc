@@ -22,7 +22,8 @@
 #include "poly/expvect.h"
 #include "poly/gpolylst.h"
 #include "poly/gspace.h"
-#include "poly/phcdriver.h"
+#include "support/phc.h"
+#include "support/requiretool.h"
 #include "poly/quiksolv.h"
 #include "poly/rectangl.h"
 #include "poly/termorder.h"
@@ -136,7 +137,7 @@ void Compare(const System &system, int n, const std::string &label, Tally &tally
 class QuikSolvOracle : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!PhcAvailable()) GTEST_SKIP() << "phc is not on PATH (make deps installs phcpack)";
+    ZEM_REQUIRE_TOOL("phc", "phcpack");
   }
   static void ExpectMostCompared(const Tally &tally) {
     RecordProperty("compared", tally.compared);

@@ -122,7 +122,7 @@ TEST_P(UnivariateRoots, FindsEveryRootInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(QuikSolv, UnivariateRoots, ::testing::ValuesIn(kUnivariate),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &p) { return std::string(p.param.name); });
 
 // In the coordinates of the uniqueness test the second root lies along an
 // anti-diagonal offset of the box.  Offsets taken only as distances

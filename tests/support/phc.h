@@ -6,21 +6,20 @@
 // phc is an independent oracle found on PATH; nothing here is linked into
 // the product libraries.
 
-#ifndef TESTS_POLY_PHCDRIVER_H
-#define TESTS_POLY_PHCDRIVER_H
-
-#include <unistd.h>
+#ifndef TESTS_SUPPORT_PHC_H
+#define TESTS_SUPPORT_PHC_H
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/oracle.h"
 
 namespace rootfind {
 
@@ -172,16 +171,16 @@ struct PhcResult {
 // lie in the box [lo, hi]^n widened by `slack`.
 inline PhcResult RunPhc(const System &system, int n, double lo, double hi, double slack = 1e-9) {
   PhcResult result;
-  char dir[] = "/tmp/zem-phc-XXXXXX";
-  if (mkdtemp(dir) == nullptr) return result;
-  const std::string base(dir);
+  const oracle::ScratchDir scratch("zem-phc-");
+  if (scratch.Path().empty()) return result;
   {
-    std::ofstream in(base + "/input");
+    std::ofstream in(scratch.File("input"));
     in << PhcText(system, n);
   }
-  const std::string command = "cd " + base + " && phc -b input output </dev/null >/dev/null 2>&1";
+  const std::string command =
+      "cd '" + scratch.Path() + "' && phc -b input output </dev/null >/dev/null 2>&1";
   const int rc = std::system(command.c_str());
-  std::ifstream out(base + "/output");
+  std::ifstream out(scratch.File("output"));
   if (rc == 0 && out) {
     std::string line;
     bool inSolutions = false;
@@ -209,13 +208,9 @@ inline PhcResult RunPhc(const System &system, int n, double lo, double hi, doubl
     }
     result.ran = true;
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(base, ignored);
   return result;
 }
 
-inline bool PhcAvailable() { return std::system("command -v phc >/dev/null 2>&1") == 0; }
-
 }  // namespace rootfind
 
-#endif  // TESTS_POLY_PHCDRIVER_H
+#endif  // TESTS_SUPPORT_PHC_H
