@@ -1,0 +1,8 @@
+// Deletion of the games whose last value has gone.
+//
+// The game model's classes come with the games library; until a value can
+// carry one of its games there is nothing to delete.
+
+#include "language/portion.h"
+
+void zemDeleteGame(void *, bool) noexcept {}
