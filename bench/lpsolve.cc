@@ -13,19 +13,12 @@
 #include <vector>
 
 #include "bench/race.h"
-#include "foundation/gstatus.h"
 #include "foundation/rational.h"
 #include "pivoting/lpsolve.h"
-#include "tests/pivoting/oracle_tools.h"
+#include "support/oracle.h"
+#include "support/teststatus.h"
 
 namespace {
-
-// Polls never interrupt; progress is dropped.
-class QuietStatus : public gSilentStatus {
- public:
-  void Get() const override {}
-  void Reset() override {}
-};
 
 struct Program {
   int n;
@@ -57,17 +50,17 @@ void BM_LPSolve(benchmark::State &state) {
     state.SkipWithError("glpsol is not on PATH");
     return;
   }
-  oracle::TempDir dir("/tmp/zem_bench_lpsolve_");
-  if (dir.path.empty()) {
+  oracle::ScratchDir dir("zem_bench_lpsolve_");
+  if (dir.Path().empty()) {
     state.SkipWithError("no scratch folder");
     return;
   }
-  const std::string input = dir.path + "/program.lp";
+  const std::string input = dir.File("program.lp");
   oracle::WriteCplexLp(input, p.A, p.b, p.c, 0);
   const std::string command = std::string("glpsol ") + (exact ? "--exact" : "") + " --lp '" +
                               input + "' -o /dev/null > /dev/null 2>&1";
   double pivots = 0;
-  QuietStatus status;
+  TestStatus status;
   Race(
       state,
       [&] {

@@ -11,8 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -31,8 +29,8 @@
 #include "poly/quiksolv.h"
 #include "poly/rectangl.h"
 #include "poly/termorder.h"
-#include "tests/poly/phcdriver.h"
-#include "tests/support/teststatus.h"
+#include "support/phc.h"
+#include "support/teststatus.h"
 
 namespace {
 
@@ -47,8 +45,6 @@ class Batch {
 public:
   explicit Batch(int players) : space(players), order(&space, lex)
   {
-    char dir[] = "/tmp/zem-bench-phc-XXXXXX";
-    if (mkdtemp(dir) != nullptr) directory = dir;
     std::mt19937 rng(4242 + players);
     for (int k = 0; k < kSystems; k++) {
       System system = IndifferenceEquations(rng, players);
@@ -64,13 +60,7 @@ public:
       std::ofstream(Input(k)) << PhcText(system, players);
     }
   }
-  ~Batch()
-  {
-    std::error_code ignored;
-    if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
-  }
-
-  bool Ready() const { return !directory.empty(); }
+  bool Ready() const { return !scratch.Path().empty(); }
 
   // Every root of every system; the number found, so nothing is optimised
   // away.
@@ -94,7 +84,7 @@ public:
   {
     bool ok = true;
     for (int k = 0; k < kSystems; k++) {
-      const std::string output = directory + "/output" + std::to_string(k);
+      const std::string output = scratch.File("output" + std::to_string(k));
       std::filesystem::remove(output);
       const std::string command =
           "phc -b " + Input(k) + " " + output + " </dev/null >/dev/null 2>&1";
@@ -106,16 +96,16 @@ public:
 private:
   gSpace space;
   term_order order;
-  std::string directory;
+  oracle::ScratchDir scratch{"zem-bench-phc-"};
   std::vector<std::unique_ptr<gPolyList<gDouble>>> systems;
 
-  std::string Input(int k) const { return directory + "/input" + std::to_string(k); }
+  std::string Input(int k) const { return scratch.File("input" + std::to_string(k)); }
 };
 
 void BM_IndifferenceSystems(benchmark::State &state)
 {
   const int players = static_cast<int>(state.range(0));
-  if (!PhcAvailable()) {
+  if (!oracle::OnPath("phc")) {
     state.SkipWithError("phc is not on PATH (make deps installs phcpack)");
     return;
   }

@@ -11,19 +11,12 @@
 #include <vector>
 
 #include "bench/race.h"
-#include "foundation/gstatus.h"
 #include "foundation/rational.h"
 #include "pivoting/vertenum.h"
-#include "tests/pivoting/oracle_tools.h"
+#include "support/oracle.h"
+#include "support/teststatus.h"
 
 namespace {
-
-// Polls never interrupt; progress is dropped.
-class QuietStatus : public gSilentStatus {
- public:
-  void Get() const override {}
-  void Reset() override {}
-};
 
 std::vector<std::vector<int>> GameMatrix(int n, unsigned seed) {
   std::vector<std::vector<int>> a(n, std::vector<int>(n));
@@ -44,16 +37,16 @@ void BM_VertEnum(benchmark::State &state) {
     state.SkipWithError("lrs is not on PATH");
     return;
   }
-  oracle::TempDir dir("/tmp/zem_bench_vertenum_");
-  if (dir.path.empty()) {
+  oracle::ScratchDir dir("zem_bench_vertenum_");
+  if (dir.Path().empty()) {
     state.SkipWithError("no scratch folder");
     return;
   }
-  const std::string input = dir.path + "/game.ine";
+  const std::string input = dir.File("game.ine");
   oracle::WriteLrsPolytope(input, a);
   const std::string command = "lrs '" + input + "' > /dev/null 2>&1";
   long vertices = 0;
-  QuietStatus status;
+  TestStatus status;
   Race(
       state,
       [&] {

@@ -33,7 +33,7 @@ class HashTable {
 
   class InternalError : public gException {
    public:
-    explicit InternalError(const gText &text) : text(text) {}
+    explicit InternalError(const gText &why) : text(why) {}
     gText Message() const override { return text; }
 
    private:

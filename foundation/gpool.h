@@ -68,7 +68,7 @@ class gPool {
 
   class BadSize : public gException {
    public:
-    explicit BadSize(unsigned size) : size(size) {}
+    explicit BadSize(unsigned requested) : size(requested) {}
     gText Message() const override;
 
    private:

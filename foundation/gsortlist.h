@@ -31,7 +31,7 @@ class gSortList : public gList<T> {
 template <class T>
 class gListSorter {
  public:
-  explicit gListSorter(gSortList<T> &list) : list(list) {}
+  explicit gListSorter(gSortList<T> &target) : list(target) {}
   virtual ~gListSorter() = default;
 
   // Sorts the bound list; a sorted list is left as it is.

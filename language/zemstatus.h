@@ -25,7 +25,7 @@
 // "ERROR: ".
 class zemRuntimeError : public gException {
  public:
-  explicit zemRuntimeError(const gText &message) : message(message) {}
+  explicit zemRuntimeError(const gText &text) : message(text) {}
   gText Message() const override { return message; }
 
  private:
@@ -36,7 +36,7 @@ class zemRuntimeError : public gException {
 // interpreter lets it pass.
 class zemQuitOccurred : public gException {
  public:
-  explicit zemQuitOccurred(int status = 0) : status(status) {}
+  explicit zemQuitOccurred(int exitStatus = 0) : status(exitStatus) {}
   gText Message() const override { return "Quit expression executed"; }
   int Status() const { return status; }
 

@@ -14,7 +14,7 @@ template <class T>
 class BFS : public gOrdMap<int, T> {
  public:
   BFS() : gOrdMap<int, T>(T(0)) {}
-  explicit BFS(const T &defaultValue) : gOrdMap<int, T>(defaultValue) {}
+  explicit BFS(const T &absent) : gOrdMap<int, T>(absent) {}
   BFS(const gBaseMap<int, T> &m) : gOrdMap<int, T>(m) {}
   BFS(const BFS<T> &) = default;
   BFS<T> &operator=(const BFS<T> &) = default;

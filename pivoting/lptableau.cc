@@ -11,16 +11,16 @@ gText LPTableau<T>::BadDim::Message() const {
 }
 
 template <class T>
-LPTableau<T>::LPTableau(const gMatrix<T> &A, const gVector<T> &b)
-    : LPTableau(A, gArray<int>(0), b) {}
+LPTableau<T>::LPTableau(const gMatrix<T> &A0, const gVector<T> &b0)
+    : LPTableau(A0, gArray<int>(0), b0) {}
 
 template <class T>
-LPTableau<T>::LPTableau(const gMatrix<T> &A, const gArray<int> &art, const gVector<T> &b)
-    : Tableau<T>(A, art, b),
-      dual(A.MinRow(), A.MaxRow()),
-      unitCost(A.MinRow(), A.MaxRow()),
-      cost(A.MinCol(), A.MaxCol() + art.Length()),
-      scratch(A.MinRow(), A.MaxRow()) {
+LPTableau<T>::LPTableau(const gMatrix<T> &A0, const gArray<int> &art, const gVector<T> &b0)
+    : Tableau<T>(A0, art, b0),
+      dual(A0.MinRow(), A0.MaxRow()),
+      unitCost(A0.MinRow(), A0.MaxRow()),
+      cost(A0.MinCol(), A0.MaxCol() + art.Length()),
+      scratch(A0.MinRow(), A0.MaxRow()) {
   SetIntegerCosts();
 }
 

@@ -14,10 +14,10 @@ gText LTableau<T>::BadExitIndex::Message() const {
 }
 
 template <class T>
-LTableau<T>::LTableau(const gMatrix<T> &A, const gVector<T> &b)
-    : Tableau<T>(A, b), column(A.MinRow(), A.MaxRow()), values(A.MinRow(), A.MaxRow()) {
-  candidates.reserve(A.NumRows());
-  ratios.reserve(A.NumRows());
+LTableau<T>::LTableau(const gMatrix<T> &A0, const gVector<T> &b0)
+    : Tableau<T>(A0, b0), column(A0.MinRow(), A0.MaxRow()), values(A0.MinRow(), A0.MaxRow()) {
+  candidates.reserve(A0.NumRows());
+  ratios.reserve(A0.NumRows());
 }
 
 //--------------------------------------------------------------------------

@@ -35,7 +35,7 @@ class ReversePivotMismatch : public gException {
 
 template <class T>
 bool LPTableau<T>::IsReversePivot(int i, int j) {
-  const int firstLabel = -this->RightSide().Last(), lastLabel = cost.Last();
+  const int lowest = -this->RightSide().Last(), highest = cost.Last();
   gVector<T> unit(this->MinRow(), this->MaxRow()), r(this->MinRow(), this->MaxRow());
   unit = T(0);
   unit[i] = T(1);
@@ -48,7 +48,7 @@ bool LPTableau<T>::IsReversePivot(int i, int j) {
   // 2. j must be the entering label of the ratio test on row i.
   const T rcj = RelativeCost(j);
   const T q0 = rcj / p;
-  for (int k = firstLabel; k <= lastLabel; k++) {
+  for (int k = lowest; k <= highest; k++) {
     if (k == 0 || !this->IsLabel(k)) continue;
     const T ak = RowEntry(r, k);
     if (this->IsNegative(ak) && this->IsPositive(RelativeCost(k) / ak - q0)) return false;
@@ -59,7 +59,7 @@ bool LPTableau<T>::IsReversePivot(int i, int j) {
   const T agNew = RowEntry(r, g) / p;
   if (this->IsNonNegative(agNew)) return false;
   const T q1 = (RelativeCost(g) - agNew * rcj) / agNew;
-  for (int k = firstLabel; k <= lastLabel; k++) {
+  for (int k = lowest; k <= highest; k++) {
     if (k == 0 || !this->IsLabel(k)) continue;
     const T akNew = RowEntry(r, k) / p;
     if (!this->IsNegative(akNew)) continue;

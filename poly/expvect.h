@@ -27,25 +27,32 @@ class gOutput;
 // so keeping them inline keeps a polynomial's terms in one block of memory
 // and spares an allocation per term product.  A moved-from array is empty.
 class ExponentArray {
-public:
+ public:
   static constexpr int kInline = 8;
 
   // n zeros.
-  explicit ExponentArray(int n) : n_(0) { Resize(n); std::fill(begin(), end(), 0); }
+  explicit ExponentArray(int n) : n_(0) {
+    Resize(n);
+    std::fill(begin(), end(), 0);
+  }
   // The n ints from first on.
-  ExponentArray(const int *first, int n) : n_(0) { Resize(n); std::copy(first, first + n, begin()); }
-  ExponentArray(const ExponentArray &o) : n_(0) { Resize(o.n_); std::copy(o.begin(), o.end(), begin()); }
+  ExponentArray(const int *first, int n) : n_(0) {
+    Resize(n);
+    std::copy(first, first + n, begin());
+  }
+  ExponentArray(const ExponentArray &o) : n_(0) {
+    Resize(o.n_);
+    std::copy(o.begin(), o.end(), begin());
+  }
   ExponentArray(ExponentArray &&o) noexcept : n_(0) { Take(o); }
-  ExponentArray &operator=(const ExponentArray &o)
-  {
+  ExponentArray &operator=(const ExponentArray &o) {
     if (this != &o) {
       Resize(o.n_);
       std::copy(o.begin(), o.end(), begin());
     }
     return *this;
   }
-  ExponentArray &operator=(ExponentArray &&o) noexcept
-  {
+  ExponentArray &operator=(ExponentArray &&o) noexcept {
     if (this != &o) {
       Release();
       Take(o);
@@ -61,12 +68,11 @@ public:
   const int *end() const { return begin() + n_; }
   int &operator[](size_t i) { return begin()[i]; }
   int operator[](size_t i) const { return begin()[i]; }
-  bool operator==(const ExponentArray &o) const
-  {
+  bool operator==(const ExponentArray &o) const {
     return n_ == o.n_ && std::equal(begin(), end(), o.begin());
   }
 
-private:
+ private:
   int n_;
   union {
     int inline_[kInline];
@@ -76,8 +82,7 @@ private:
   // Makes room for n ints, none for a negative n (contents unspecified);
   // the old contents stay when the length does not change, and nothing
   // changes if the allocation fails.
-  void Resize(int n)
-  {
+  void Resize(int n) {
     if (n < 0) n = 0;
     if (n == n_) return;
     int *fresh = n > kInline ? new int[static_cast<size_t>(n)] : nullptr;
@@ -85,14 +90,12 @@ private:
     n_ = n;
     if (fresh != nullptr) heap_ = fresh;
   }
-  void Release()
-  {
+  void Release() {
     if (n_ > kInline) delete[] heap_;
     n_ = 0;
   }
   // Takes o's contents, leaving o empty; the receiver must be empty.
-  void Take(ExponentArray &o)
-  {
+  void Take(ExponentArray &o) {
     n_ = o.n_;
     if (n_ > kInline)
       heap_ = o.heap_;
@@ -103,7 +106,7 @@ private:
 };
 
 class exp_vect {
-public:
+ public:
   // All exponents 0.
   explicit exp_vect(const gSpace *);
   // All 0 except variable `var`, which gets `exp`; an unknown variable
@@ -127,8 +130,7 @@ public:
 
   // Exponent i; outside 1..Dmnsn() the array index error.  Inline: the
   // evaluation of polynomials reads every exponent of every term.
-  int operator[](int i) const
-  {
+  int operator[](int i) const {
     RequireIndex(i);
     return components[i - 1];
   }
@@ -175,16 +177,16 @@ public:
 
   const gSpace *GetSpace() const { return Space; }
 
-private:
+ private:
   const gSpace *Space;
   // components[i - 1] is the exponent of variable i.
   ExponentArray components;
 
   int Length() const { return static_cast<int>(components.size()); }
   void RequireSameLength(const exp_vect &) const;
-  void RequireIndex(int i) const
-  {
-    if (i < 1 || i > Length()) [[unlikely]] ThrowBadIndex();
+  void RequireIndex(int i) const {
+    if (i < 1 || i > Length()) [[unlikely]]
+      ThrowBadIndex();
   }
   [[noreturn]] static void ThrowBadIndex();
 
@@ -198,4 +200,4 @@ private:
 
 gOutput &operator<<(gOutput &, const exp_vect &);
 
-#endif // POLY_EXPVECT_H
+#endif  // POLY_EXPVECT_H

@@ -10,16 +10,15 @@
 
 template <class T>
 TreeOfPartials<T>::TreeOfPartials(const gPoly<T> &p)
-  : gTree<gPoly<T>>(p), RootIsMultiaffine(p.IsMultiaffine()), RootDegree(p.Degree())
-{
+    : gTree<gPoly<T>>(p), RootIsMultiaffine(p.IsMultiaffine()), RootDegree(p.Degree()) {
   for (int j = 1; j <= p.Dmnsn(); j++)
     if (p.DegreeOfVar(j) > 0) OccurringVariables.push_back(j);
   BuildSubtree(this->RootNode());
 }
 
 // Depth first: child i's subtree is complete before child i + 1 is made.
-template <class T> void TreeOfPartials<T>::BuildSubtree(Node *node)
-{
+template <class T>
+void TreeOfPartials<T>::BuildSubtree(Node *node) {
   if (node->GetData().Degree() <= 0) return;
   const int n = node->GetData().Dmnsn();
   for (int i = 1; i <= n; i++) {
@@ -29,8 +28,7 @@ template <class T> void TreeOfPartials<T>::BuildSubtree(Node *node)
 }
 
 template <class T>
-T TreeOfPartials<T>::FirstPartialAt(int i, const gVector<T> &x) const
-{
+T TreeOfPartials<T>::FirstPartialAt(int i, const gVector<T> &x) const {
   if (RootDegree <= 0) return T(0);
   const Node *child = this->RootNode()->GetEldest();
   for (int k = 1; k < i && child != nullptr; k++) child = child->GetNext();
@@ -39,13 +37,11 @@ T TreeOfPartials<T>::FirstPartialAt(int i, const gVector<T> &x) const
 }
 
 template <class T>
-T TreeOfPartials<T>::BoundBelow(const Node *node, const gVector<T> &c,
-                                const gVector<T> &h, gArray<int> &counts) const
-{
+T TreeOfPartials<T>::BoundBelow(const Node *node, const gVector<T> &c, const gVector<T> &h,
+                                gArray<int> &counts) const {
   T sum(0);
   int i = 1;
-  for (const Node *child = node->GetEldest(); child != nullptr;
-       child = child->GetNext(), i++) {
+  for (const Node *child = node->GetEldest(); child != nullptr; child = child->GetNext(), i++) {
     counts[i]++;
     T v = child->GetData().Evaluate(c);
     if (v < T(0)) v = -v;
@@ -62,23 +58,21 @@ T TreeOfPartials<T>::BoundBelow(const Node *node, const gVector<T> &c,
 }
 
 template <class T>
-T TreeOfPartials<T>::NonconstantBound(const gVector<T> &c, const gVector<T> &h) const
-{
+T TreeOfPartials<T>::NonconstantBound(const gVector<T> &c, const gVector<T> &h) const {
   gArray<int> counts(Dmnsn());
   for (int j = 1; j <= Dmnsn(); j++) counts[j] = 0;
   return BoundBelow(this->RootNode(), c, h, counts);
 }
 
 template <class T>
-gVector<T> TreeOfPartials<T>::HalfSides(const gRectangle<T> &r) const
-{
+gVector<T> TreeOfPartials<T>::HalfSides(const gRectangle<T> &r) const {
   gVector<T> h = r.SideLengths();
   for (int i = 1; i <= Dmnsn(); i++) h[i] = h[i] / T(2);
   return h;
 }
 
-template <class T> bool TreeOfPartials<T>::HasNoRootIn(const gRectangle<T> &r) const
-{
+template <class T>
+bool TreeOfPartials<T>::HasNoRootIn(const gRectangle<T> &r) const {
   if (RootIsMultiaffine) return MultiaffineHasNoRootIn(r);
 
   const gVector<T> c = r.Center();
@@ -88,8 +82,7 @@ template <class T> bool TreeOfPartials<T>::HasNoRootIn(const gRectangle<T> &r) c
 }
 
 template <class T>
-bool TreeOfPartials<T>::EverywhereNegativeIn(const gRectangle<T> &r) const
-{
+bool TreeOfPartials<T>::EverywhereNegativeIn(const gRectangle<T> &r) const {
   if (RootIsMultiaffine) return MultiaffineEverywhereNegativeIn(r);
 
   const gVector<T> c = r.Center();
@@ -104,8 +97,7 @@ bool TreeOfPartials<T>::EverywhereNegativeIn(const gRectangle<T> &r) const
 // the first place fastest; the other coordinates stay at their lower ends.
 template <class T>
 template <class Visit>
-bool TreeOfPartials<T>::EveryVertex(const gRectangle<T> &r, Visit visit) const
-{
+bool TreeOfPartials<T>::EveryVertex(const gRectangle<T> &r, Visit visit) const {
   const int n = Dmnsn();
   gVector<T> vertex(n);
   for (int j = 1; j <= n; j++) vertex[j] = r.LowerBoundOfCoord(j);
@@ -130,15 +122,13 @@ bool TreeOfPartials<T>::EveryVertex(const gRectangle<T> &r, Visit visit) const
 }
 
 template <class T>
-bool TreeOfPartials<T>::MultiaffineHasNoRootIn(const gRectangle<T> &r) const
-{
+bool TreeOfPartials<T>::MultiaffineHasNoRootIn(const gRectangle<T> &r) const {
   const T sign = ValueAt(r.Center()) > T(0) ? T(1) : T(-1);
   return EveryVertex(r, [&](const T &value) { return !(sign * value <= T(0)); });
 }
 
 template <class T>
-bool TreeOfPartials<T>::MultiaffineEverywhereNegativeIn(const gRectangle<T> &r) const
-{
+bool TreeOfPartials<T>::MultiaffineEverywhereNegativeIn(const gRectangle<T> &r) const {
   if (Dmnsn() == 0) return !(Root().Evaluate(gVector<T>(0)) >= T(0));
   return EveryVertex(r, [](const T &value) { return !(value >= T(0)); });
 }
@@ -148,29 +138,26 @@ bool TreeOfPartials<T>::MultiaffineEverywhereNegativeIn(const gRectangle<T> &r) 
 //--------------------------------------------------------------------------
 
 template <class T>
-ListOfPartialTrees<T>::ListOfPartialTrees(const gPolyList<T> &system)
-{
+ListOfPartialTrees<T>::ListOfPartialTrees(const gPolyList<T> &system) {
   Trees.reserve(system.Length());
   for (int i = 1; i <= system.Length(); i++)
     Trees.push_back(std::make_unique<TreeOfPartials<T>>(system[i]));
 }
 
 template <class T>
-const TreeOfPartials<T> &ListOfPartialTrees<T>::operator[](int i) const
-{
+const TreeOfPartials<T> &ListOfPartialTrees<T>::operator[](int i) const {
   if (i < 1 || i > Length()) throw typename gList<TreeOfPartials<T>>::BadIndex();
   return *Trees[i - 1];
 }
 
-template <class T> int ListOfPartialTrees<T>::Dmnsn() const
-{
+template <class T>
+int ListOfPartialTrees<T>::Dmnsn() const {
   assert(Length() > 0);
   return (*this)[1].Dmnsn();
 }
 
 template <class T>
-gMatrix<T> ListOfPartialTrees<T>::DerivativeMatrix(const gVector<T> &x, int k) const
-{
+gMatrix<T> ListOfPartialTrees<T>::DerivativeMatrix(const gVector<T> &x, int k) const {
   gMatrix<T> answer(k, Dmnsn());
   for (int i = 1; i <= k; i++)
     for (int j = 1; j <= Dmnsn(); j++) answer(i, j) = (*this)[i].FirstPartialAt(j, x);
@@ -178,8 +165,7 @@ gMatrix<T> ListOfPartialTrees<T>::DerivativeMatrix(const gVector<T> &x, int k) c
 }
 
 template <class T>
-gSquareMatrix<T> ListOfPartialTrees<T>::SquareDerivativeMatrix(const gVector<T> &x) const
-{
+gSquareMatrix<T> ListOfPartialTrees<T>::SquareDerivativeMatrix(const gVector<T> &x) const {
   assert(Length() >= Dmnsn());
   gSquareMatrix<T> answer(Dmnsn());
   for (int i = 1; i <= Dmnsn(); i++)
@@ -188,8 +174,7 @@ gSquareMatrix<T> ListOfPartialTrees<T>::SquareDerivativeMatrix(const gVector<T> 
 }
 
 template <class T>
-gVector<T> ListOfPartialTrees<T>::ValuesOfRootPolys(const gVector<T> &x, int k) const
-{
+gVector<T> ListOfPartialTrees<T>::ValuesOfRootPolys(const gVector<T> &x, int k) const {
   gVector<T> answer(k);
   for (int i = 1; i <= k; i++) answer[i] = (*this)[i].ValueAt(x);
   return answer;

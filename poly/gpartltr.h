@@ -24,8 +24,9 @@
 #include "poly/gtree.h"
 #include "poly/rectangl.h"
 
-template <class T> class TreeOfPartials : public gTree<gPoly<T>> {
-public:
+template <class T>
+class TreeOfPartials : public gTree<gPoly<T>> {
+ public:
   explicit TreeOfPartials(const gPoly<T> &p);
   TreeOfPartials(const TreeOfPartials &) = default;
 
@@ -42,7 +43,7 @@ public:
   // True when p is provably negative throughout r.
   bool EverywhereNegativeIn(const gRectangle<T> &r) const;
 
-private:
+ private:
   using Node = gTreeNode<gPoly<T>>;
 
   const gPoly<T> &Root() const { return this->RootNode()->GetData(); }
@@ -57,7 +58,8 @@ private:
   bool MultiaffineEverywhereNegativeIn(const gRectangle<T> &r) const;
   // Calls visit(value at vertex) for each vertex until it returns false;
   // true when every vertex passed.
-  template <class Visit> bool EveryVertex(const gRectangle<T> &r, Visit visit) const;
+  template <class Visit>
+  bool EveryVertex(const gRectangle<T> &r, Visit visit) const;
 
   // Facts of the root polynomial, which never changes after construction:
   // whether it is multiaffine, its degree, and the variables that occur in
@@ -68,8 +70,9 @@ private:
 };
 
 // One derivative tree per polynomial of a system, tree i from polynomial i.
-template <class T> class ListOfPartialTrees {
-public:
+template <class T>
+class ListOfPartialTrees {
+ public:
   explicit ListOfPartialTrees(const gPolyList<T> &system);
   ListOfPartialTrees(const ListOfPartialTrees &) = delete;
   ListOfPartialTrees &operator=(const ListOfPartialTrees &) = delete;
@@ -86,8 +89,8 @@ public:
   // Entry i is p_i(x), i = 1..k.
   gVector<T> ValuesOfRootPolys(const gVector<T> &x, int k) const;
 
-private:
+ private:
   std::vector<std::unique_ptr<TreeOfPartials<T>>> Trees;
 };
 
-#endif // POLY_GPARTLTR_H
+#endif  // POLY_GPARTLTR_H

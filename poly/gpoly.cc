@@ -15,36 +15,28 @@ template <class T>
 gPoly<T>::gPoly(const gSpace *s, const term_order *o) : Space(s), Order(o) {}
 
 template <class T>
-gPoly<T>::gPoly(const gSpace *s, const T &constant, const term_order *o)
-  : Space(s), Order(o)
-{
+gPoly<T>::gPoly(const gSpace *s, const T &constant, const term_order *o) : Space(s), Order(o) {
   if (constant != T(0)) Terms.emplace_back(s, constant);
 }
 
 template <class T>
-gPoly<T>::gPoly(const gSpace *s, int var, int exp, const term_order *o)
-  : Space(s), Order(o)
-{
+gPoly<T>::gPoly(const gSpace *s, int var, int exp, const term_order *o) : Space(s), Order(o) {
   Terms.emplace_back(T(1), exp_vect(s, var, exp));
 }
 
 template <class T>
-gPoly<T>::gPoly(const gSpace *s, const exp_vect &exps, const T &coef,
-                const term_order *o)
-  : Space(s), Order(o)
-{
+gPoly<T>::gPoly(const gSpace *s, const exp_vect &exps, const T &coef, const term_order *o)
+    : Space(s), Order(o) {
   Terms.emplace_back(coef, exps);
 }
 
 template <class T>
-gPoly<T>::gPoly(const gSpace *s, const gMono<T> &term, const term_order *o)
-  : Space(s), Order(o)
-{
+gPoly<T>::gPoly(const gSpace *s, const gMono<T> &term, const term_order *o) : Space(s), Order(o) {
   Terms.push_back(term);
 }
 
-template <class T> gPoly<T> &gPoly<T>::operator=(const gPoly<T> &p)
-{
+template <class T>
+gPoly<T> &gPoly<T>::operator=(const gPoly<T> &p) {
   assert(Space == p.Space && Order == p.Order);
   if (this != &p) Terms = p.Terms;
   return *this;
@@ -54,8 +46,8 @@ template <class T> gPoly<T> &gPoly<T>::operator=(const gPoly<T> &p)
 // Arithmetic
 //--------------------------------------------------------------------------
 
-template <class T> gPoly<T> gPoly<T>::operator-() const
-{
+template <class T>
+gPoly<T> gPoly<T>::operator-() const {
   gPoly<T> result(*this);
   for (gMono<T> &term : result.Terms) term = -term;
   return result;
@@ -64,8 +56,8 @@ template <class T> gPoly<T> gPoly<T>::operator-() const
 // Merges the two sorted term lists.  Equal exponents are added, and their
 // term is dropped when the sum is 0; every other term is taken as it is, so
 // zero terms of either operand survive.
-template <class T> gPoly<T> &gPoly<T>::operator+=(const gPoly<T> &p)
-{
+template <class T>
+gPoly<T> &gPoly<T>::operator+=(const gPoly<T> &p) {
   assert(Space == p.Space);
   if (Terms.empty()) {
     Terms = p.Terms;
@@ -96,8 +88,8 @@ template <class T> gPoly<T> &gPoly<T>::operator+=(const gPoly<T> &p)
   return *this;
 }
 
-template <class T> gPoly<T> &gPoly<T>::operator-=(const gPoly<T> &p)
-{
+template <class T>
+gPoly<T> &gPoly<T>::operator-=(const gPoly<T> &p) {
   assert(Space == p.Space);
   return *this += -p;
 }
@@ -106,8 +98,8 @@ template <class T> gPoly<T> &gPoly<T>::operator-=(const gPoly<T> &p)
 // meeting a term of equal exponents is added into it, and the sum stays even
 // when it is 0.  The product's own constructor zeroes the exponents of a zero
 // product, so such terms gather at the constant.
-template <class T> gPoly<T> &gPoly<T>::operator*=(const gPoly<T> &p)
-{
+template <class T>
+gPoly<T> &gPoly<T>::operator*=(const gPoly<T> &p) {
   assert(Space == p.Space);
   std::vector<gMono<T>> result;
   for (const gMono<T> &a : Terms)
@@ -149,26 +141,26 @@ template <class T> gPoly<T> &gPoly<T>::operator*=(const gPoly<T> &p)
   return *this;
 }
 
-template <class T> gPoly<T> &gPoly<T>::operator+=(const T &c)
-{
+template <class T>
+gPoly<T> &gPoly<T>::operator+=(const T &c) {
   return *this += gPoly<T>(Space, c, Order);
 }
 
-template <class T> gPoly<T> &gPoly<T>::operator*=(const T &c)
-{
+template <class T>
+gPoly<T> &gPoly<T>::operator*=(const T &c) {
   for (gMono<T> &term : Terms) term *= c;
   return *this;
 }
 
-template <class T> gPoly<T> operator+(const gPoly<T> &p, const T &c)
-{
+template <class T>
+gPoly<T> operator+(const gPoly<T> &p, const T &c) {
   gPoly<T> result(p);
   result += c;
   return result;
 }
 
-template <class T> gPoly<T> operator+(const T &c, const gPoly<T> &p)
-{
+template <class T>
+gPoly<T> operator+(const T &c, const gPoly<T> &p) {
   return p + c;
 }
 
@@ -176,26 +168,29 @@ template <class T> gPoly<T> operator+(const T &c, const gPoly<T> &p)
 // Queries
 //--------------------------------------------------------------------------
 
-template <class T> int gPoly<T>::Dmnsn() const { return Space->Dmnsn(); }
+template <class T>
+int gPoly<T>::Dmnsn() const {
+  return Space->Dmnsn();
+}
 
-template <class T> int gPoly<T>::DegreeOfVar(int var) const
-{
+template <class T>
+int gPoly<T>::DegreeOfVar(int var) const {
   int degree = 0;
   for (const gMono<T> &term : Terms)
     if (term.Exps()[var] > degree) degree = term.Exps()[var];
   return degree;
 }
 
-template <class T> int gPoly<T>::Degree() const
-{
+template <class T>
+int gPoly<T>::Degree() const {
   int degree = 0;
   for (const gMono<T> &term : Terms)
     if (term.TotalDegree() > degree) degree = term.TotalDegree();
   return degree;
 }
 
-template <class T> bool gPoly<T>::IsMultiaffine() const
-{
+template <class T>
+bool gPoly<T>::IsMultiaffine() const {
   for (const gMono<T> &term : Terms)
     if (!term.IsMultiaffine()) return false;
   return true;
@@ -203,8 +198,8 @@ template <class T> bool gPoly<T>::IsMultiaffine() const
 
 // The point's range is checked once for all terms when it covers the
 // space; each term then evaluates without checks.
-template <class T> T gPoly<T>::Evaluate(const gVector<T> &x) const
-{
+template <class T>
+T gPoly<T>::Evaluate(const gVector<T> &x) const {
   T answer(0);
   const int n = Dmnsn();
   if (n > 0 && x.First() <= 1 && n <= x.Last()) {
@@ -217,19 +212,18 @@ template <class T> T gPoly<T>::Evaluate(const gVector<T> &x) const
   return answer;
 }
 
-template <class T> gList<gMono<T>> gPoly<T>::MonomialList() const
-{
+template <class T>
+gList<gMono<T>> gPoly<T>::MonomialList() const {
   gList<gMono<T>> list;
   for (const gMono<T> &term : Terms) list.Append(term);
   return list;
 }
 
-template <class T> T gPoly<T>::NonlinearSum(const T &r) const
-{
+template <class T>
+T gPoly<T>::NonlinearSum(const T &r) const {
   T sum(0);
   for (const gMono<T> &term : Terms)
-    if (term.TotalDegree() > 1)
-      sum += term.Coef() * Pow(r, static_cast<long>(term.TotalDegree()));
+    if (term.TotalDegree() > 1) sum += term.Coef() * Pow(r, static_cast<long>(term.TotalDegree()));
   return sum;
 }
 
@@ -240,30 +234,26 @@ template <class T> T gPoly<T>::NonlinearSum(const T &r) const
 // Decrementing one exponent of every term keeps the term order (each order
 // ranks a shifted pair as it ranks the pair), so only the dropped zero terms
 // change the list.
-template <class T> gPoly<T> gPoly<T>::PartialDerivative(int var) const
-{
+template <class T>
+gPoly<T> gPoly<T>::PartialDerivative(int var) const {
   gPoly<T> result(*this);
   for (gMono<T> &term : result.Terms) {
     const int exponent = term.Exps()[var];
-    term = gMono<T>(term.Coef() * T(exponent),
-                    term.Exps().WithDecrementedExponent(var));
+    term = gMono<T>(term.Coef() * T(exponent), term.Exps().WithDecrementedExponent(var));
   }
-  std::erase_if(result.Terms,
-                [](const gMono<T> &term) { return term.Coef() == T(0); });
+  std::erase_if(result.Terms, [](const gMono<T> &term) { return term.Coef() == T(0); });
   return result;
 }
 
 template <class T>
-gPoly<T> gPoly<T>::ShiftedVariable(int var, const T &shift) const
-{
+gPoly<T> gPoly<T>::ShiftedVariable(int var, const T &shift) const {
   gPoly<T> factor(Space, var, 1, Order);
   factor += shift;
   return factor;
 }
 
 template <class T>
-gPoly<T> gPoly<T>::MappedVariable(int var, const gRectArray<T> &M) const
-{
+gPoly<T> gPoly<T>::MappedVariable(int var, const gRectArray<T> &M) const {
   gPoly<T> factor(Space, Order);
   for (int j = 1; j <= Dmnsn(); j++)
     factor += gPoly<T>(Space, exp_vect(Space, j, 1), M(var, j), Order);
@@ -274,8 +264,7 @@ gPoly<T> gPoly<T>::MappedVariable(int var, const gRectArray<T> &M) const
 // repeated multiplication, variables in ascending order.
 template <class T>
 template <class Factor>
-gPoly<T> gPoly<T>::Substituted(Factor factor) const
-{
+gPoly<T> gPoly<T>::Substituted(Factor factor) const {
   gPoly<T> result(Space, Order);
   for (const gMono<T> &term : Terms) {
     gPoly<T> image(Space, term.Coef(), Order);
@@ -291,20 +280,18 @@ gPoly<T> gPoly<T>::Substituted(Factor factor) const
 }
 
 template <class T>
-gPoly<T> gPoly<T>::Translated(const gVector<T> &origin) const
-{
+gPoly<T> gPoly<T>::Translated(const gVector<T> &origin) const {
   return Substituted([&](int i) { return ShiftedVariable(i, origin[i]); });
 }
 
 template <class T>
-gPoly<T> gPoly<T>::InNewCoordinates(const gRectArray<T> &M) const
-{
+gPoly<T> gPoly<T>::InNewCoordinates(const gRectArray<T> &M) const {
   assert(Terms.empty() || M.NumRows() == Dmnsn());
   return Substituted([&](int i) { return MappedVariable(i, M); });
 }
 
-template <class T> gPoly<T> gPoly<T>::Normalized() const
-{
+template <class T>
+gPoly<T> gPoly<T>::Normalized() const {
   T maxcoef(0);
   for (const gMono<T> &term : Terms) maxcoef = Max(maxcoef, Abs(term.Coef()));
 
@@ -321,8 +308,8 @@ template <class T> gPoly<T> gPoly<T>::Normalized() const
 // Text form
 //--------------------------------------------------------------------------
 
-template <class T> gText ToText(const gPoly<T> &p)
-{
+template <class T>
+gText ToText(const gPoly<T> &p) {
   if (p.Terms.empty()) return gText("0");
 
   gText text;
@@ -332,8 +319,7 @@ template <class T> gText ToText(const gPoly<T> &p)
     if (term.Coef() < T(0)) {
       text += "-";
       if (i > 1) text += " ";
-    }
-    else if (i > 1)
+    } else if (i > 1)
       text += "+ ";
 
     if ((term.Coef() != T(1) && term.Coef() != T(-1)) || term.IsConstant())
@@ -356,8 +342,8 @@ template <class T> gText ToText(const gPoly<T> &p)
   return text;
 }
 
-template <class T> gOutput &operator<<(gOutput &out, const gPoly<T> &p)
-{
+template <class T>
+gOutput &operator<<(gOutput &out, const gPoly<T> &p) {
   return out << ToText(p);
 }
 

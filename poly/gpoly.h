@@ -26,8 +26,9 @@
 class gOutput;
 class gSpace;
 
-template <class T> class gPoly {
-public:
+template <class T>
+class gPoly {
+ public:
   // The zero polynomial.
   gPoly(const gSpace *, const term_order *);
   // A constant; the constant 0 gives the zero polynomial.
@@ -77,7 +78,7 @@ public:
   // unscaled when every coefficient is below the gDouble tolerance.
   gPoly Normalized() const;
 
-private:
+ private:
   const gSpace *Space;
   const term_order *Order;
   std::vector<gMono<T>> Terms;
@@ -86,15 +87,21 @@ private:
   // coordinate changes.
   gPoly ShiftedVariable(int var, const T &shift) const;
   gPoly MappedVariable(int var, const gRectArray<T> &M) const;
-  template <class Factor> gPoly Substituted(Factor factor) const;
+  template <class Factor>
+  gPoly Substituted(Factor factor) const;
 
-  template <class U> friend gText ToText(const gPoly<U> &);
+  template <class U>
+  friend gText ToText(const gPoly<U> &);
 };
 
-template <class T> gPoly<T> operator+(const gPoly<T> &, const T &);
-template <class T> gPoly<T> operator+(const T &, const gPoly<T> &);
+template <class T>
+gPoly<T> operator+(const gPoly<T> &, const T &);
+template <class T>
+gPoly<T> operator+(const T &, const gPoly<T> &);
 
-template <class T> gText ToText(const gPoly<T> &);
-template <class T> gOutput &operator<<(gOutput &, const gPoly<T> &);
+template <class T>
+gText ToText(const gPoly<T> &);
+template <class T>
+gOutput &operator<<(gOutput &, const gPoly<T> &);
 
-#endif // POLY_GPOLY_H
+#endif  // POLY_GPOLY_H

@@ -8,49 +8,45 @@ template <class T>
 gPolyList<T>::gPolyList(const gSpace *s, const term_order *o) : Space(s), Order(o) {}
 
 template <class T>
-gPolyList<T>::gPolyList(const gSpace *s, const term_order *o,
-                        const gList<gPoly<T>> &polys)
-  : Space(s), Order(o)
-{
+gPolyList<T>::gPolyList(const gSpace *s, const term_order *o, const gList<gPoly<T>> &polys)
+    : Space(s), Order(o) {
   try {
     for (int i = 1; i <= polys.Length(); i++) *this += polys[i];
-  }
-  catch (...) {
+  } catch (...) {
     DeleteAll();
     throw;
   }
 }
 
 template <class T>
-gPolyList<T>::gPolyList(const gPolyList<T> &other)
-  : Space(other.Space), Order(other.Order)
-{
+gPolyList<T>::gPolyList(const gPolyList<T> &other) : Space(other.Space), Order(other.Order) {
   try {
     *this += other;
-  }
-  catch (...) {
+  } catch (...) {
     DeleteAll();
     throw;
   }
 }
 
-template <class T> gPolyList<T>::~gPolyList() { DeleteAll(); }
+template <class T>
+gPolyList<T>::~gPolyList() {
+  DeleteAll();
+}
 
 // Frees every polynomial held; a constructor that fails part way also
 // leaves through here, so nothing it had copied is lost.
-template <class T> void gPolyList<T>::DeleteAll()
-{
+template <class T>
+void gPolyList<T>::DeleteAll() {
   for (int i = 1; i <= List.Length(); i++) delete List[i];
   List.Flush();
 }
 
-template <class T> gPolyList<T> &gPolyList<T>::operator+=(const gPoly<T> &p)
-{
+template <class T>
+gPolyList<T> &gPolyList<T>::operator+=(const gPoly<T> &p) {
   gPoly<T> *copy = new gPoly<T>(p);
   try {
     List.Append(copy);
-  }
-  catch (...) {
+  } catch (...) {
     delete copy;
     throw;
   }
@@ -58,50 +54,49 @@ template <class T> gPolyList<T> &gPolyList<T>::operator+=(const gPoly<T> &p)
 }
 
 template <class T>
-gPolyList<T> &gPolyList<T>::operator+=(const gPolyList<T> &other)
-{
+gPolyList<T> &gPolyList<T>::operator+=(const gPolyList<T> &other) {
   // Counted up front, so that appending a system to itself doubles it.
   const int n = other.Length();
   for (int i = 1; i <= n; i++) *this += *other.List[i];
   return *this;
 }
 
-template <class T> int gPolyList<T>::Dmnsn() const { return Space->Dmnsn(); }
+template <class T>
+int gPolyList<T>::Dmnsn() const {
+  return Space->Dmnsn();
+}
 
-template <class T> bool gPolyList<T>::IsMultiaffine() const
-{
+template <class T>
+bool gPolyList<T>::IsMultiaffine() const {
   for (int i = 1; i <= List.Length(); i++)
     if (!List[i]->IsMultiaffine()) return false;
   return true;
 }
 
 template <class T>
-gPolyList<T> gPolyList<T>::Translated(const gVector<T> &origin) const
-{
+gPolyList<T> gPolyList<T>::Translated(const gVector<T> &origin) const {
   gPolyList<T> result(Space, Order);
   for (int i = 1; i <= List.Length(); i++) result += List[i]->Translated(origin);
   return result;
 }
 
 template <class T>
-gPolyList<T> gPolyList<T>::InNewCoordinates(const gRectArray<T> &M) const
-{
+gPolyList<T> gPolyList<T>::InNewCoordinates(const gRectArray<T> &M) const {
   gPolyList<T> result(Space, Order);
   for (int i = 1; i <= List.Length(); i++) result += List[i]->InNewCoordinates(M);
   return result;
 }
 
-template <class T> gList<gPoly<T>> gPolyList<T>::Normalized() const
-{
+template <class T>
+gList<gPoly<T>> gPolyList<T>::Normalized() const {
   gList<gPoly<T>> result;
   for (int i = 1; i <= List.Length(); i++) result.Append(List[i]->Normalized());
   return result;
 }
 
-template <class T> gOutput &operator<<(gOutput &out, const gPolyList<T> &list)
-{
-  for (int i = 1; i <= list.Length(); i++)
-    out << i << ":  " << list[i] << "\n";
+template <class T>
+gOutput &operator<<(gOutput &out, const gPolyList<T> &list) {
+  for (int i = 1; i <= list.Length(); i++) out << i << ":  " << list[i] << "\n";
   return out;
 }
 

@@ -18,8 +18,9 @@ class gOutput;
 class gSpace;
 class term_order;
 
-template <class T> class gPolyList {
-public:
+template <class T>
+class gPolyList {
+ public:
   gPolyList(const gSpace *, const term_order *);
   gPolyList(const gSpace *, const term_order *, const gList<gPoly<T>> &);
   gPolyList(const gPolyList &);
@@ -43,7 +44,7 @@ public:
   gPolyList InNewCoordinates(const gRectArray<T> &M) const;
   gList<gPoly<T>> Normalized() const;
 
-private:
+ private:
   const gSpace *Space;
   const term_order *Order;
   gList<gPoly<T> *> List;
@@ -52,6 +53,7 @@ private:
 };
 
 // One line per polynomial: its number, ":  " and its text form.
-template <class T> gOutput &operator<<(gOutput &, const gPolyList<T> &);
+template <class T>
+gOutput &operator<<(gOutput &, const gPolyList<T> &);
 
-#endif // POLY_GPOLYLST_H
+#endif  // POLY_GPOLYLST_H

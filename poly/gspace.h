@@ -18,7 +18,7 @@ struct Variable {
 };
 
 class gSpace {
-public:
+ public:
   // Variables 1..nvars named n1, n2, ...; nvars must not be negative.
   explicit gSpace(int nvars = 0);
   // A new space with copies of the names (not the same Variable records, so
@@ -44,10 +44,10 @@ public:
 
   void Dump(gOutput &) const;
 
-private:
+ private:
   gBlock<Variable *> Variables;
 
   void AppendNamedByPosition();
 };
 
-#endif // POLY_GSPACE_H
+#endif  // POLY_GSPACE_H

@@ -8,10 +8,12 @@
 
 #include "foundation/glist.h"
 
-template <class T> class gTree;
+template <class T>
+class gTree;
 
-template <class T> class gTreeNode {
-public:
+template <class T>
+class gTreeNode {
+ public:
   const T &GetData() const { return data; }
   gTreeNode *GetParent() const { return parent; }
   gTreeNode *GetPrev() const { return prev; }
@@ -19,19 +21,17 @@ public:
   gTreeNode *GetEldest() const { return eldest; }
   gTreeNode *GetYoungest() const { return youngest; }
 
-private:
+ private:
   friend class gTree<T>;
 
   T data;
   gTreeNode *parent, *prev, *next, *eldest, *youngest;
 
   gTreeNode(const T &value, gTreeNode *p, gTreeNode *before)
-    : data(value), parent(p), prev(before), next(nullptr), eldest(nullptr), youngest(nullptr)
-  {}
+      : data(value), parent(p), prev(before), next(nullptr), eldest(nullptr), youngest(nullptr) {}
   // Deletes the subtree, children before parents.  Iterative over the
   // siblings so that wide trees do not deepen the stack.
-  ~gTreeNode()
-  {
+  ~gTreeNode() {
     gTreeNode *child = eldest;
     while (child != nullptr) {
       gTreeNode *following = child->next;
@@ -41,8 +41,9 @@ private:
   }
 };
 
-template <class T> class gTree {
-public:
+template <class T>
+class gTree {
+ public:
   explicit gTree(const T &value) : root(new gTreeNode<T>(value, nullptr, nullptr)) {}
   gTree(const gTree &);
   gTree &operator=(const gTree &) = delete;
@@ -55,29 +56,26 @@ public:
   // Deletes every node; the tree is empty afterwards.
   void Flush();
 
-private:
+ private:
   gTreeNode<T> *root;
 
   void CopyChildren(const gTreeNode<T> *from, gTreeNode<T> *to);
 };
 
 template <class T>
-gTree<T>::gTree(const gTree<T> &other) : root(nullptr)
-{
+gTree<T>::gTree(const gTree<T> &other) : root(nullptr) {
   if (other.root == nullptr) return;
   root = new gTreeNode<T>(other.root->data, nullptr, nullptr);
   try {
     CopyChildren(other.root, root);
-  }
-  catch (...) {
+  } catch (...) {
     Flush();
     throw;
   }
 }
 
 template <class T>
-void gTree<T>::CopyChildren(const gTreeNode<T> *from, gTreeNode<T> *to)
-{
+void gTree<T>::CopyChildren(const gTreeNode<T> *from, gTreeNode<T> *to) {
   for (const gTreeNode<T> *child = from->eldest; child != nullptr; child = child->next)
     InsertAt(child->data, to);
   const gTreeNode<T> *source = from->eldest;
@@ -85,8 +83,8 @@ void gTree<T>::CopyChildren(const gTreeNode<T> *from, gTreeNode<T> *to)
     CopyChildren(source, copy);
 }
 
-template <class T> void gTree<T>::InsertAt(const T &value, gTreeNode<T> *n)
-{
+template <class T>
+void gTree<T>::InsertAt(const T &value, gTreeNode<T> *n) {
   assert(n != NULL);
   gTreeNode<T> *node = new gTreeNode<T>(value, n, n->youngest);
   if (n->youngest != nullptr)
@@ -97,8 +95,7 @@ template <class T> void gTree<T>::InsertAt(const T &value, gTreeNode<T> *n)
 }
 
 template <class T>
-gList<gTreeNode<T> *> gTree<T>::Children(const gTreeNode<T> *n) const
-{
+gList<gTreeNode<T> *> gTree<T>::Children(const gTreeNode<T> *n) const {
   assert(n != NULL);
   gList<gTreeNode<T> *> children;
   for (gTreeNode<T> *child = n->eldest; child != nullptr; child = child->next)
@@ -106,10 +103,10 @@ gList<gTreeNode<T> *> gTree<T>::Children(const gTreeNode<T> *n) const
   return children;
 }
 
-template <class T> void gTree<T>::Flush()
-{
+template <class T>
+void gTree<T>::Flush() {
   delete root;
   root = nullptr;
 }
 
-#endif // POLY_GTREE_H
+#endif  // POLY_GTREE_H

@@ -7,11 +7,10 @@
 
 template <class T>
 IneqSolv<T>::IneqSolv(const gPolyList<T> &system, gStatus &status)
-  : System(system), Partials(System), Epsilon(T(1) / T(1000000)), Status(status)
-{}
+    : System(system), Partials(System), Epsilon(T(1) / T(1000000)), Status(status) {}
 
-template <class T> bool IneqSolv<T>::IsASolution(const gVector<T> &v) const
-{
+template <class T>
+bool IneqSolv<T>::IsASolution(const gVector<T> &v) const {
   for (int i = 1; i <= System.Length(); i++)
     if (Partials[i].ValueAt(v) < -Epsilon) return false;
   return true;
@@ -19,9 +18,7 @@ template <class T> bool IneqSolv<T>::IsASolution(const gVector<T> &v) const
 
 // The polynomial that excluded the last box is tried first on the next.
 template <class T>
-bool IneqSolv<T>::SomePolyNegativeIn(const gRectangle<T> &box,
-                                     gArray<int> &precedence) const
-{
+bool IneqSolv<T>::SomePolyNegativeIn(const gRectangle<T> &box, gArray<int> &precedence) const {
   for (int i = 1; i <= System.Length(); i++) {
     const int j = precedence[i];
     if (!Partials[j].EverywhereNegativeIn(box)) continue;
@@ -37,8 +34,7 @@ bool IneqSolv<T>::SomePolyNegativeIn(const gRectangle<T> &box,
 // the whole search.  A box too small to split (see subdivide.h) holds no
 // centre the search has not already tried, and answers no.
 template <class T>
-bool IneqSolv<T>::SolutionExists(const gRectangle<T> &r, gVector<T> &)
-{
+bool IneqSolv<T>::SolutionExists(const gRectangle<T> &r, gVector<T> &) {
   if (r.Dmnsn() != System.Dmnsn()) throw BadRequest();
 
   gArray<int> precedence(System.Length());

@@ -19,14 +19,14 @@
 #include "poly/gpolylst.h"
 #include "poly/rectangl.h"
 
-template <class T> class IneqSolv {
-public:
+template <class T>
+class IneqSolv {
+ public:
   // Thrown by SolutionExists for a box of another dimension than the system.
   class BadRequest : public gException {
-  public:
+   public:
     ~BadRequest() override = default;
-    gText Message() const override
-    {
+    gText Message() const override {
       return "IneqSolv: the box and the system differ in dimension";
     }
   };
@@ -46,7 +46,7 @@ public:
   // True when no polynomial is below -Epsilon at v.
   bool IsASolution(const gVector<T> &v) const;
 
-private:
+ private:
   gPolyList<T> System;
   ListOfPartialTrees<T> Partials;
   T Epsilon;
@@ -55,4 +55,4 @@ private:
   bool SomePolyNegativeIn(const gRectangle<T> &box, gArray<int> &precedence) const;
 };
 
-#endif // POLY_INEQSOLV_H
+#endif  // POLY_INEQSOLV_H

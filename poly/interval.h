@@ -7,8 +7,9 @@
 #ifndef POLY_INTERVAL_H
 #define POLY_INTERVAL_H
 
-template <class T> class gInterval {
-public:
+template <class T>
+class gInterval {
+ public:
   gInterval(const T &low, const T &high);
   gInterval(const gInterval &) = default;
   gInterval &operator=(const gInterval &) = delete;
@@ -21,8 +22,8 @@ public:
   // Same centre, twice the length.
   gInterval Doubled() const;
 
-private:
+ private:
   T low, high;
 };
 
-#endif // POLY_INTERVAL_H
+#endif  // POLY_INTERVAL_H

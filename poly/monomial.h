@@ -14,8 +14,9 @@
 
 class gSpace;
 
-template <class T> class gMono {
-public:
+template <class T>
+class gMono {
+ public:
   // The constant term.
   gMono(const gSpace *, const T &);
   gMono(const T &, const exp_vect &);
@@ -45,8 +46,7 @@ public:
   // The coefficient times x[i] once per unit of exponent i, i = 1..Dmnsn(),
   // by repeated multiplication.  x[i] is read only for variables that occur,
   // so a short x is refused only where it is needed.
-  T Evaluate(const gVector<T> &x) const
-  {
+  T Evaluate(const gVector<T> &x) const {
     const int n = Dmnsn();
     if (n == 0) return coef;
     if (exps.Covers(n) && x.First() <= 1 && n <= x.Last()) return EvaluateAt(&x[1], n);
@@ -64,8 +64,7 @@ public:
   // xs[i - 1]: the innermost loop of the root finder.  The caller vouches
   // that xs holds n = Dmnsn() coordinates and that Covers(n).
   bool Covers(int n) const { return exps.Covers(n); }
-  T EvaluateAt(const T *xs, int n) const
-  {
+  T EvaluateAt(const T *xs, int n) const {
     const int *e = exps.Exponents();
     T answer = coef;
     for (int i = 0; i < n; i++)
@@ -73,9 +72,9 @@ public:
     return answer;
   }
 
-private:
+ private:
   T coef;
   exp_vect exps;
 };
 
-#endif // POLY_MONOMIAL_H
+#endif  // POLY_MONOMIAL_H

@@ -8,61 +8,51 @@ namespace {
 
 // A copy of the array's elements at positions 1..Length(), whatever its
 // bounds.
-gArray<int> Renumbered(const gArray<int> &a)
-{
+gArray<int> Renumbered(const gArray<int> &a) {
   gArray<int> result(a.Length());
   for (int i = 1; i <= a.Length(); i++) result[i] = a[a.First() + i - 1];
   return result;
 }
 
-gArray<int> Ones(int n)
-{
+gArray<int> Ones(int n) {
   gArray<int> result(n);
   for (int i = 1; i <= n; i++) result[i] = 1;
   return result;
 }
 
-} // namespace
+}  // namespace
 
 //--------------------------------------------------------------------------
 // gIndexOdometer
 //--------------------------------------------------------------------------
 
 gIndexOdometer::gIndexOdometer(gArray<int> upper)
-  : LowerBounds(Ones(upper.Length())), UpperBounds(Renumbered(upper)),
-    Current(upper.Length())
-{
+    : LowerBounds(Ones(upper.Length())), UpperBounds(Renumbered(upper)), Current(upper.Length()) {
   Rewind();
 }
 
 gIndexOdometer::gIndexOdometer(gBlock<int> upper)
-  : gIndexOdometer(static_cast<const gArray<int> &>(upper))
-{}
+    : gIndexOdometer(static_cast<const gArray<int> &>(upper)) {}
 
 gIndexOdometer::gIndexOdometer(gArray<int> lower, gArray<int> upper)
-  : LowerBounds(Renumbered(lower)), UpperBounds(Renumbered(upper)),
-    Current(lower.Length())
-{
+    : LowerBounds(Renumbered(lower)), UpperBounds(Renumbered(upper)), Current(lower.Length()) {
   assert(lower.Length() == upper.Length());
   if (lower.Length() != upper.Length()) throw gArray<int>::BadIndex();
   Rewind();
 }
 
 gIndexOdometer::gIndexOdometer(const int *upper, int n)
-  : LowerBounds(Ones(n)), UpperBounds(n), Current(n)
-{
+    : LowerBounds(Ones(n)), UpperBounds(n), Current(n) {
   for (int i = 1; i <= n; i++) UpperBounds[i] = upper[i - 1];
   Rewind();
 }
 
-void gIndexOdometer::Rewind()
-{
+void gIndexOdometer::Rewind() {
   for (int i = 1; i <= NoIndices(); i++) Current[i] = LowerBounds[i];
   if (NoIndices() > 0) Current[1]--;
 }
 
-gIndexOdometer &gIndexOdometer::operator=(const gIndexOdometer &o)
-{
+gIndexOdometer &gIndexOdometer::operator=(const gIndexOdometer &o) {
   if (*this != o) {
     LowerBounds = o.LowerBounds;
     UpperBounds = o.UpperBounds;
@@ -72,20 +62,17 @@ gIndexOdometer &gIndexOdometer::operator=(const gIndexOdometer &o)
   return *this;
 }
 
-bool gIndexOdometer::operator==(const gIndexOdometer &o) const
-{
-  return LowerBounds == o.LowerBounds && UpperBounds == o.UpperBounds &&
-         Current == o.Current && EmptyTupleVisited == o.EmptyTupleVisited;
+bool gIndexOdometer::operator==(const gIndexOdometer &o) const {
+  return LowerBounds == o.LowerBounds && UpperBounds == o.UpperBounds && Current == o.Current &&
+         EmptyTupleVisited == o.EmptyTupleVisited;
 }
 
-int gIndexOdometer::operator[](int place) const
-{
+int gIndexOdometer::operator[](int place) const {
   assert(1 <= place && place <= NoIndices());
   return Current[place];
 }
 
-bool gIndexOdometer::Advance()
-{
+bool gIndexOdometer::Advance() {
   if (NoIndices() == 0) {
     const bool first = !EmptyTupleVisited;
     EmptyTupleVisited = true;
@@ -110,8 +97,7 @@ bool gIndexOdometer::Advance()
   return true;
 }
 
-int gIndexOdometer::LinearIndex() const
-{
+int gIndexOdometer::LinearIndex() const {
   if (NoIndices() == 0) return 1;
   int index = Current[1], stride = 1;
   for (int i = 2; i <= NoIndices(); i++) {
@@ -121,8 +107,7 @@ int gIndexOdometer::LinearIndex() const
   return index;
 }
 
-gIndexOdometer gIndexOdometer::WithoutPlace(int place) const
-{
+gIndexOdometer gIndexOdometer::WithoutPlace(int place) const {
   assert(1 <= place && place <= NoIndices());
   const int n = NoIndices() - 1;
   gArray<int> lower(n), upper(n), current(n);
@@ -142,8 +127,7 @@ namespace {
 
 // Both odometers print their current tuple as "[i1,i2,...]".
 template <class Odometer>
-gOutput &WriteTuple(gOutput &out, const Odometer &odometer)
-{
+gOutput &WriteTuple(gOutput &out, const Odometer &odometer) {
   out << "[";
   for (int i = 1; i <= odometer.NoIndices(); i++) {
     if (i > 1) out << ",";
@@ -155,8 +139,7 @@ gOutput &WriteTuple(gOutput &out, const Odometer &odometer)
 
 }  // namespace
 
-gOutput &operator<<(gOutput &out, const gIndexOdometer &odometer)
-{
+gOutput &operator<<(gOutput &out, const gIndexOdometer &odometer) {
   return WriteTuple(out, odometer);
 }
 
@@ -165,32 +148,27 @@ gOutput &operator<<(gOutput &out, const gIndexOdometer &odometer)
 //--------------------------------------------------------------------------
 
 gPermutationOdometer::gPermutationOdometer(const int &size)
-  : n(size > 0 ? size : 0), Current(n), Sign(0)
-{
+    : n(size > 0 ? size : 0), Current(n), Sign(0) {
   for (int i = 2; i <= n; i++) Current[i] = i;
   if (n > 0) Current[1] = 0;
 }
 
-bool gPermutationOdometer::operator==(const gPermutationOdometer &o) const
-{
+bool gPermutationOdometer::operator==(const gPermutationOdometer &o) const {
   return n == o.n && Current == o.Current && (n > 0 || Sign == o.Sign);
 }
 
-int gPermutationOdometer::operator[](int place) const
-{
+int gPermutationOdometer::operator[](int place) const {
   assert(1 <= place && place <= n);
   return Current[place];
 }
 
-void gPermutationOdometer::Swap(int i, int j)
-{
+void gPermutationOdometer::Swap(int i, int j) {
   const int t = Current[i];
   Current[i] = Current[j];
   Current[j] = t;
 }
 
-bool gPermutationOdometer::Advance()
-{
+bool gPermutationOdometer::Advance() {
   if (n == 0) {
     const bool first = (Sign == 0);
     Sign = 1;
@@ -221,7 +199,6 @@ bool gPermutationOdometer::Advance()
   return true;
 }
 
-gOutput &operator<<(gOutput &out, const gPermutationOdometer &odometer)
-{
+gOutput &operator<<(gOutput &out, const gPermutationOdometer &odometer) {
   return WriteTuple(out, odometer);
 }

@@ -17,7 +17,7 @@ class gOutput;
 // A product with an empty range has no tuples; the product of no ranges has
 // exactly one, the empty tuple.
 class gIndexOdometer {
-public:
+ public:
   // Lower bounds all 1.
   explicit gIndexOdometer(gArray<int> upper);
   explicit gIndexOdometer(gBlock<int> upper);
@@ -41,7 +41,7 @@ public:
   int LinearIndex() const;
   gIndexOdometer WithoutPlace(int place) const;
 
-private:
+ private:
   gArray<int> LowerBounds, UpperBounds, Current;
   // Only for the product of no ranges, which has no place to mark the start.
   bool EmptyTupleVisited = false;
@@ -55,7 +55,7 @@ gOutput &operator<<(gOutput &, const gIndexOdometer &);
 // afterwards Current is a permutation of 1..n and the sign is +1 for even
 // and -1 for odd permutations.  n = 0 has the one empty permutation.
 class gPermutationOdometer {
-public:
+ public:
   explicit gPermutationOdometer(const int &n);
   gPermutationOdometer(const gPermutationOdometer &) = default;
 
@@ -68,7 +68,7 @@ public:
   gArray<int> CurrentIndices() const { return Current; }
   int CurrentSign() const { return Sign; }
 
-private:
+ private:
   int n;
   gArray<int> Current;
   int Sign;
@@ -78,4 +78,4 @@ private:
 
 gOutput &operator<<(gOutput &, const gPermutationOdometer &);
 
-#endif // POLY_ODOMETER_H
+#endif  // POLY_ODOMETER_H

@@ -22,17 +22,20 @@ constexpr int kMaxNewtonSteps = 1000;
 // when f itself is not a number.
 constexpr int kMaxPolishHalvings = 1100;
 
-template <class T> T SquaredLength(const gVector<T> &v) { return v * v; }
+template <class T>
+T SquaredLength(const gVector<T> &v) {
+  return v * v;
+}
 
-template <class T> bool IsZeroVector(const gVector<T> &v)
-{
+template <class T>
+bool IsZeroVector(const gVector<T> &v) {
   for (int i = v.First(); i <= v.Last(); i++)
     if (v[i] != T(0)) return false;
   return true;
 }
 
-template <class T> bool IsFinite(const gVector<T> &v)
-{
+template <class T>
+bool IsFinite(const gVector<T> &v) {
   for (int i = v.First(); i <= v.Last(); i++)
     if (!std::isfinite(v[i].ToDouble())) return false;
   return true;
@@ -42,8 +45,8 @@ template <class T> bool IsFinite(const gVector<T> &v)
 // origin: the sum over the terms of degree above 1 of |coefficient| r^deg.
 // Each such term is at most that in magnitude wherever every coordinate is
 // at most r in magnitude.
-template <class T> T AbsoluteNonlinearSum(const gPoly<T> &p, const T &r)
-{
+template <class T>
+T AbsoluteNonlinearSum(const gPoly<T> &p, const T &r) {
   T sum(0);
   const gList<gMono<T>> terms = p.MonomialList();
   for (int i = 1; i <= terms.Length(); i++)
@@ -52,16 +55,16 @@ template <class T> T AbsoluteNonlinearSum(const gPoly<T> &p, const T &r)
   return sum;
 }
 
-} // namespace
+}  // namespace
 
 template <class T>
 QuikSolv<T>::QuikSolv(const gPolyList<T> &system, gStatus &status)
-  : System(system),
-    ScaledSystem(system.GetSpace(), system.GetOrder(), system.Normalized()),
-    NoEquations(system.Dmnsn() < system.Length() ? system.Dmnsn() : system.Length()),
-    NoInequalities(system.Length() > system.Dmnsn() ? system.Length() - system.Dmnsn() : 0),
-    Partials(ScaledSystem), Status(status)
-{}
+    : System(system),
+      ScaledSystem(system.GetSpace(), system.GetOrder(), system.Normalized()),
+      NoEquations(system.Dmnsn() < system.Length() ? system.Dmnsn() : system.Length()),
+      NoInequalities(system.Length() > system.Dmnsn() ? system.Length() - system.Dmnsn() : 0),
+      Partials(ScaledSystem),
+      Status(status) {}
 
 //--------------------------------------------------------------------------
 // The search
@@ -69,8 +72,7 @@ QuikSolv<T>::QuikSolv(const gPolyList<T> &system, gStatus &status)
 
 template <class T>
 bool QuikSolv<T>::FindRoots(const gRectangle<T> &r, const int &max_iterations,
-                            const int &max_no_roots)
-{
+                            const int &max_no_roots) {
   if (NoEquations != System.Dmnsn())
     throw BadRequest("QuikSolv: the system has fewer polynomials than variables");
   if (r.Dmnsn() != System.Dmnsn())
@@ -100,8 +102,7 @@ bool QuikSolv<T>::FindRoots(const gRectangle<T> &r, const int &max_iterations,
 // search, since every box above the exhausted one would find the budget
 // spent as well.
 template <class T>
-void QuikSolv<T>::RunSearch(const gRectangle<T> &top, Search &search) const
-{
+void QuikSolv<T>::RunSearch(const gRectangle<T> &top, Search &search) const {
   struct Frame {
     gRectangle<T> box;
     long next;
@@ -122,14 +123,12 @@ void QuikSolv<T>::RunSearch(const gRectangle<T> &top, Search &search) const
     if (search.count >= search.maxIterations) return;
     search.count++;
     gRectangle<T> orthant = frame.box.Orthant(k);
-    if (!SettleBox(orthant, search) && CanSubdivide(orthant))
-      stack.push_back(Frame{orthant, 1});
+    if (!SettleBox(orthant, search) && CanSubdivide(orthant)) stack.push_back(Frame{orthant, 1});
   }
 }
 
 template <class T>
-bool QuikSolv<T>::SettleBox(const gRectangle<T> &box, Search &search) const
-{
+bool QuikSolv<T>::SettleBox(const gRectangle<T> &box, Search &search) const {
   Status.Get();
   if (SystemHasNoRootsIn(box, search.precedence)) return true;
 
@@ -141,13 +140,11 @@ bool QuikSolv<T>::SettleBox(const gRectangle<T> &box, Search &search) const
 
 // The polynomial that excluded the last box is tried first on the next.
 template <class T>
-bool QuikSolv<T>::SystemHasNoRootsIn(const gRectangle<T> &box,
-                                     gArray<int> &precedence) const
-{
+bool QuikSolv<T>::SystemHasNoRootsIn(const gRectangle<T> &box, gArray<int> &precedence) const {
   for (int i = 1; i <= System.Length(); i++) {
     const int j = precedence[i];
-    const bool decisive = j <= NoEquations ? Partials[j].HasNoRootIn(box)
-                                           : Partials[j].EverywhereNegativeIn(box);
+    const bool decisive =
+        j <= NoEquations ? Partials[j].HasNoRootIn(box) : Partials[j].EverywhereNegativeIn(box);
     if (!decisive) continue;
     for (int k = i; k > 1; k--) precedence[k] = precedence[k - 1];
     precedence[1] = j;
@@ -159,8 +156,7 @@ bool QuikSolv<T>::SystemHasNoRootsIn(const gRectangle<T> &box,
 // A root violating an inequality is dropped; a root met again from a
 // neighbouring box (it lies on their common face) is listed once.
 template <class T>
-void QuikSolv<T>::RecordRoot(const gVector<T> &root, Search &search) const
-{
+void QuikSolv<T>::RecordRoot(const gVector<T> &root, Search &search) const {
   for (int i = NoEquations + 1; i <= System.Length(); i++)
     if (Partials[i].ValueAt(root) < T(0)) return;
   for (int i = 1; i <= search.roots.Length(); i++)
@@ -173,23 +169,23 @@ void QuikSolv<T>::RecordRoot(const gVector<T> &root, Search &search) const
 // Newton's method
 //--------------------------------------------------------------------------
 
-template <class T> gVector<T> QuikSolv<T>::Values(const gVector<T> &x) const
-{
+template <class T>
+gVector<T> QuikSolv<T>::Values(const gVector<T> &x) const {
   return Partials.ValuesOfRootPolys(x, NoEquations);
 }
 
 // J^T (J J^T)^-1 f(x), the Newton displacement at x with its sign reversed;
 // MatrixSingular when J J^T cannot be inverted.
-template <class T> gVector<T> QuikSolv<T>::NewtonCorrection(const gVector<T> &x) const
-{
+template <class T>
+gVector<T> QuikSolv<T>::NewtonCorrection(const gVector<T> &x) const {
   const gMatrix<T> J = Partials.DerivativeMatrix(x, NoEquations);
   const gMatrix<T> Jt = J.Transpose();
   const gSquareMatrix<T> inverse = gSquareMatrix<T>(J * Jt).Inverse();
   return Jt * (inverse * Values(x));
 }
 
-template <class T> gVector<T> QuikSolv<T>::NewtonStep(const gVector<T> &x) const
-{
+template <class T>
+gVector<T> QuikSolv<T>::NewtonStep(const gVector<T> &x) const {
   return x - NewtonCorrection(x);
 }
 
@@ -198,12 +194,10 @@ template <class T> gVector<T> QuikSolv<T>::NewtonStep(const gVector<T> &x) const
 // coordinate after the other, is applied to x instead.  The last
 // coordinate's attempt lets MatrixSingular pass.
 template <class T>
-gVector<T> QuikSolv<T>::StepOrRetreat(const gRectangle<T> &box, const gVector<T> &x) const
-{
+gVector<T> QuikSolv<T>::StepOrRetreat(const gRectangle<T> &box, const gVector<T> &x) const {
   try {
     return NewtonStep(x);
-  }
-  catch (typename gSquareMatrix<T>::MatrixSingular &) {
+  } catch (typename gSquareMatrix<T>::MatrixSingular &) {
   }
 
   const int n = x.Length();
@@ -217,8 +211,7 @@ gVector<T> QuikSolv<T>::StepOrRetreat(const gRectangle<T> &box, const gVector<T>
   for (int i = 1; i < n; i++) {
     try {
       return displaced(i);
-    }
-    catch (typename gSquareMatrix<T>::MatrixSingular &) {
+    } catch (typename gSquareMatrix<T>::MatrixSingular &) {
     }
   }
   return displaced(n);
@@ -227,8 +220,8 @@ gVector<T> QuikSolv<T>::StepOrRetreat(const gRectangle<T> &box, const gVector<T>
 // One full Newton displacement, halved until it no longer increases |f|.
 // The displacement is taken as computed, not as the difference of the step's
 // end and x, whose rounding would show in every halving.
-template <class T> gVector<T> QuikSolv<T>::NewtonPolish(const gVector<T> &x) const
-{
+template <class T>
+gVector<T> QuikSolv<T>::NewtonPolish(const gVector<T> &x) const {
   const T before = SquaredLength(Values(x));
   gVector<T> d = -NewtonCorrection(x);
   for (int halvings = 0; halvings < kMaxPolishHalvings; halvings++) {
@@ -242,8 +235,7 @@ template <class T> gVector<T> QuikSolv<T>::NewtonPolish(const gVector<T> &x) con
 // iterates reach a root inside the box; fails as soon as an iterate leaves
 // the doubled box or |f| grows.
 template <class T>
-bool QuikSolv<T>::NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const
-{
+bool QuikSolv<T>::NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const {
   gVector<T> old = Values(x);
   if (IsZeroVector(old)) return box.Contains(x);
 
@@ -272,8 +264,7 @@ bool QuikSolv<T>::NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const
 
 // On success c holds the root, the only one of the system in the box.
 template <class T>
-bool QuikSolv<T>::UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const
-{
+bool QuikSolv<T>::UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const {
   if (!NewtonRootInBox(box, c)) return false;
   const gSquareMatrix<T> J = Partials.SquareDerivativeMatrix(c);
   return HasNoOtherRootsIn(box, c, J, J.Inverse());
@@ -290,9 +281,7 @@ bool QuikSolv<T>::UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const
 // clearly below R.
 template <class T>
 bool QuikSolv<T>::HasNoOtherRootsIn(const gRectangle<T> &box, const gVector<T> &c,
-                                    const gSquareMatrix<T> &J,
-                                    const gSquareMatrix<T> &M) const
-{
+                                    const gSquareMatrix<T> &J, const gSquareMatrix<T> &M) const {
   const T radius = VertexRadius(box, c, J);
   T sum(0);
   for (int i = 1; i <= NoEquations; i++)
@@ -305,8 +294,7 @@ bool QuikSolv<T>::HasNoOtherRootsIn(const gRectangle<T> &box, const gVector<T> &
 // box maps farther from the origin than its farthest vertex.
 template <class T>
 T QuikSolv<T>::VertexRadius(const gRectangle<T> &box, const gVector<T> &c,
-                            const gSquareMatrix<T> &J) const
-{
+                            const gSquareMatrix<T> &J) const {
   const int n = box.Dmnsn();
   gArray<int> ends(n);
   for (int j = 1; j <= n; j++) ends[j] = 2;
@@ -315,8 +303,8 @@ T QuikSolv<T>::VertexRadius(const gRectangle<T> &box, const gVector<T> &c,
   T largest(0);
   while (vertices.Advance()) {
     for (int j = 1; j <= n; j++)
-      offset[j] = vertices[j] == 2 ? box.UpperBoundOfCoord(j) - c[j]
-                                   : box.LowerBoundOfCoord(j) - c[j];
+      offset[j] =
+          vertices[j] == 2 ? box.UpperBoundOfCoord(j) - c[j] : box.LowerBoundOfCoord(j) - c[j];
     J.TimesVector(offset, image);
     largest = Max(largest, SquaredLength(image));
   }

@@ -29,17 +29,18 @@
 #include "poly/gpolylst.h"
 #include "poly/rectangl.h"
 
-template <class T> class QuikSolv {
-public:
+template <class T>
+class QuikSolv {
+ public:
   // Thrown by FindRoots for a request it cannot serve: fewer polynomials
   // than variables, or a box of another dimension than the system.
   class BadRequest : public gException {
-  public:
+   public:
     explicit BadRequest(const char *why) : text(why) {}
     ~BadRequest() override = default;
     gText Message() const override { return text; }
 
-  private:
+   private:
     gText text;
   };
 
@@ -56,14 +57,13 @@ public:
   // gSignalBreak (user interrupt) and MatrixSingular (a Jacobian that cannot
   // be inverted where the search needs it) pass out, leaving FoundRoots()
   // untouched.
-  bool FindRoots(const gRectangle<T> &r, const int &max_iterations,
-                 const int &max_no_roots);
+  bool FindRoots(const gRectangle<T> &r, const int &max_iterations, const int &max_no_roots);
 
   // The roots of the last successful search, in the order found.
   const gList<gVector<T>> &FoundRoots() const { return Roots; }
   const gPolyList<T> &Equations() const { return System; }
 
-private:
+ private:
   gPolyList<T> System;
   gPolyList<T> ScaledSystem;
   int NoEquations;
@@ -98,10 +98,9 @@ private:
   bool NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const;
   bool UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const;
   // J: the Jacobian of the equations at the root c; M: its inverse.
-  bool HasNoOtherRootsIn(const gRectangle<T> &box, const gVector<T> &c,
-                         const gSquareMatrix<T> &J, const gSquareMatrix<T> &M) const;
-  T VertexRadius(const gRectangle<T> &box, const gVector<T> &c,
-                 const gSquareMatrix<T> &J) const;
+  bool HasNoOtherRootsIn(const gRectangle<T> &box, const gVector<T> &c, const gSquareMatrix<T> &J,
+                         const gSquareMatrix<T> &M) const;
+  T VertexRadius(const gRectangle<T> &box, const gVector<T> &c, const gSquareMatrix<T> &J) const;
 };
 
-#endif // POLY_QUIKSOLV_H
+#endif  // POLY_QUIKSOLV_H

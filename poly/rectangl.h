@@ -16,8 +16,9 @@
 #include "foundation/gvector.h"
 #include "poly/interval.h"
 
-template <class T> class gRectangle {
-public:
+template <class T>
+class gRectangle {
+ public:
   // The box between two corners with equal index ranges (asserted); each
   // side asserts lower <= upper.
   gRectangle(const gVector<T> &lower_bd, const gVector<T> &upper_bd);
@@ -47,11 +48,11 @@ public:
   // is contained.
   bool Contains(const gVector<T> &point) const;
 
-private:
+ private:
   std::vector<gInterval<T>> Sides;
 
   gRectangle() = default;
   const gInterval<T> &SideAt(int i) const;
 };
 
-#endif // POLY_RECTANGL_H
+#endif  // POLY_RECTANGL_H

@@ -17,8 +17,8 @@
 // True when splitting r into its orthants yields strictly smaller boxes.
 // The ends are compared as plain doubles (T is gDouble, whose own
 // comparisons would call ends a tolerance apart equal).
-template <class T> bool CanSubdivide(const gRectangle<T> &r)
-{
+template <class T>
+bool CanSubdivide(const gRectangle<T> &r) {
   bool somePositiveWidth = false;
   for (int i = 1; i <= r.Dmnsn(); i++) {
     const double low = r.LowerBoundOfCoord(i).ToDouble();
@@ -31,4 +31,4 @@ template <class T> bool CanSubdivide(const gRectangle<T> &r)
   return somePositiveWidth;
 }
 
-#endif // POLY_SUBDIVIDE_H
+#endif  // POLY_SUBDIVIDE_H

@@ -9,8 +9,7 @@ namespace {
 
 // Outcome of comparing total degrees: -1 when a's is smaller, +1 when larger,
 // 0 when equal.
-int CompareDegrees(const ExponentArray &a, const ExponentArray &b)
-{
+int CompareDegrees(const ExponentArray &a, const ExponentArray &b) {
   int da = 0, db = 0;
   for (int e : a) da += e;
   for (int e : b) db += e;
@@ -19,54 +18,44 @@ int CompareDegrees(const ExponentArray &a, const ExponentArray &b)
 
 // First difference scanning positions up (1..n): true when a's exponent is
 // smaller there (or larger, with `larger_precedes`); false for equal vectors.
-bool ScanUp(const ExponentArray &a, const ExponentArray &b, bool larger_precedes)
-{
+bool ScanUp(const ExponentArray &a, const ExponentArray &b, bool larger_precedes) {
   if (a.size() != b.size()) throw gVector<int>::BadDim();
   for (size_t i = 0; i < a.size(); i++)
     if (a[i] != b[i]) return larger_precedes ? a[i] > b[i] : a[i] < b[i];
   return false;
 }
 
-bool ScanDown(const ExponentArray &a, const ExponentArray &b, bool larger_precedes)
-{
+bool ScanDown(const ExponentArray &a, const ExponentArray &b, bool larger_precedes) {
   if (a.size() != b.size()) throw gVector<int>::BadDim();
   for (size_t i = a.size(); i-- > 0;)
     if (a[i] != b[i]) return larger_precedes ? a[i] > b[i] : a[i] < b[i];
   return false;
 }
 
-} // namespace
+}  // namespace
 
-bool lex(const exp_vect &a, const exp_vect &b)
-{
-  return ScanUp(a.components, b.components, false);
-}
+bool lex(const exp_vect &a, const exp_vect &b) { return ScanUp(a.components, b.components, false); }
 
-bool reverselex(const exp_vect &a, const exp_vect &b)
-{
+bool reverselex(const exp_vect &a, const exp_vect &b) {
   return ScanDown(a.components, b.components, false);
 }
 
-bool deglex(const exp_vect &a, const exp_vect &b)
-{
+bool deglex(const exp_vect &a, const exp_vect &b) {
   const int d = CompareDegrees(a.components, b.components);
   return d != 0 ? d < 0 : ScanUp(a.components, b.components, false);
 }
 
-bool degreverselex(const exp_vect &a, const exp_vect &b)
-{
+bool degreverselex(const exp_vect &a, const exp_vect &b) {
   const int d = CompareDegrees(a.components, b.components);
   return d != 0 ? d < 0 : ScanDown(a.components, b.components, false);
 }
 
-bool degrevlex(const exp_vect &a, const exp_vect &b)
-{
+bool degrevlex(const exp_vect &a, const exp_vect &b) {
   const int d = CompareDegrees(a.components, b.components);
   return d != 0 ? d < 0 : ScanDown(a.components, b.components, true);
 }
 
-bool deginvlex(const exp_vect &a, const exp_vect &b)
-{
+bool deginvlex(const exp_vect &a, const exp_vect &b) {
   const int d = CompareDegrees(a.components, b.components);
   return d != 0 ? d < 0 : ScanUp(a.components, b.components, true);
 }

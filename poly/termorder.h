@@ -27,30 +27,26 @@ bool degrevlex(const exp_vect &, const exp_vect &);
 bool deginvlex(const exp_vect &, const exp_vect &);
 
 class term_order {
-public:
+ public:
   term_order(const gSpace *space, ORD_PTR order) : Space(space), compare(order) {}
   term_order(const term_order &) = default;
   term_order &operator=(const term_order &) = default;
 
-  bool operator==(const term_order &o) const
-  { return Space == o.Space && compare == o.compare; }
+  bool operator==(const term_order &o) const { return Space == o.Space && compare == o.compare; }
   bool operator!=(const term_order &o) const { return !(*this == o); }
 
   bool Less(const exp_vect &a, const exp_vect &b) const { return compare(a, b); }
-  bool LessOrEqual(const exp_vect &a, const exp_vect &b) const
-  { return Less(a, b) || a == b; }
-  bool Greater(const exp_vect &a, const exp_vect &b) const
-  { return !LessOrEqual(a, b); }
-  bool GreaterOrEqual(const exp_vect &a, const exp_vect &b) const
-  { return !Less(a, b); }
+  bool LessOrEqual(const exp_vect &a, const exp_vect &b) const { return Less(a, b) || a == b; }
+  bool Greater(const exp_vect &a, const exp_vect &b) const { return !LessOrEqual(a, b); }
+  bool GreaterOrEqual(const exp_vect &a, const exp_vect &b) const { return !Less(a, b); }
 
   term_order WithSpace(const gSpace *space) const { return term_order(space, compare); }
 
   const gSpace *GetSpace() const { return Space; }
 
-private:
+ private:
   const gSpace *Space;
   ORD_PTR compare;
 };
 
-#endif // POLY_TERMORDER_H
+#endif  // POLY_TERMORDER_H

@@ -10,7 +10,7 @@ namespace {
 // A value that records its own disposal, so that tests can see which values
 // a table deletes and in what order.
 struct Counted {
-  explicit Counted(int id) : id(id) { ++alive; }
+  explicit Counted(int tag) : id(tag) { ++alive; }
   ~Counted() {
     --alive;
     disposed.push_back(id);

@@ -152,7 +152,7 @@ TEST_P(gOutputFormat, RedirectedGoutMatches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, gOutputFormat, ::testing::ValuesIn(kFormats),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &p) { return std::string(p.param.name); });
 
 TEST(gOutputState, DefaultsAndClear) {
   gStringOutput out;
@@ -407,7 +407,7 @@ TEST_P(gInputKinds, UngetAndPositions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileAndString, gInputKinds, ::testing::Bool(),
-                         [](const auto &info) { return info.param ? "String" : "File"; });
+                         [](const auto &p) { return p.param ? "String" : "File"; });
 
 // ------------------------------------------------------------ null streams
 

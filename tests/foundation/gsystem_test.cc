@@ -19,8 +19,8 @@ namespace {
 // Keeps a variable's value across a test and puts it back afterwards.
 class SavedEnv {
  public:
-  explicit SavedEnv(const char *name) : name(name) {
-    const char *v = std::getenv(name);
+  explicit SavedEnv(const char *variable) : name(variable) {
+    const char *v = std::getenv(variable);
     if (v) value = v, set = true;
   }
   ~SavedEnv() {

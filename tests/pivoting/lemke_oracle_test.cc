@@ -21,7 +21,8 @@
 #include "foundation/rational.h"
 #include "pivoting/lhtableau.h"
 #include "pivoting/ltableau.h"
-#include "tests/pivoting/oracle_tools.h"
+#include "support/oracle.h"
+#include "support/requiretool.h"
 #include "tests/pivoting/pivot_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -135,7 +136,7 @@ gRational ParseRational(const std::string &token) {
 
 class Lrsnash {
  public:
-  Lrsnash() : scratch(::testing::TempDir() + "lemke_oracle_"), dir(scratch.path) {}
+  Lrsnash() : scratch("lemke_oracle_"), dir(scratch.Path()) {}
 
   // Every equilibrium lrsnash lists. Its output gives, for each extreme
   // strategy of player 1 (a line "1 x_1 .. x_m payoff"), the matching
@@ -186,7 +187,7 @@ class Lrsnash {
   }
 
  private:
-  oracle::TempDir scratch;
+  oracle::ScratchDir scratch;
   fs::path dir;
 };
 
@@ -216,7 +217,7 @@ std::string Describe(const Game &g) {
 }
 
 TEST(LemkeOracle, EveryEndPointIsAnEquilibriumThatLrsnashLists) {
-  if (!oracle::OnPath("lrsnash")) GTEST_SKIP() << "lrsnash is not on PATH (make deps installs lrslib)";
+  ZEM_REQUIRE_TOOL("lrsnash", "lrslib");
   Lrsnash lrs;
   std::mt19937 rng(7031);
   for (int trial = 0; trial < 150; trial++) {

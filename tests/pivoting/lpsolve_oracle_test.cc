@@ -18,8 +18,9 @@
 
 #include "foundation/rational.h"
 #include "pivoting/lpsolve.h"
-#include "tests/pivoting/oracle_tools.h"
-#include "tests/support/teststatus.h"
+#include "support/oracle.h"
+#include "support/requiretool.h"
+#include "support/teststatus.h"
 
 namespace {
 
@@ -183,14 +184,14 @@ void CrossCheck(const std::string &dir, bool exact) {
 class LPSolveOracle : public testing::Test {
  protected:
   void SetUp() override {
-    if (!oracle::OnPath("glpsol")) GTEST_SKIP() << "glpsol is not on PATH (make deps installs glpk-utils)";
-    ASSERT_FALSE(dir.path.empty());
+    ZEM_REQUIRE_TOOL("glpsol", "glpk-utils");
+    ASSERT_FALSE(dir.Path().empty());
   }
-  oracle::TempDir dir{testing::TempDir() + "lpsolve_oracle_"};
+  oracle::ScratchDir dir{"lpsolve_oracle_"};
 };
 
-TEST_F(LPSolveOracle, DoubleAgreesWithGlpsol) { CrossCheck<double>(dir.path, false); }
+TEST_F(LPSolveOracle, DoubleAgreesWithGlpsol) { CrossCheck<double>(dir.Path(), false); }
 
-TEST_F(LPSolveOracle, ExactAgreesWithGlpsolExact) { CrossCheck<Q>(dir.path, true); }
+TEST_F(LPSolveOracle, ExactAgreesWithGlpsolExact) { CrossCheck<Q>(dir.Path(), true); }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "foundation/gstream.h"
 #include "foundation/rational.h"
 #include "tests/pivoting/pivot_fixtures.h"
-#include "tests/support/teststatus.h"
+#include "support/teststatus.h"
 
 namespace {
 

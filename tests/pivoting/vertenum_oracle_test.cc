@@ -16,8 +16,9 @@
 
 #include "foundation/rational.h"
 #include "pivoting/vertenum.h"
-#include "tests/pivoting/oracle_tools.h"
-#include "tests/support/teststatus.h"
+#include "support/oracle.h"
+#include "support/requiretool.h"
+#include "support/teststatus.h"
 
 namespace {
 
@@ -94,15 +95,15 @@ std::vector<Matrix> Instances() {
 class VertEnumOracle : public testing::Test {
  protected:
   void SetUp() override {
-    if (!oracle::OnPath("lrs")) GTEST_SKIP() << "lrs is not on PATH (make deps installs lrslib)";
-    ASSERT_FALSE(dir.path.empty());
+    ZEM_REQUIRE_TOOL("lrs", "lrslib");
+    ASSERT_FALSE(dir.Path().empty());
   }
-  oracle::TempDir dir{testing::TempDir() + "vertenum_oracle_"};
+  oracle::ScratchDir dir{"vertenum_oracle_"};
 };
 
 TEST_F(VertEnumOracle, ExactVerticesEqualLrs) {
   for (const Matrix &A : Instances()) {
-    const auto expected = LrsVertices(A, dir.path);
+    const auto expected = LrsVertices(A, dir.Path());
     ASSERT_FALSE(expected.empty());
     std::set<std::vector<std::string>> ours;
     gList<gVector<Q>> points = OurVertices<Q>(A);
@@ -117,7 +118,7 @@ TEST_F(VertEnumOracle, ExactVerticesEqualLrs) {
 
 TEST_F(VertEnumOracle, DoubleVerticesMatchLrs) {
   for (const Matrix &A : Instances()) {
-    const auto exact = LrsVertices(A, dir.path);
+    const auto exact = LrsVertices(A, dir.Path());
     std::vector<std::vector<double>> expected;
     for (const auto &p : exact) {
       std::vector<double> q;

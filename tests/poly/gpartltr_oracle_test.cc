@@ -35,31 +35,27 @@ struct Term {
 };
 using Terms = std::vector<Term>;
 
-gPoly<gDouble> Build(const gSpace &space, const term_order &order, const Terms &terms)
-{
+gPoly<gDouble> Build(const gSpace &space, const term_order &order, const Terms &terms) {
   gPoly<gDouble> p(&space, &order);
   for (const Term &t : terms)
     p += gPoly<gDouble>(&space, exp_vect(&space, t.exps.data()), gDouble(t.coef), &order);
   return p;
 }
 
-gVector<gDouble> Vec(const std::vector<double> &x)
-{
+gVector<gDouble> Vec(const std::vector<double> &x) {
   gVector<gDouble> v(static_cast<int>(x.size()));
   for (size_t i = 0; i < x.size(); i++) v[static_cast<int>(i) + 1] = gDouble(x[i]);
   return v;
 }
 
-double Factorial(int k)
-{
+double Factorial(int k) {
   double f = 1;
   for (int i = 2; i <= k; i++) f *= i;
   return f;
 }
 
 // d^a p / dx^a at c, straight from the terms.
-double Derivative(const Terms &terms, const std::vector<int> &a, const std::vector<double> &c)
-{
+double Derivative(const Terms &terms, const std::vector<int> &a, const std::vector<double> &c) {
   double sum = 0;
   for (const Term &t : terms) {
     double v = t.coef;
@@ -76,8 +72,7 @@ double Derivative(const Terms &terms, const std::vector<int> &a, const std::vect
 // The sum over multi-indices 1 <= |a| <= degree of
 // (|a|! / a!) * |d^a p(c)| * prod_j h_j^a_j / a_j!.
 double ClosedFormBound(const Terms &terms, int degree, const std::vector<double> &c,
-                       const std::vector<double> &h)
-{
+                       const std::vector<double> &h) {
   const int n = static_cast<int>(c.size());
   std::vector<int> a(n, 0);
   double bound = 0;
@@ -105,8 +100,7 @@ double ClosedFormBound(const Terms &terms, int degree, const std::vector<double>
   return bound;
 }
 
-Terms RandomTerms(std::mt19937 &rng, int n, int maxterms, int maxexp)
-{
+Terms RandomTerms(std::mt19937 &rng, int n, int maxterms, int maxexp) {
   std::uniform_int_distribution<int> count(1, maxterms), expo(0, maxexp);
   std::uniform_real_distribution<double> coef(-3.0, 3.0);
   Terms terms(count(rng));
@@ -123,8 +117,7 @@ struct Shape {
 
 class BoundOracle : public ::testing::TestWithParam<Shape> {};
 
-TEST_P(BoundOracle, NonconstantBoundIsTheMultiIndexSum)
-{
+TEST_P(BoundOracle, NonconstantBoundIsTheMultiIndexSum) {
   const Shape shape = GetParam();
   gSpace space(shape.vars);
   term_order order(&space, lex);
@@ -148,16 +141,15 @@ TEST_P(BoundOracle, NonconstantBoundIsTheMultiIndexSum)
 INSTANTIATE_TEST_SUITE_P(Shapes, BoundOracle,
                          ::testing::Values(Shape{1, 4, 5}, Shape{2, 5, 3}, Shape{3, 5, 2},
                                            Shape{4, 3, 1}),
-                         [](const ::testing::TestParamInfo<Shape> &info) {
-                           const Shape &s = info.param;
+                         [](const ::testing::TestParamInfo<Shape> &p) {
+                           const Shape &s = p.param;
                            return "vars" + std::to_string(s.vars) + "_exp" +
                                   std::to_string(s.maxexp);
                          });
 
 // For multiaffine p the vertex tests decide exactly: no root iff every
 // corner has the centre's strict sign; negative iff every corner is.
-TEST(VertexOracle, MultiaffineTestsAgreeWithTheCorners)
-{
+TEST(VertexOracle, MultiaffineTestsAgreeWithTheCorners) {
   const int n = 3;
   gSpace space(n);
   term_order order(&space, lex);
@@ -203,8 +195,7 @@ TEST(VertexOracle, MultiaffineTestsAgreeWithTheCorners)
 
 // A copied tree owns its own nodes: it still answers after the original
 // is gone (the sanitizer build catches a shared node).
-TEST(TreeCopies, CopyOutlivesTheOriginal)
-{
+TEST(TreeCopies, CopyOutlivesTheOriginal) {
   gSpace space(2);
   term_order order(&space, lex);
   const Terms terms{{1, {2, 1}}, {-3, {0, 2}}, {0.5, {1, 0}}};

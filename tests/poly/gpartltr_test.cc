@@ -15,8 +15,7 @@ namespace {
 
 using namespace polytest;
 
-TEST(gTree, InsertChildrenCopyAndFlush)
-{
+TEST(gTree, InsertChildrenCopyAndFlush) {
   gTree<int> tree(1);
   gTreeNode<int> *root = tree.RootNode();
   tree.InsertAt(2, root);
@@ -46,18 +45,16 @@ TEST(gTree, InsertChildrenCopyAndFlush)
 }
 
 class Trees2 : public ::testing::Test {
-protected:
+ protected:
   gSpace space{2};
   term_order order{&space, lex};
   gPoly<gDouble> P(const std::vector<Term> &terms) const { return Poly(space, order, terms); }
-  gRectangle<gDouble> Box(std::vector<double> lo, std::vector<double> hi) const
-  {
+  gRectangle<gDouble> Box(std::vector<double> lo, std::vector<double> hi) const {
     return gRectangle<gDouble>(Point(lo), Point(hi));
   }
 };
 
-TEST_F(Trees2, TreeShape)
-{
+TEST_F(Trees2, TreeShape) {
   // x1^2 x2: 2 children of the root, their children, ... down to constants.
   TreeOfPartials<gDouble> tree(P({{1, {2, 1}}}));
   gList<gTreeNode<gPoly<gDouble>> *> first = tree.Children(tree.RootNode());
@@ -67,18 +64,18 @@ TEST_F(Trees2, TreeShape)
 
   // Count the nodes: each node of positive degree has two children.
   std::function<int(const gTreeNode<gPoly<gDouble>> *)> count =
-    [&](const gTreeNode<gPoly<gDouble>> *node) {
-      int total = 1;
-      for (auto *child = node->GetEldest(); child; child = child->GetNext()) total += count(child);
-      return total;
-    };
+      [&](const gTreeNode<gPoly<gDouble>> *node) {
+        int total = 1;
+        for (auto *child = node->GetEldest(); child; child = child->GetNext())
+          total += count(child);
+        return total;
+      };
   // Below 2 x1 x2: 2 x2 and 2 x1, each with two constant leaves (7 nodes);
   // below x1^2: 2 x1 with two leaves, and the zero polynomial (5 nodes).
   EXPECT_EQ(count(tree.RootNode()), 13);
 }
 
-TEST_F(Trees2, ConstantsAreOneNodeTrees)
-{
+TEST_F(Trees2, ConstantsAreOneNodeTrees) {
   TreeOfPartials<gDouble> five(P({{5, {0, 0}}})), zero(P({}));
   EXPECT_EQ(five.Children(five.RootNode()).Length(), 0);
   EXPECT_EQ(five.NonconstantBound(Point({0, 0}), Point({1, 1})), gDouble(0));
@@ -92,8 +89,7 @@ TEST_F(Trees2, ConstantsAreOneNodeTrees)
   EXPECT_FALSE(zero.EverywhereNegativeIn(box));
 }
 
-TEST_F(Trees2, FirstPartials)
-{
+TEST_F(Trees2, FirstPartials) {
   TreeOfPartials<gDouble> tree(P({{3, {2, 0}}, {-1, {1, 1}}, {4, {0, 1}}}));
   gVector<gDouble> x = Point({2, -1});
   EXPECT_EQ(tree.FirstPartialAt(1, x), gDouble(6 * 2 + 1));
@@ -101,8 +97,7 @@ TEST_F(Trees2, FirstPartials)
   EXPECT_THROW(tree.FirstPartialAt(3, x), gList<gTreeNode<gPoly<gDouble>> *>::BadIndex);
 }
 
-TEST_F(Trees2, MultiaffineVertexTests)
-{
+TEST_F(Trees2, MultiaffineVertexTests) {
   TreeOfPartials<gDouble> tree(P({{1, {1, 0}}, {-0.5, {0, 0}}}));
   EXPECT_FALSE(tree.HasNoRootIn(Box({0, 0}, {1, 1})));
   EXPECT_TRUE(tree.HasNoRootIn(Box({0.6, 0}, {1, 1})));
@@ -121,8 +116,7 @@ TEST_F(Trees2, MultiaffineVertexTests)
   EXPECT_TRUE(bilinear.EverywhereNegativeIn(Box({0, 0}, {0.4, 0.4})));
 }
 
-TEST(TreesEmptySpace, ConstantOverNoVariables)
-{
+TEST(TreesEmptySpace, ConstantOverNoVariables) {
   gSpace space(0);
   term_order order(&space, lex);
   gRectangle<gDouble> box(gVector<gDouble>(0), gVector<gDouble>(0));
@@ -134,8 +128,7 @@ TEST(TreesEmptySpace, ConstantOverNoVariables)
   EXPECT_TRUE(positive.HasNoRootIn(box));
 }
 
-TEST_F(Trees2, SquarePlusOneOnTheSymmetricInterval)
-{
+TEST_F(Trees2, SquarePlusOneOnTheSymmetricInterval) {
   // c = 0, v = 1, h = 1: the nodes below the root contribute 0 (for 2 x1)
   // and 2 * 1/2 (for the constant 2), so b = 1 = v and no root is excluded.
   TreeOfPartials<gDouble> tree(P({{1, {2, 0}}, {1, {0, 0}}}));
@@ -151,8 +144,7 @@ TEST_F(Trees2, SquarePlusOneOnTheSymmetricInterval)
 
 // The bound must dominate |p(x) - p(c)| everywhere in the box, and the two
 // proofs must never be wrong about sampled points.
-TEST(TreesRandom, BoundsAreNeverViolated)
-{
+TEST(TreesRandom, BoundsAreNeverViolated) {
   gSpace space(3);
   term_order order(&space, lex);
   std::mt19937 rng(17);
@@ -200,8 +192,7 @@ TEST(TreesRandom, BoundsAreNeverViolated)
   EXPECT_GT(negative, 2);
 }
 
-TEST(ListOfPartialTrees, MatricesAndValues)
-{
+TEST(ListOfPartialTrees, MatricesAndValues) {
   gSpace space(2);
   term_order order(&space, lex);
   gPolyList<gDouble> system(&space, &order);
@@ -232,16 +223,16 @@ TEST(ListOfPartialTrees, MatricesAndValues)
 }
 
 #ifndef NDEBUG
-TEST(ListOfPartialTrees, ContractAssertions)
-{
+TEST(ListOfPartialTrees, ContractAssertions) {
   gSpace space(2);
   term_order order(&space, lex);
   gPolyList<gDouble> one(&space, &order), none(&space, &order);
   one += gPoly<gDouble>(&space, 1, 1, &order);
   ListOfPartialTrees<gDouble> short_list(one), empty(none);
-  EXPECT_DEATH(short_list.SquareDerivativeMatrix(polytest::Point({0, 0})), "Length\\(\\) >= Dmnsn\\(\\)");
+  EXPECT_DEATH(short_list.SquareDerivativeMatrix(polytest::Point({0, 0})),
+               "Length\\(\\) >= Dmnsn\\(\\)");
   EXPECT_DEATH(empty.Dmnsn(), "Length\\(\\) > 0");
 }
 #endif
 
-} // namespace
+}  // namespace

@@ -16,19 +16,18 @@ namespace {
 
 using namespace polytest;
 
-void ExpectTerms(const gPoly<gDouble> &p, const std::vector<Term> &expected)
-{
+void ExpectTerms(const gPoly<gDouble> &p, const std::vector<Term> &expected) {
   const std::vector<Term> got = Terms(p);
   ASSERT_EQ(got.size(), expected.size()) << ToText(p);
   for (size_t i = 0; i < got.size(); i++) {
     EXPECT_TRUE(Close(got[i].coef, expected[i].coef))
-      << "term " << i + 1 << ": " << got[i].coef << " vs " << expected[i].coef;
+        << "term " << i + 1 << ": " << got[i].coef << " vs " << expected[i].coef;
     EXPECT_EQ(got[i].exps, expected[i].exps) << "term " << i + 1;
   }
 }
 
 class Poly2 : public ::testing::Test {
-protected:
+ protected:
   gSpace space{2};
   term_order order{&space, lex};
   gPoly<gDouble> P(const std::vector<Term> &terms) const { return Poly(space, order, terms); }
@@ -39,8 +38,7 @@ protected:
 // ---------------------------------------------------------------------------
 // Monomials
 
-TEST_F(Poly2, MonomialArithmetic)
-{
+TEST_F(Poly2, MonomialArithmetic) {
   const int e1[] = {1, 2}, e2[] = {2, 0};
   gMono<gDouble> a(gDouble(3), exp_vect(&space, e1));
   gMono<gDouble> b(gDouble(-2), exp_vect(&space, e2));
@@ -79,8 +77,7 @@ TEST_F(Poly2, MonomialArithmetic)
 // ---------------------------------------------------------------------------
 // Construction, sums and products
 
-TEST_F(Poly2, OneTermConstructors)
-{
+TEST_F(Poly2, OneTermConstructors) {
   EXPECT_TRUE(Terms(gPoly<gDouble>(&space, &order)).empty());
   EXPECT_TRUE(Terms(C(0.0)).empty());
   ExpectTerms(C(2.5), {{2.5, {0, 0}}});
@@ -92,8 +89,7 @@ TEST_F(Poly2, OneTermConstructors)
               {{2, {1, 1}}});
 }
 
-TEST_F(Poly2, CancellingSumIsTheZeroPolynomial)
-{
+TEST_F(Poly2, CancellingSumIsTheZeroPolynomial) {
   gPoly<gDouble> p = X(1);
   p -= X(1);
   EXPECT_TRUE(Terms(p).empty());
@@ -109,8 +105,7 @@ TEST_F(Poly2, CancellingSumIsTheZeroPolynomial)
   ExpectTerms(q, {{2, {0, 0}}});
 }
 
-TEST_F(Poly2, ProductKeepsTermsThatCancel)
-{
+TEST_F(Poly2, ProductKeepsTermsThatCancel) {
   gPoly<gDouble> p = X(1);
   p += gDouble(1);
   gPoly<gDouble> q = X(1);
@@ -119,8 +114,7 @@ TEST_F(Poly2, ProductKeepsTermsThatCancel)
   ExpectTerms(p, {{-1, {0, 0}}, {0, {1, 0}}, {1, {2, 0}}});
 }
 
-TEST_F(Poly2, ZeroProductsGatherAtTheConstant)
-{
+TEST_F(Poly2, ZeroProductsGatherAtTheConstant) {
   // The zero x1 term of (x1 + 1)(x1 - 1), times x2, is a zero product; its
   // exponents are zeroed, so it lands at the constant position.
   gPoly<gDouble> p = X(1);
@@ -133,8 +127,7 @@ TEST_F(Poly2, ZeroProductsGatherAtTheConstant)
   EXPECT_EQ(ToText(p), gText("0.00 -  n2 +  n1^2 n2"));
 }
 
-TEST_F(Poly2, ScalingKeepsZeroTerms)
-{
+TEST_F(Poly2, ScalingKeepsZeroTerms) {
   gPoly<gDouble> p = P({{1, {0, 0}}, {2, {1, 0}}});
   p *= gDouble(0);
   ExpectTerms(p, {{0, {0, 0}}, {0, {1, 0}}});
@@ -143,8 +136,7 @@ TEST_F(Poly2, ScalingKeepsZeroTerms)
   ExpectTerms(p, {{0.5, {0, 0}}, {0, {1, 0}}});
 }
 
-TEST_F(Poly2, ConstantSumsAndNegation)
-{
+TEST_F(Poly2, ConstantSumsAndNegation) {
   gPoly<gDouble> p = X(2);
   ExpectTerms(p + gDouble(3), {{3, {0, 0}}, {1, {0, 1}}});
   ExpectTerms(gDouble(3) + p, {{3, {0, 0}}, {1, {0, 1}}});
@@ -165,8 +157,7 @@ struct NamedOrder {
 
 class EveryOrder : public ::testing::TestWithParam<NamedOrder> {};
 
-TEST_P(EveryOrder, SumsAndProductsAreSortedAndAgreeWithAnOracle)
-{
+TEST_P(EveryOrder, SumsAndProductsAreSortedAndAgreeWithAnOracle) {
   gSpace space(3);
   term_order order(&space, GetParam().order);
   std::mt19937 rng(11);
@@ -190,7 +181,7 @@ TEST_P(EveryOrder, SumsAndProductsAreSortedAndAgreeWithAnOracle)
       const std::vector<Term> terms = Terms(*p);
       for (size_t i = 1; i < terms.size(); i++) {
         EXPECT_TRUE(order.Less(Exps(space, terms[i - 1].exps), Exps(space, terms[i].exps)))
-          << ToText(*p);
+            << ToText(*p);
       }
     }
     const std::vector<Term> got = Terms(product);
@@ -207,14 +198,13 @@ TEST_P(EveryOrder, SumsAndProductsAreSortedAndAgreeWithAnOracle)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  Orders, EveryOrder,
-  ::testing::Values(NamedOrder{"lex", lex}, NamedOrder{"reverselex", reverselex},
-                    NamedOrder{"deglex", deglex}, NamedOrder{"degreverselex", degreverselex},
-                    NamedOrder{"degrevlex", degrevlex}, NamedOrder{"deginvlex", deginvlex}),
-  [](const ::testing::TestParamInfo<NamedOrder> &info) { return std::string(info.param.name); });
+    Orders, EveryOrder,
+    ::testing::Values(NamedOrder{"lex", lex}, NamedOrder{"reverselex", reverselex},
+                      NamedOrder{"deglex", deglex}, NamedOrder{"degreverselex", degreverselex},
+                      NamedOrder{"degrevlex", degrevlex}, NamedOrder{"deginvlex", deginvlex}),
+    [](const ::testing::TestParamInfo<NamedOrder> &p) { return std::string(p.param.name); });
 
-TEST(gPolyOrders, TermsOfOneProductInEachOrder)
-{
+TEST(gPolyOrders, TermsOfOneProductInEachOrder) {
   // (x1 + x2 + x3)(x1 + x3^2): the same six terms, in each order's own sequence.
   gSpace space(3);
   struct Case {
@@ -222,14 +212,14 @@ TEST(gPolyOrders, TermsOfOneProductInEachOrder)
     std::vector<std::vector<int>> sequence;
   };
   const std::vector<int> x1x3sq{1, 0, 2}, x2x3sq{0, 1, 2}, x3cube{0, 0, 3}, x1sq{2, 0, 0},
-    x1x2{1, 1, 0}, x1x3{1, 0, 1};
+      x1x2{1, 1, 0}, x1x3{1, 0, 1};
   const Case cases[] = {
-    {lex, {x3cube, x2x3sq, x1x3, x1x3sq, x1x2, x1sq}},
-    {reverselex, {x1sq, x1x2, x1x3, x1x3sq, x2x3sq, x3cube}},
-    {deglex, {x1x3, x1x2, x1sq, x3cube, x2x3sq, x1x3sq}},
-    {degreverselex, {x1sq, x1x2, x1x3, x1x3sq, x2x3sq, x3cube}},
-    {degrevlex, {x1x3, x1x2, x1sq, x3cube, x2x3sq, x1x3sq}},
-    {deginvlex, {x1sq, x1x2, x1x3, x1x3sq, x2x3sq, x3cube}},
+      {lex, {x3cube, x2x3sq, x1x3, x1x3sq, x1x2, x1sq}},
+      {reverselex, {x1sq, x1x2, x1x3, x1x3sq, x2x3sq, x3cube}},
+      {deglex, {x1x3, x1x2, x1sq, x3cube, x2x3sq, x1x3sq}},
+      {degreverselex, {x1sq, x1x2, x1x3, x1x3sq, x2x3sq, x3cube}},
+      {degrevlex, {x1x3, x1x2, x1sq, x3cube, x2x3sq, x1x3sq}},
+      {deginvlex, {x1sq, x1x2, x1x3, x1x3sq, x2x3sq, x3cube}},
   };
   for (const Case &c : cases) {
     term_order order(&space, c.order);
@@ -244,8 +234,7 @@ TEST(gPolyOrders, TermsOfOneProductInEachOrder)
 // ---------------------------------------------------------------------------
 // Queries
 
-TEST_F(Poly2, DegreesAndMultiaffinity)
-{
+TEST_F(Poly2, DegreesAndMultiaffinity) {
   gPoly<gDouble> p = P({{1, {3, 1}}, {2, {0, 2}}, {-1, {1, 0}}});
   EXPECT_EQ(p.Degree(), 4);
   EXPECT_EQ(p.DegreeOfVar(1), 3);
@@ -258,8 +247,7 @@ TEST_F(Poly2, DegreesAndMultiaffinity)
   EXPECT_THROW(p.DegreeOfVar(3), gArray<int>::BadIndex);
 }
 
-TEST_F(Poly2, EvaluateAndNonlinearSum)
-{
+TEST_F(Poly2, EvaluateAndNonlinearSum) {
   gPoly<gDouble> p = P({{3, {0, 0}}, {2, {1, 0}}, {1, {2, 0}}, {-4, {1, 2}}});
   EXPECT_EQ(p.Evaluate(Point({2, -1})), gDouble(3 + 4 + 4 - 8));
   EXPECT_EQ(p.NonlinearSum(gDouble(2)), gDouble(1 * 4 - 4 * 8));
@@ -270,8 +258,7 @@ TEST_F(Poly2, EvaluateAndNonlinearSum)
 // ---------------------------------------------------------------------------
 // Derivatives
 
-TEST_F(Poly2, PartialDerivatives)
-{
+TEST_F(Poly2, PartialDerivatives) {
   EXPECT_TRUE(Terms(C(7).PartialDerivative(1)).empty());
   EXPECT_TRUE(Terms(gPoly<gDouble>(&space, &order).PartialDerivative(2)).empty());
   ExpectTerms(P({{1, {3, 1}}}).PartialDerivative(1), {{3, {2, 1}}});
@@ -282,8 +269,7 @@ TEST_F(Poly2, PartialDerivatives)
   EXPECT_THROW(p.PartialDerivative(3), gArray<int>::BadIndex);
 }
 
-TEST(gPolyDerivative, AgreesWithDifferenceQuotientsInEveryOrder)
-{
+TEST(gPolyDerivative, AgreesWithDifferenceQuotientsInEveryOrder) {
   gSpace space(3);
   std::mt19937 rng(5);
   for (ORD_PTR ord : {lex, reverselex, deglex, degreverselex, degrevlex, deginvlex}) {
@@ -315,8 +301,7 @@ TEST(gPolyDerivative, AgreesWithDifferenceQuotientsInEveryOrder)
 // A space wider than an exponent vector holds inline: the square of
 // x1 + ... + x10 has the 55 terms of degree 2 and evaluates to the square of
 // the sum; its derivative by x9 is 2 (x1 + ... + x10).
-TEST(gPolyWide, ProductEvaluationAndDerivative)
-{
+TEST(gPolyWide, ProductEvaluationAndDerivative) {
   gSpace space(10);
   term_order order(&space, lex);
   gPoly<gDouble> s(&space, &order);
@@ -343,8 +328,7 @@ TEST(gPolyWide, ProductEvaluationAndDerivative)
 // ---------------------------------------------------------------------------
 // Coordinate changes
 
-TEST_F(Poly2, TranslationExamples)
-{
+TEST_F(Poly2, TranslationExamples) {
   gPoly<gDouble> square = P({{1, {2, 0}}});
   ExpectTerms(square.Translated(Point({1, 0})), {{1, {0, 0}}, {2, {1, 0}}, {1, {2, 0}}});
 
@@ -353,8 +337,7 @@ TEST_F(Poly2, TranslationExamples)
   EXPECT_TRUE(Terms(gPoly<gDouble>(&space, &order).Translated(Point({1, 2}))).empty());
 }
 
-TEST(gPolyCoordinates, TranslatedAndInNewCoordinatesMatchEvaluation)
-{
+TEST(gPolyCoordinates, TranslatedAndInNewCoordinatesMatchEvaluation) {
   gSpace space(3);
   term_order order(&space, lex);
   std::mt19937 rng(3);
@@ -383,8 +366,7 @@ TEST(gPolyCoordinates, TranslatedAndInNewCoordinatesMatchEvaluation)
   }
 }
 
-TEST_F(Poly2, InNewCoordinatesWithAPermutation)
-{
+TEST_F(Poly2, InNewCoordinatesWithAPermutation) {
   gRectArray<gDouble> swap(2, 2);
   swap(1, 2) = gDouble(1);
   swap(2, 1) = gDouble(1);
@@ -398,8 +380,7 @@ TEST_F(Poly2, InNewCoordinatesWithAPermutation)
 // ---------------------------------------------------------------------------
 // Normalisation
 
-TEST_F(Poly2, Normalized)
-{
+TEST_F(Poly2, Normalized) {
   ExpectTerms(P({{2, {1, 0}}, {-4, {0, 0}}}).Normalized(), {{-1, {0, 0}}, {0.5, {1, 0}}});
 
   gPoly<gDouble> tiny = P({{5e-10, {1, 0}}, {-2e-10, {0, 1}}});
@@ -413,22 +394,21 @@ TEST_F(Poly2, Normalized)
 // ---------------------------------------------------------------------------
 // Text form
 
-TEST_F(Poly2, TextForms)
-{
+TEST_F(Poly2, TextForms) {
   struct Case {
     std::vector<Term> terms;
     const char *text;
   };
   const Case cases[] = {
-    {{}, "0"},
-    {{{1, {1, 0}}}, " n1"},
-    {{{2, {2, 0}}, {-1, {0, 1}}, {3, {0, 0}}}, "3.00 -  n2 + 2.00 n1^2"},
-    {{{-1, {1, 0}}}, "- n1"},
-    {{{1, {0, 0}}}, "1.00"},
-    {{{-1, {0, 0}}}, "-1.00"},
-    {{{-2.5, {1, 3}}, {1, {0, 0}}}, "1.00 - 2.50 n1 n2^3"},
-    {{{1, {1, 1}}, {1, {0, 2}}}, " n2^2 +  n1 n2"},
-    {{{1.0 / 3.0, {0, 1}}, {-1e-12, {0, 0}}}, "0.00 + 0.33 n2"},
+      {{}, "0"},
+      {{{1, {1, 0}}}, " n1"},
+      {{{2, {2, 0}}, {-1, {0, 1}}, {3, {0, 0}}}, "3.00 -  n2 + 2.00 n1^2"},
+      {{{-1, {1, 0}}}, "- n1"},
+      {{{1, {0, 0}}}, "1.00"},
+      {{{-1, {0, 0}}}, "-1.00"},
+      {{{-2.5, {1, 3}}, {1, {0, 0}}}, "1.00 - 2.50 n1 n2^3"},
+      {{{1, {1, 1}}, {1, {0, 2}}}, " n2^2 +  n1 n2"},
+      {{{1.0 / 3.0, {0, 1}}, {-1e-12, {0, 0}}}, "0.00 + 0.33 n2"},
   };
   for (const Case &c : cases) {
     gPoly<gDouble> p(&space, &order);
@@ -445,8 +425,7 @@ TEST_F(Poly2, TextForms)
 }
 
 #ifndef NDEBUG
-TEST_F(Poly2, MixingSpacesIsAnAssertion)
-{
+TEST_F(Poly2, MixingSpacesIsAnAssertion) {
   gSpace other(2);
   term_order other_order(&other, lex);
   gPoly<gDouble> p = X(1), q(&other, 1, 1, &other_order);
@@ -458,4 +437,4 @@ TEST_F(Poly2, MixingSpacesIsAnAssertion)
 }
 #endif
 
-} // namespace
+}  // namespace

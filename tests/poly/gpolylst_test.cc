@@ -13,14 +13,13 @@ namespace {
 using namespace polytest;
 
 class System3 : public ::testing::Test {
-protected:
+ protected:
   gSpace space{3};
   term_order order{&space, lex};
   gPoly<gDouble> P(const std::vector<Term> &terms) const { return Poly(space, order, terms); }
 };
 
-TEST_F(System3, EmptySystem)
-{
+TEST_F(System3, EmptySystem) {
   gPolyList<gDouble> system(&space, &order);
   EXPECT_EQ(system.Length(), 0);
   EXPECT_EQ(system.Dmnsn(), 3);
@@ -33,8 +32,7 @@ TEST_F(System3, EmptySystem)
   EXPECT_THROW(system[1], gList<gPoly<gDouble> *>::BadIndex);
 }
 
-TEST_F(System3, HoldsItsOwnCopies)
-{
+TEST_F(System3, HoldsItsOwnCopies) {
   gPoly<gDouble> p = P({{1, {1, 0, 0}}});
   gPolyList<gDouble> system(&space, &order);
   system += p;
@@ -52,8 +50,7 @@ TEST_F(System3, HoldsItsOwnCopies)
   EXPECT_EQ(ToText(system[1]), gText(" n1"));
 }
 
-TEST_F(System3, BuiltFromAListAndPrinted)
-{
+TEST_F(System3, BuiltFromAListAndPrinted) {
   gList<gPoly<gDouble>> polys;
   polys.Append(P({{1, {1, 1, 0}}, {-1, {0, 0, 0}}}));
   polys.Append(P({{2, {0, 0, 2}}, {1, {0, 1, 0}}}));
@@ -73,8 +70,7 @@ TEST_F(System3, BuiltFromAListAndPrinted)
   EXPECT_EQ(doubled.Length(), 8);
 }
 
-TEST_F(System3, MultiaffineOnlyWhenEveryPolynomialIs)
-{
+TEST_F(System3, MultiaffineOnlyWhenEveryPolynomialIs) {
   gPolyList<gDouble> system(&space, &order);
   system += P({{1, {1, 1, 1}}});
   EXPECT_TRUE(system.IsMultiaffine());
@@ -82,8 +78,7 @@ TEST_F(System3, MultiaffineOnlyWhenEveryPolynomialIs)
   EXPECT_FALSE(system.IsMultiaffine());
 }
 
-TEST_F(System3, TransformsEveryPolynomial)
-{
+TEST_F(System3, TransformsEveryPolynomial) {
   std::mt19937 rng(9);
   gPolyList<gDouble> system(&space, &order);
   std::vector<std::vector<Term>> tables;
@@ -109,4 +104,4 @@ TEST_F(System3, TransformsEveryPolynomial)
   }
 }
 
-} // namespace
+}  // namespace

@@ -12,8 +12,7 @@
 
 namespace {
 
-TEST(gSpace, NamesNumbersAndDump)
-{
+TEST(gSpace, NamesNumbersAndDump) {
   gSpace space(3);
   ASSERT_EQ(space.Dmnsn(), 3);
   for (int i = 1; i <= 3; i++) EXPECT_EQ(space.VariableAt(i)->number, i);
@@ -28,16 +27,14 @@ TEST(gSpace, NamesNumbersAndDump)
   EXPECT_EQ(empty.Text(), gText("No of Variable: 0\n"));
 }
 
-TEST(gSpace, PositionsOutsideTheSpaceThrow)
-{
+TEST(gSpace, PositionsOutsideTheSpaceThrow) {
   gSpace space(2);
   EXPECT_THROW(space.VariableAt(0), gArray<Variable *>::BadIndex);
   EXPECT_THROW(space.VariableAt(3), gArray<Variable *>::BadIndex);
   EXPECT_THROW(space.SetVariableName(3, "z"), gArray<Variable *>::BadIndex);
 }
 
-TEST(gSpace, CopiesHaveTheirOwnVariables)
-{
+TEST(gSpace, CopiesHaveTheirOwnVariables) {
   gSpace space(2);
   space.SetVariableName(1, "p");
   gSpace copy(space);
@@ -51,8 +48,7 @@ TEST(gSpace, CopiesHaveTheirOwnVariables)
   EXPECT_EQ(space.VariableAt(1)->Name, gText("p"));
 }
 
-TEST(gSpace, AddedVariablesAreNamedByPosition)
-{
+TEST(gSpace, AddedVariablesAreNamedByPosition) {
   gSpace space(1);
   space.SetVariableName(1, "x");
   space.AddVariables(2);
@@ -69,24 +65,26 @@ TEST(gSpace, AddedVariablesAreNamedByPosition)
 }
 
 class ExpVect : public ::testing::Test {
-protected:
+ protected:
   gSpace space{3};
-  exp_vect V(int a, int b, int c) const
-  {
+  exp_vect V(int a, int b, int c) const {
     const int e[] = {a, b, c};
     return exp_vect(&space, e);
   }
 };
 
-TEST_F(ExpVect, Constructors)
-{
+TEST_F(ExpVect, Constructors) {
   EXPECT_TRUE(exp_vect(&space) == V(0, 0, 0));
   EXPECT_TRUE(exp_vect(&space, 2, 5) == V(0, 5, 0));
   gVector<int> v(3);
-  v[1] = 1; v[2] = -2; v[3] = 3;
+  v[1] = 1;
+  v[2] = -2;
+  v[3] = 3;
   EXPECT_TRUE(exp_vect(&space, v) == V(1, -2, 3));
   gArray<int> a(3);
-  a[1] = 4; a[2] = 0; a[3] = 1;
+  a[1] = 4;
+  a[2] = 0;
+  a[3] = 1;
   EXPECT_TRUE(exp_vect(&space, a) == V(4, 0, 1));
 
   EXPECT_THROW(exp_vect(&space, 4, 1), gArray<int>::BadIndex);
@@ -95,8 +93,7 @@ TEST_F(ExpVect, Constructors)
   EXPECT_THROW(exp_vect(&space, gArray<int>(2)), gArray<int>::BadIndex);
 }
 
-TEST_F(ExpVect, AccessAssignmentAndOutput)
-{
+TEST_F(ExpVect, AccessAssignmentAndOutput) {
   exp_vect v = V(1, 0, 2);
   EXPECT_EQ(v[3], 2);
   EXPECT_EQ(v.Dmnsn(), 3);
@@ -114,8 +111,7 @@ TEST_F(ExpVect, AccessAssignmentAndOutput)
   EXPECT_EQ(out.Text(), gText("(1,0,2)"));
 }
 
-TEST_F(ExpVect, ComponentwiseOrderAndArithmetic)
-{
+TEST_F(ExpVect, ComponentwiseOrderAndArithmetic) {
   EXPECT_TRUE(V(1, 0, 2) <= V(1, 1, 2));
   EXPECT_FALSE(V(1, 0, 2) <= V(0, 1, 2));
   EXPECT_TRUE(V(1, 1, 2) >= V(1, 0, 2));
@@ -136,8 +132,7 @@ TEST_F(ExpVect, ComponentwiseOrderAndArithmetic)
   EXPECT_TRUE(V(3, 0, 1).LCM(V(1, 2, 1)) == V(3, 2, 1));
 }
 
-TEST_F(ExpVect, DerivedVectors)
-{
+TEST_F(ExpVect, DerivedVectors) {
   gSpace wider(4);
   exp_vect w = V(1, 2, 3).WithAppendedVariable(&wider);
   EXPECT_EQ(w.Dmnsn(), 4);
@@ -154,20 +149,19 @@ TEST_F(ExpVect, DerivedVectors)
   EXPECT_TRUE(s == V(0, 0, 0));
 }
 
-TEST_F(ExpVect, Predicates)
-{
+TEST_F(ExpVect, Predicates) {
   struct Case {
     std::vector<int> e;
     bool positive, nonnegative, constant, multiaffine, univariate;
     int degree;
   };
   const Case cases[] = {
-    {{0, 0, 0}, false, true, true, true, false, 0},
-    {{1, 1, 1}, true, true, false, true, false, 3},
-    {{0, 2, 0}, false, true, false, false, true, 2},
-    {{-1, 0, 0}, false, false, true, true, false, -1},
-    {{-1, 3, 0}, false, false, false, false, true, 2},
-    {{2, 1, 1}, true, true, false, false, false, 4},
+      {{0, 0, 0}, false, true, true, true, false, 0},
+      {{1, 1, 1}, true, true, false, true, false, 3},
+      {{0, 2, 0}, false, true, false, false, true, 2},
+      {{-1, 0, 0}, false, false, true, true, false, -1},
+      {{-1, 3, 0}, false, false, false, false, true, 2},
+      {{2, 1, 1}, true, true, false, false, false, 4},
   };
   for (const Case &c : cases) {
     exp_vect v(&space, c.e.data());
@@ -188,8 +182,7 @@ TEST_F(ExpVect, Predicates)
   EXPECT_FALSE(V(1, 0, 2).DisjointFrom(V(0, 3, 1)));
 }
 
-TEST_F(ExpVect, VectorsOfADifferentLengthAreRefused)
-{
+TEST_F(ExpVect, VectorsOfADifferentLengthAreRefused) {
   // A vector made before its space grew is shorter than the space.
   gSpace growing(2);
   exp_vect before(&growing, 1, 1);
@@ -202,8 +195,7 @@ TEST_F(ExpVect, VectorsOfADifferentLengthAreRefused)
 
 // Spaces with more variables than an exponent vector holds inline: copies,
 // moves, arithmetic, access and the orders work as over narrow spaces.
-TEST(ExpVectWide, BehaveAsNarrowOnes)
-{
+TEST(ExpVectWide, BehaveAsNarrowOnes) {
   for (int n : {8, 9, 13}) {
     gSpace space(n);
     std::vector<int> e(n), f(n);
@@ -240,8 +232,7 @@ TEST(ExpVectWide, BehaveAsNarrowOnes)
 }
 
 #ifndef NDEBUG
-TEST_F(ExpVect, ContractViolationsAreAssertions)
-{
+TEST_F(ExpVect, ContractViolationsAreAssertions) {
   gSpace other(3);
   EXPECT_DEATH((void)(V(0, 0, 0) == exp_vect(&other)), "Space == RHS.Space");
   EXPECT_DEATH(V(0, 0, 0) + exp_vect(&other), "Space == credit.Space");
@@ -264,8 +255,7 @@ struct OrderCase {
 
 class TermOrderTable : public ::testing::TestWithParam<OrderCase> {};
 
-TEST_P(TermOrderTable, DecidesAsTabled)
-{
+TEST_P(TermOrderTable, DecidesAsTabled) {
   const OrderCase &c = GetParam();
   gSpace space(3);
   exp_vect a(&space, c.a.data()), b(&space, c.b.data());
@@ -274,27 +264,26 @@ TEST_P(TermOrderTable, DecidesAsTabled)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-  Examples, TermOrderTable,
-  ::testing::Values(
-    OrderCase{"lex_last_before_middle", lex, {0, 0, 1}, {0, 1, 0}, true},
-    OrderCase{"lex_middle_before_first", lex, {0, 1, 0}, {1, 0, 0}, true},
-    OrderCase{"lex_ignores_degree", lex, {0, 5, 5}, {1, 0, 0}, true},
-    OrderCase{"reverselex_scans_down", reverselex, {5, 0, 0}, {0, 0, 1}, true},
-    OrderCase{"reverselex_position_two", reverselex, {1, 0, 1}, {0, 1, 1}, true},
-    OrderCase{"deglex_equal_degree", deglex, {0, 0, 2}, {1, 1, 0}, true},
-    OrderCase{"deglex_lower_degree", deglex, {1, 0, 0}, {0, 0, 2}, true},
-    OrderCase{"degreverselex_equal_degree", degreverselex, {2, 0, 0}, {0, 1, 1}, true},
-    OrderCase{"degreverselex_lower_degree", degreverselex, {0, 0, 1}, {1, 1, 0}, true},
-    OrderCase{"degrevlex_larger_last", degrevlex, {0, 1, 1}, {2, 0, 0}, true},
-    OrderCase{"degrevlex_lower_degree", degrevlex, {0, 0, 1}, {1, 1, 0}, true},
-    OrderCase{"deginvlex_larger_first", deginvlex, {1, 1, 0}, {0, 0, 2}, true},
-    OrderCase{"deginvlex_lower_degree", deginvlex, {0, 0, 1}, {2, 0, 0}, true}),
-  [](const ::testing::TestParamInfo<OrderCase> &info) { return std::string(info.param.name); });
+    Examples, TermOrderTable,
+    ::testing::Values(
+        OrderCase{"lex_last_before_middle", lex, {0, 0, 1}, {0, 1, 0}, true},
+        OrderCase{"lex_middle_before_first", lex, {0, 1, 0}, {1, 0, 0}, true},
+        OrderCase{"lex_ignores_degree", lex, {0, 5, 5}, {1, 0, 0}, true},
+        OrderCase{"reverselex_scans_down", reverselex, {5, 0, 0}, {0, 0, 1}, true},
+        OrderCase{"reverselex_position_two", reverselex, {1, 0, 1}, {0, 1, 1}, true},
+        OrderCase{"deglex_equal_degree", deglex, {0, 0, 2}, {1, 1, 0}, true},
+        OrderCase{"deglex_lower_degree", deglex, {1, 0, 0}, {0, 0, 2}, true},
+        OrderCase{"degreverselex_equal_degree", degreverselex, {2, 0, 0}, {0, 1, 1}, true},
+        OrderCase{"degreverselex_lower_degree", degreverselex, {0, 0, 1}, {1, 1, 0}, true},
+        OrderCase{"degrevlex_larger_last", degrevlex, {0, 1, 1}, {2, 0, 0}, true},
+        OrderCase{"degrevlex_lower_degree", degrevlex, {0, 0, 1}, {1, 1, 0}, true},
+        OrderCase{"deginvlex_larger_first", deginvlex, {1, 1, 0}, {0, 0, 2}, true},
+        OrderCase{"deginvlex_lower_degree", deginvlex, {0, 0, 1}, {2, 0, 0}, true}),
+    [](const ::testing::TestParamInfo<OrderCase> &p) { return std::string(p.param.name); });
 
 const ORD_PTR kOrders[] = {lex, reverselex, deglex, degreverselex, degrevlex, deginvlex};
 
-TEST(TermOrders, AreStrictTotalOrdersCompatibleWithShifts)
-{
+TEST(TermOrders, AreStrictTotalOrdersCompatibleWithShifts) {
   // Every comparison must rank any two distinct vectors exactly one way,
   // transitively, and rank a shifted pair as it ranks the pair (the
   // polynomial code keeps derivatives sorted on that basis).
@@ -311,8 +300,7 @@ TEST(TermOrders, AreStrictTotalOrdersCompatibleWithShifts)
       EXPECT_FALSE(order(a, a));
       if (a == b) {
         EXPECT_FALSE(order(a, b) || order(b, a));
-      }
-      else {
+      } else {
         EXPECT_NE(order(a, b), order(b, a));
       }
       if (order(a, b) && order(b, c)) {
@@ -322,8 +310,7 @@ TEST(TermOrders, AreStrictTotalOrdersCompatibleWithShifts)
     }
 }
 
-TEST(TermOrders, EmptySpaceComparesNothing)
-{
+TEST(TermOrders, EmptySpaceComparesNothing) {
   gSpace space(0);
   exp_vect a(&space), b(&space);
   EXPECT_EQ(a.TotalDegree(), 0);
@@ -332,8 +319,7 @@ TEST(TermOrders, EmptySpaceComparesNothing)
   for (ORD_PTR order : kOrders) EXPECT_FALSE(order(a, b));
 }
 
-TEST(TermOrders, DerivedRelationsAndCopies)
-{
+TEST(TermOrders, DerivedRelationsAndCopies) {
   gSpace space(2), other(2);
   term_order order(&space, lex);
   const int lo[] = {0, 1}, hi[] = {1, 0};
@@ -357,4 +343,4 @@ TEST(TermOrders, DerivedRelationsAndCopies)
   EXPECT_TRUE(copy == term_order(&space, degrevlex));
 }
 
-} // namespace
+}  // namespace

@@ -10,22 +10,20 @@
 
 namespace {
 
-gArray<int> Array(const std::vector<int> &v)
-{
+gArray<int> Array(const std::vector<int> &v) {
   gArray<int> a(static_cast<int>(v.size()));
   for (size_t i = 0; i < v.size(); i++) a[static_cast<int>(i) + 1] = v[i];
   return a;
 }
 
-std::vector<int> Tuple(const gArray<int> &a)
-{
+std::vector<int> Tuple(const gArray<int> &a) {
   std::vector<int> v;
   for (int i = a.First(); i <= a.Last(); i++) v.push_back(a[i]);
   return v;
 }
 
-template <class Odometer> std::vector<std::vector<int>> Visit(Odometer odometer)
-{
+template <class Odometer>
+std::vector<std::vector<int>> Visit(Odometer odometer) {
   std::vector<std::vector<int>> tuples;
   while (odometer.Advance()) {
     tuples.push_back(Tuple(odometer.CurrentIndices()));
@@ -37,8 +35,7 @@ template <class Odometer> std::vector<std::vector<int>> Visit(Odometer odometer)
 
 using Tuples = std::vector<std::vector<int>>;
 
-TEST(gIndexOdometer, SequencesFromTheTable)
-{
+TEST(gIndexOdometer, SequencesFromTheTable) {
   EXPECT_EQ(Visit(gIndexOdometer(Array({2, 3}))),
             (Tuples{{1, 1}, {2, 1}, {1, 2}, {2, 2}, {1, 3}, {2, 3}}));
   EXPECT_EQ(Visit(gIndexOdometer(Array({0, 0}), Array({1, 1}))),
@@ -52,16 +49,14 @@ TEST(gIndexOdometer, SequencesFromTheTable)
   EXPECT_EQ(Visit(gIndexOdometer(block)), (Tuples{{1, 1}, {1, 2}}));
 }
 
-TEST(gIndexOdometer, EmptyProducts)
-{
+TEST(gIndexOdometer, EmptyProducts) {
   // No places: the one empty tuple.  An empty range: no tuple at all.
   EXPECT_EQ(Visit(gIndexOdometer(gArray<int>(0))), (Tuples{{}}));
   EXPECT_TRUE(Visit(gIndexOdometer(Array({2, 0, 2}))).empty());
   EXPECT_TRUE(Visit(gIndexOdometer(Array({3, 5}), Array({4, 4}))).empty());
 }
 
-TEST(gIndexOdometer, FullRunCountsAndLinearIndex)
-{
+TEST(gIndexOdometer, FullRunCountsAndLinearIndex) {
   gIndexOdometer odometer(Array({3, 1, 4, 2}));
   int count = 0;
   std::set<std::vector<int>> distinct;
@@ -75,8 +70,7 @@ TEST(gIndexOdometer, FullRunCountsAndLinearIndex)
   EXPECT_EQ(Tuple(odometer.CurrentIndices()), (std::vector<int>{3, 1, 4, 2}));
 }
 
-TEST(gIndexOdometer, AccessCopiesAndOutput)
-{
+TEST(gIndexOdometer, AccessCopiesAndOutput) {
   gIndexOdometer odometer(Array({2, 2, 3}));
   ASSERT_EQ(odometer.NoIndices(), 3);
   EXPECT_EQ(odometer[1], 0);
@@ -108,8 +102,7 @@ TEST(gIndexOdometer, AccessCopiesAndOutput)
 #endif
 }
 
-TEST(gPermutationOdometer, ThreeInLexicographicOrderWithSigns)
-{
+TEST(gPermutationOdometer, ThreeInLexicographicOrderWithSigns) {
   gPermutationOdometer odometer(3);
   EXPECT_EQ(odometer.CurrentSign(), 0);
   const Tuples expected{{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}};
@@ -127,8 +120,7 @@ TEST(gPermutationOdometer, ThreeInLexicographicOrderWithSigns)
   EXPECT_EQ(out.Text(), gText("[3,2,1]"));
 }
 
-TEST(gPermutationOdometer, SignsAgreeWithInversionCounts)
-{
+TEST(gPermutationOdometer, SignsAgreeWithInversionCounts) {
   for (int n : {0, 1, 2, 4, 5}) {
     gPermutationOdometer odometer(n);
     EXPECT_EQ(odometer.NoIndices(), n);
@@ -151,8 +143,7 @@ TEST(gPermutationOdometer, SignsAgreeWithInversionCounts)
   }
 }
 
-TEST(gPermutationOdometer, EqualityAndCopies)
-{
+TEST(gPermutationOdometer, EqualityAndCopies) {
   gPermutationOdometer a(4), b(4);
   EXPECT_TRUE(a == b);
   a.Advance();
@@ -163,4 +154,4 @@ TEST(gPermutationOdometer, EqualityAndCopies)
   EXPECT_TRUE(gPermutationOdometer(3) != gPermutationOdometer(4));
 }
 
-} // namespace
+}  // namespace

@@ -24,15 +24,13 @@ struct Term {
   std::vector<int> exps;
 };
 
-inline exp_vect Exps(const gSpace &space, const std::vector<int> &e)
-{
+inline exp_vect Exps(const gSpace &space, const std::vector<int> &e) {
   return exp_vect(&space, e.data());
 }
 
 // The sum of the one-term polynomials, added one at a time.
 inline gPoly<gDouble> Poly(const gSpace &space, const term_order &order,
-                           const std::vector<Term> &terms)
-{
+                           const std::vector<Term> &terms) {
   gPoly<gDouble> p(&space, &order);
   for (const Term &t : terms)
     p += gPoly<gDouble>(&space, Exps(space, t.exps), gDouble(t.coef), &order);
@@ -40,8 +38,7 @@ inline gPoly<gDouble> Poly(const gSpace &space, const term_order &order,
 }
 
 // The terms of p in its own order.
-inline std::vector<Term> Terms(const gPoly<gDouble> &p)
-{
+inline std::vector<Term> Terms(const gPoly<gDouble> &p) {
   std::vector<Term> out;
   const gList<gMono<gDouble>> list = p.MonomialList();
   for (int i = 1; i <= list.Length(); i++) {
@@ -52,15 +49,13 @@ inline std::vector<Term> Terms(const gPoly<gDouble> &p)
   return out;
 }
 
-inline gVector<gDouble> Point(const std::vector<double> &x)
-{
+inline gVector<gDouble> Point(const std::vector<double> &x) {
   gVector<gDouble> v(static_cast<int>(x.size()));
   for (size_t i = 0; i < x.size(); i++) v[static_cast<int>(i) + 1] = gDouble(x[i]);
   return v;
 }
 
-inline gVector<gDouble> RandomPoint(std::mt19937 &rng, int n, double lo = -2.0, double hi = 2.0)
-{
+inline gVector<gDouble> RandomPoint(std::mt19937 &rng, int n, double lo = -2.0, double hi = 2.0) {
   std::uniform_real_distribution<double> d(lo, hi);
   gVector<gDouble> v(n);
   for (int i = 1; i <= n; i++) v[i] = gDouble(d(rng));
@@ -69,8 +64,7 @@ inline gVector<gDouble> RandomPoint(std::mt19937 &rng, int n, double lo = -2.0, 
 
 // A random polynomial with up to `maxterms` terms, exponents 0..maxexp and
 // coefficients in [-3, 3].
-inline std::vector<Term> RandomTerms(std::mt19937 &rng, int n, int maxterms, int maxexp)
-{
+inline std::vector<Term> RandomTerms(std::mt19937 &rng, int n, int maxterms, int maxexp) {
   std::uniform_int_distribution<int> count(1, maxterms), expo(0, maxexp);
   std::uniform_real_distribution<double> coef(-3.0, 3.0);
   std::vector<Term> terms(count(rng));
@@ -82,8 +76,7 @@ inline std::vector<Term> RandomTerms(std::mt19937 &rng, int n, int maxterms, int
 }
 
 // Plain double evaluation of a term table, independent of the class.
-inline double Value(const std::vector<Term> &terms, const gVector<gDouble> &x)
-{
+inline double Value(const std::vector<Term> &terms, const gVector<gDouble> &x) {
   double sum = 0.0;
   for (const Term &t : terms) {
     double v = t.coef;
@@ -94,12 +87,11 @@ inline double Value(const std::vector<Term> &terms, const gVector<gDouble> &x)
   return sum;
 }
 
-inline bool Close(double a, double b, double tol = 1e-9)
-{
+inline bool Close(double a, double b, double tol = 1e-9) {
   const double scale = std::max({1.0, std::abs(a), std::abs(b)});
   return std::abs(a - b) <= tol * scale;
 }
 
-} // namespace polytest
+}  // namespace polytest
 
-#endif // TESTS_POLY_POLYTEST_UTIL_H
+#endif  // TESTS_POLY_POLYTEST_UTIL_H

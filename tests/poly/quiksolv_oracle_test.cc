@@ -22,7 +22,8 @@
 #include "poly/expvect.h"
 #include "poly/gpolylst.h"
 #include "poly/gspace.h"
-#include "poly/phcdriver.h"
+#include "support/phc.h"
+#include "support/requiretool.h"
 #include "poly/quiksolv.h"
 #include "poly/rectangl.h"
 #include "poly/termorder.h"
@@ -34,8 +35,7 @@ using namespace rootfind;
 
 constexpr double kAgreement = 1e-6;
 
-std::vector<Point> QuikSolvRoots(const System &system, int n)
-{
+std::vector<Point> QuikSolvRoots(const System &system, int n) {
   gSpace space(n);
   term_order order(&space, lex);
   gPolyList<gDouble> list(&space, &order);
@@ -60,24 +60,22 @@ std::vector<Point> QuikSolvRoots(const System &system, int n)
   return roots;
 }
 
-double Distance(const Point &a, const Point &b)
-{
+double Distance(const Point &a, const Point &b) {
   double d = 0.0;
   for (size_t i = 0; i < a.size(); i++) d = std::max(d, std::fabs(a[i] - b[i]));
   return d;
 }
 
 // Every point of `a` is within kAgreement of one of `b`.
-bool Covers(const std::vector<Point> &a, const std::vector<Point> &b)
-{
+bool Covers(const std::vector<Point> &a, const std::vector<Point> &b) {
   for (const Point &p : a)
-    if (std::none_of(b.begin(), b.end(), [&](const Point &q) { return Distance(p, q) < kAgreement; }))
+    if (std::none_of(b.begin(), b.end(),
+                     [&](const Point &q) { return Distance(p, q) < kAgreement; }))
       return false;
   return true;
 }
 
-std::string Show(const std::vector<Point> &roots)
-{
+std::string Show(const std::vector<Point> &roots) {
   std::ostringstream out;
   out.precision(12);
   for (const Point &r : roots) {
@@ -88,8 +86,7 @@ std::string Show(const std::vector<Point> &roots)
   return out.str();
 }
 
-bool NearBoundary(const std::vector<Point> &roots)
-{
+bool NearBoundary(const std::vector<Point> &roots) {
   for (const Point &r : roots)
     for (double x : r)
       if (std::fabs(x) < kAgreement || std::fabs(x - 1.0) < kAgreement) return true;
@@ -98,8 +95,7 @@ bool NearBoundary(const std::vector<Point> &roots)
 
 // Roots of a univariate system, drawn from [-0.5, 1.5] at least 0.05 apart
 // so that no two are nearly double.
-std::vector<double> DrawRoots(std::mt19937 &rng, int count)
-{
+std::vector<double> DrawRoots(std::mt19937 &rng, int count) {
   std::uniform_real_distribution<double> where(-0.5, 1.5);
   std::vector<double> roots;
   while (static_cast<int>(roots.size()) < count) {
@@ -118,8 +114,7 @@ struct Tally {
 // Compares QuikSolv with phc on one system; `known`, when given, are the
 // real roots in the box by construction.
 void Compare(const System &system, int n, const std::string &label, Tally &tally,
-             const std::vector<Point> *known = nullptr)
-{
+             const std::vector<Point> *known = nullptr) {
   const PhcResult phc = RunPhc(system, n, 0.0, 1.0, kAgreement);
   if (!phc.ran || phc.failures > 0 || NearBoundary(phc.real_roots_in_box)) {
     tally.skipped++;
@@ -140,13 +135,11 @@ void Compare(const System &system, int n, const std::string &label, Tally &tally
 }
 
 class QuikSolvOracle : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    if (!PhcAvailable()) GTEST_SKIP() << "phc is not on PATH (make deps installs phcpack)";
+ protected:
+  void SetUp() override {
+    ZEM_REQUIRE_TOOL("phc", "phcpack");
   }
-  static void ExpectMostCompared(const Tally &tally)
-  {
+  static void ExpectMostCompared(const Tally &tally) {
     RecordProperty("compared", tally.compared);
     RecordProperty("skipped", tally.skipped);
     RecordProperty("roots", tally.roots);
@@ -156,8 +149,7 @@ protected:
   }
 };
 
-TEST_F(QuikSolvOracle, UnivariateQuadraticsAndCubics)
-{
+TEST_F(QuikSolvOracle, UnivariateQuadraticsAndCubics) {
   std::mt19937 rng(20240611);
   Tally tally;
   for (int degree : {2, 3})
@@ -176,8 +168,7 @@ TEST_F(QuikSolvOracle, UnivariateQuadraticsAndCubics)
   ExpectMostCompared(tally);
 }
 
-TEST_F(QuikSolvOracle, BilinearPairs)
-{
+TEST_F(QuikSolvOracle, BilinearPairs) {
   std::mt19937 rng(777);
   Tally tally;
   for (int k = 0; k < 8; k++) {
@@ -188,8 +179,7 @@ TEST_F(QuikSolvOracle, BilinearPairs)
   ExpectMostCompared(tally);
 }
 
-TEST_F(QuikSolvOracle, IndifferenceEquationsOfThreeAndFourPlayerGames)
-{
+TEST_F(QuikSolvOracle, IndifferenceEquationsOfThreeAndFourPlayerGames) {
   std::mt19937 rng(31337);
   Tally tally;
   for (int players : {3, 4})
@@ -203,4 +193,4 @@ TEST_F(QuikSolvOracle, IndifferenceEquationsOfThreeAndFourPlayerGames)
   ExpectMostCompared(tally);
 }
 
-} // namespace
+}  // namespace

@@ -28,33 +28,28 @@ using polytest::Term;
 using Roots = std::vector<std::vector<double>>;
 
 class QuikSolvTest : public ::testing::Test {
-protected:
+ protected:
   gSpace space1{1}, space2{2};
   term_order order1{&space1, lex}, order2{&space2, lex};
   TestStatus status;
 
-  gPolyList<gDouble> System1(const std::vector<std::vector<Term>> &polys)
-  {
+  gPolyList<gDouble> System1(const std::vector<std::vector<Term>> &polys) {
     gPolyList<gDouble> system(&space1, &order1);
     for (const auto &p : polys) system += Poly(space1, order1, p);
     return system;
   }
-  gPolyList<gDouble> System2(const std::vector<std::vector<Term>> &polys)
-  {
+  gPolyList<gDouble> System2(const std::vector<std::vector<Term>> &polys) {
     gPolyList<gDouble> system(&space2, &order2);
     for (const auto &p : polys) system += Poly(space2, order2, p);
     return system;
   }
-  static gRectangle<gDouble> Box(std::vector<double> lo, std::vector<double> hi)
-  {
+  static gRectangle<gDouble> Box(std::vector<double> lo, std::vector<double> hi) {
     return gRectangle<gDouble>(Point(lo), Point(hi));
   }
-  static gRectangle<gDouble> UnitBox(int n)
-  {
+  static gRectangle<gDouble> UnitBox(int n) {
     return Box(std::vector<double>(n, 0.0), std::vector<double>(n, 1.0));
   }
-  static Roots Found(const QuikSolv<gDouble> &solver)
-  {
+  static Roots Found(const QuikSolv<gDouble> &solver) {
     Roots out;
     const gList<gVector<gDouble>> &roots = solver.FoundRoots();
     for (int k = 1; k <= roots.Length(); k++) {
@@ -66,8 +61,7 @@ protected:
   }
 };
 
-void ExpectRoots(const Roots &found, const Roots &expected, double tol = 1e-9)
-{
+void ExpectRoots(const Roots &found, const Roots &expected, double tol = 1e-9) {
   ASSERT_EQ(found.size(), expected.size());
   for (size_t k = 0; k < found.size(); k++) {
     ASSERT_EQ(found[k].size(), expected[k].size());
@@ -76,13 +70,13 @@ void ExpectRoots(const Roots &found, const Roots &expected, double tol = 1e-9)
   }
 }
 
-TEST_F(QuikSolvTest, NoVariablesGivesTheEmptyRoot)
-{
+TEST_F(QuikSolvTest, NoVariablesGivesTheEmptyRoot) {
   gSpace space0(0);
   term_order order0(&space0, lex);
   gPolyList<gDouble> system(&space0, &order0);
   QuikSolv<gDouble> solver(system, status);
-  EXPECT_TRUE(solver.FindRoots(gRectangle<gDouble>(gVector<gDouble>(0), gVector<gDouble>(0)), 10, 0));
+  EXPECT_TRUE(
+      solver.FindRoots(gRectangle<gDouble>(gVector<gDouble>(0), gVector<gDouble>(0)), 10, 0));
   ASSERT_EQ(solver.FoundRoots().Length(), 1);
   EXPECT_EQ(solver.FoundRoots()[1].Length(), 0);
 }
@@ -96,48 +90,45 @@ struct Univariate {
 };
 
 const std::vector<Univariate> kUnivariate = {
-  // The centre is a root at once, accepted without polishing.
-  {"CentreIsRoot", {{1, {1}}, {-0.5, {0}}}, {{0.5}}},
-  // Unique at the centre: radius 0.5, nonlinear bound 0.25; -0.5 lies outside.
-  {"SquareMinusQuarter", {{1, {2}}, {-0.25, {0}}}, {{0.5}}},
-  // Singular at the centre; the retreat leaves the doubled box, so the box
-  // is split, and the upper half yields its root first.
-  {"SingularCentre", {{1, {2}}, {-1, {1}}}, {{1.0}, {0.0}}},
-  // A negative leading coefficient: a bound that let the signs of the
-  // nonlinear coefficients cancel would close [0,1] on one root.
-  {"NegativeLeading", {{-1, {2}}, {1.35, {1}}, {-0.405, {0}}}, {{0.9}, {0.45}}},
-  // The root 0.5 lies on the face of both halves: listed once.
-  {"RootOnCommonFace", {{1, {2}}, {-1.4, {1}}, {0.45, {0}}}, {{0.9}, {0.5}}},
-  // Two roots 4.5e-4 apart with a small derivative between them: the box
-  // must be measured with the Jacobian, not its inverse, or points between
-  // the roots pass for thousands of distinct roots.
-  {"NearlyCoincident",
-   {{2.08814688292101001e-02, {0}},
-    {-3.34077291540340660e-01, {1}},
-    {1.46445503318938197e+00, {2}},
-    {-1.0, {3}}},
-   {{0.132099559505807}, {0.131650790185171}}},
+    // The centre is a root at once, accepted without polishing.
+    {"CentreIsRoot", {{1, {1}}, {-0.5, {0}}}, {{0.5}}},
+    // Unique at the centre: radius 0.5, nonlinear bound 0.25; -0.5 lies outside.
+    {"SquareMinusQuarter", {{1, {2}}, {-0.25, {0}}}, {{0.5}}},
+    // Singular at the centre; the retreat leaves the doubled box, so the box
+    // is split, and the upper half yields its root first.
+    {"SingularCentre", {{1, {2}}, {-1, {1}}}, {{1.0}, {0.0}}},
+    // A negative leading coefficient: a bound that let the signs of the
+    // nonlinear coefficients cancel would close [0,1] on one root.
+    {"NegativeLeading", {{-1, {2}}, {1.35, {1}}, {-0.405, {0}}}, {{0.9}, {0.45}}},
+    // The root 0.5 lies on the face of both halves: listed once.
+    {"RootOnCommonFace", {{1, {2}}, {-1.4, {1}}, {0.45, {0}}}, {{0.9}, {0.5}}},
+    // Two roots 4.5e-4 apart with a small derivative between them: the box
+    // must be measured with the Jacobian, not its inverse, or points between
+    // the roots pass for thousands of distinct roots.
+    {"NearlyCoincident",
+     {{2.08814688292101001e-02, {0}},
+      {-3.34077291540340660e-01, {1}},
+      {1.46445503318938197e+00, {2}},
+      {-1.0, {3}}},
+     {{0.132099559505807}, {0.131650790185171}}},
 };
 
-class UnivariateRoots : public QuikSolvTest,
-                        public ::testing::WithParamInterface<Univariate> {};
+class UnivariateRoots : public QuikSolvTest, public ::testing::WithParamInterface<Univariate> {};
 
-TEST_P(UnivariateRoots, FindsEveryRootInOrder)
-{
+TEST_P(UnivariateRoots, FindsEveryRootInOrder) {
   QuikSolv<gDouble> solver(System1({GetParam().poly}), status);
   ASSERT_TRUE(solver.FindRoots(UnitBox(1), INT_MAX, 0));
   ExpectRoots(Found(solver), GetParam().roots, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(QuikSolv, UnivariateRoots, ::testing::ValuesIn(kUnivariate),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &p) { return std::string(p.param.name); });
 
 // In the coordinates of the uniqueness test the second root lies along an
 // anti-diagonal offset of the box.  Offsets taken only as distances
 // (upper - c and c - lower, both positive) see nothing of that direction and
 // would close [0,1]^2 on the centre root alone.
-TEST_F(QuikSolvTest, TwoVariablesNeedTheSignedVertexOffsets)
-{
+TEST_F(QuikSolvTest, TwoVariablesNeedTheSignedVertexOffsets) {
   // L = x1 - x2; f1 = L + 2.5 L^2, f2 = (x1 - 0.5) - 0.9 (x2 - 0.5) + 2.5 L^2.
   const std::vector<Term> square = {{2.5, {2, 0}}, {-5, {1, 1}}, {2.5, {0, 2}}};
   std::vector<Term> f1 = {{1, {1, 0}}, {-1, {0, 1}}};
@@ -151,8 +142,7 @@ TEST_F(QuikSolvTest, TwoVariablesNeedTheSignedVertexOffsets)
 
 // Two independent equations with negative leading coefficients: the signs
 // must not cancel in two variables either.
-TEST_F(QuikSolvTest, TwoVariablesProductOfQuadratics)
-{
+TEST_F(QuikSolvTest, TwoVariablesProductOfQuadratics) {
   const std::vector<Term> f1 = {{-1, {2, 0}}, {1.35, {1, 0}}, {-0.405, {0, 0}}};
   const std::vector<Term> f2 = {{-1, {0, 2}}, {1.1, {0, 1}}, {-0.28, {0, 0}}};
   QuikSolv<gDouble> solver(System2({f1, f2}), status);
@@ -168,15 +158,13 @@ TEST_F(QuikSolvTest, TwoVariablesProductOfQuadratics)
     }
 }
 
-TEST_F(QuikSolvTest, WantedNumberOfRootsStopsTheSearch)
-{
+TEST_F(QuikSolvTest, WantedNumberOfRootsStopsTheSearch) {
   QuikSolv<gDouble> solver(System1({{{1, {2}}, {-1, {1}}}}), status);
   ASSERT_TRUE(solver.FindRoots(UnitBox(1), INT_MAX, 1));
   ExpectRoots(Found(solver), {{1.0}});
 }
 
-TEST_F(QuikSolvTest, InequalityDropsTheRootsThatViolateIt)
-{
+TEST_F(QuikSolvTest, InequalityDropsTheRootsThatViolateIt) {
   // x^2 - x = 0 subject to 0.5 - x >= 0: the root 1 is dropped.
   QuikSolv<gDouble> solver(System1({{{1, {2}}, {-1, {1}}}, {{0.5, {0}}, {-1, {1}}}}), status);
   ASSERT_TRUE(solver.FindRoots(UnitBox(1), INT_MAX, 0));
@@ -186,8 +174,7 @@ TEST_F(QuikSolvTest, InequalityDropsTheRootsThatViolateIt)
 // The budget counts the boxes visited below the top one; a search that
 // needs all of it reports failure, and a failed search keeps the roots of
 // the last successful one.
-TEST_F(QuikSolvTest, BudgetCountsTheBoxesBelowTheTop)
-{
+TEST_F(QuikSolvTest, BudgetCountsTheBoxesBelowTheTop) {
   QuikSolv<gDouble> solver(System1({{{1, {2}}, {-1, {1}}}}), status);
   EXPECT_FALSE(solver.FindRoots(UnitBox(1), 0, 0));
   EXPECT_EQ(solver.FoundRoots().Length(), 0);
@@ -204,8 +191,7 @@ TEST_F(QuikSolvTest, BudgetCountsTheBoxesBelowTheTop)
   EXPECT_EQ(solver.FoundRoots().Length(), 2);
 }
 
-TEST_F(QuikSolvTest, InterruptLeavesFindRootsAndKeepsTheRoots)
-{
+TEST_F(QuikSolvTest, InterruptLeavesFindRootsAndKeepsTheRoots) {
   QuikSolv<gDouble> solver(System1({{{1, {2}}, {-1, {1}}}}), status);
   ASSERT_TRUE(solver.FindRoots(UnitBox(1), INT_MAX, 0));
   for (int poll : {1, 3}) {
@@ -218,22 +204,18 @@ TEST_F(QuikSolvTest, InterruptLeavesFindRootsAndKeepsTheRoots)
 
 // A double root at the centre: its Jacobian cannot be inverted for the
 // uniqueness test, and the failure passes out to the caller.
-TEST_F(QuikSolvTest, SingularRootPassesMatrixSingularOut)
-{
+TEST_F(QuikSolvTest, SingularRootPassesMatrixSingularOut) {
   QuikSolv<gDouble> solver(System1({{{1, {2}}, {-1, {1}}, {0.25, {0}}}}), status);
-  EXPECT_THROW(solver.FindRoots(UnitBox(1), INT_MAX, 0),
-               gSquareMatrix<gDouble>::MatrixSingular);
+  EXPECT_THROW(solver.FindRoots(UnitBox(1), INT_MAX, 0), gSquareMatrix<gDouble>::MatrixSingular);
   EXPECT_EQ(solver.FoundRoots().Length(), 0);
 }
 
-TEST_F(QuikSolvTest, RefusesRequestsItCannotServe)
-{
+TEST_F(QuikSolvTest, RefusesRequestsItCannotServe) {
   QuikSolv<gDouble> underdetermined(System2({{{1, {1, 0}}, {-0.5, {0, 0}}}}), status);
   try {
     underdetermined.FindRoots(UnitBox(2), INT_MAX, 0);
     ADD_FAILURE() << "no exception";
-  }
-  catch (const gException &e) {
+  } catch (const gException &e) {
     EXPECT_STREQ(e.Message(), "QuikSolv: the system has fewer polynomials than variables");
   }
 
@@ -243,8 +225,7 @@ TEST_F(QuikSolvTest, RefusesRequestsItCannotServe)
 
 // A box whose sides are at the resolution of double cannot be split into
 // smaller ones; the search ends there instead of revisiting it for ever.
-TEST_F(QuikSolvTest, BoxAtDoubleResolutionEndsItsBranch)
-{
+TEST_F(QuikSolvTest, BoxAtDoubleResolutionEndsItsBranch) {
   QuikSolv<gDouble> solver(System1({{{1, {2}}, {-1, {1}}}}), status);
   EXPECT_TRUE(solver.FindRoots(Box({1.0}, {std::nextafter(1.0, 2.0)}), INT_MAX, 0));
   EXPECT_EQ(status.GetCalls(), 1);
@@ -252,8 +233,7 @@ TEST_F(QuikSolvTest, BoxAtDoubleResolutionEndsItsBranch)
 
 // The solvers print the system as given, not the scaled copy the search
 // works on.
-TEST_F(QuikSolvTest, EquationsAreTheSystemAsGiven)
-{
+TEST_F(QuikSolvTest, EquationsAreTheSystemAsGiven) {
   const gPolyList<gDouble> system = System1({{{4, {2}}, {-2, {1}}}, {{3, {0}}}});
   QuikSolv<gDouble> solver(system, status);
   gStringOutput given, kept;
@@ -264,4 +244,4 @@ TEST_F(QuikSolvTest, EquationsAreTheSystemAsGiven)
   EXPECT_EQ(solver.Equations().Length(), 2);
 }
 
-} // namespace
+}  // namespace

@@ -13,14 +13,12 @@ namespace {
 
 using polytest::Point;
 
-void ExpectSide(const gInterval<gDouble> &side, double lo, double hi)
-{
+void ExpectSide(const gInterval<gDouble> &side, double lo, double hi) {
   EXPECT_EQ(side.LowerBound().ToDouble(), lo);
   EXPECT_EQ(side.UpperBound().ToDouble(), hi);
 }
 
-TEST(gInterval, HalvesAndDoubling)
-{
+TEST(gInterval, HalvesAndDoubling) {
   gInterval<gDouble> unit(gDouble(0), gDouble(1));
   EXPECT_EQ(unit.Midpoint().ToDouble(), 0.5);
   ExpectSide(unit.LeftHalf(), 0, 0.5);
@@ -41,8 +39,7 @@ TEST(gInterval, HalvesAndDoubling)
 #endif
 }
 
-TEST(gRectangle, CornersSidesAndCentre)
-{
+TEST(gRectangle, CornersSidesAndCentre) {
   gRectangle<gDouble> box(Point({0, -1, 2}), Point({1, 3, 2}));
   ASSERT_EQ(box.Dmnsn(), 3);
   EXPECT_TRUE(box.LowerBound() == Point({0, -1, 2}));
@@ -67,12 +64,11 @@ TEST(gRectangle, CornersSidesAndCentre)
   ExpectSide(copy.Side(1), 1, 2);
 }
 
-TEST(gRectangle, OrthantsOfTheUnitSquare)
-{
+TEST(gRectangle, OrthantsOfTheUnitSquare) {
   gRectangle<gDouble> square(Point({0, 0}), Point({1, 1}));
   ASSERT_EQ(square.NumberOfOrthants(), 4);
   const double expected[4][4] = {
-    {0.5, 1, 0, 0.5}, {0, 0.5, 0.5, 1}, {0.5, 1, 0.5, 1}, {0, 0.5, 0, 0.5}};
+      {0.5, 1, 0, 0.5}, {0, 0.5, 0.5, 1}, {0.5, 1, 0.5, 1}, {0, 0.5, 0, 0.5}};
   for (int k = 1; k <= 4; k++) {
     gRectangle<gDouble> orthant = square.Orthant(k);
     SCOPED_TRACE(k);
@@ -86,8 +82,7 @@ TEST(gRectangle, OrthantsOfTheUnitSquare)
   ExpectSide(square.Orthant(top).Side(2), 0.5, 1);
 }
 
-TEST(gRectangle, OrthantsTileTheBox)
-{
+TEST(gRectangle, OrthantsTileTheBox) {
   // Numbers 1..2^n select each orthant exactly once.
   const int n = 4;
   gRectangle<gDouble> box(Point({0, 0, 0, 0}), Point({1, 2, 3, 4}));
@@ -110,8 +105,7 @@ TEST(gRectangle, OrthantsTileTheBox)
   }
 }
 
-TEST(gRectangle, OrthantCountIsSixtyFourBit)
-{
+TEST(gRectangle, OrthantCountIsSixtyFourBit) {
   std::vector<double> zeros(40, 0.0), ones(40, 1.0);
   gRectangle<gDouble> wide(Point(zeros), Point(ones));
   EXPECT_EQ(wide.NumberOfOrthants(), 1L << 40);
@@ -119,8 +113,7 @@ TEST(gRectangle, OrthantCountIsSixtyFourBit)
   EXPECT_EQ(none.NumberOfOrthants(), 1);
 }
 
-TEST(gRectangle, ContainsIsTolerant)
-{
+TEST(gRectangle, ContainsIsTolerant) {
   gRectangle<gDouble> square(Point({0, 0}), Point({1, 1}));
   EXPECT_TRUE(square.Contains(Point({0.5, 0.5})));
   EXPECT_TRUE(square.Contains(Point({1, 0})));
@@ -134,4 +127,4 @@ TEST(gRectangle, ContainsIsTolerant)
 #endif
 }
 
-} // namespace
+}  // namespace

@@ -6,21 +6,20 @@
 // phc is an independent oracle found on PATH; nothing here is linked into
 // the product libraries.
 
-#ifndef TESTS_POLY_PHCDRIVER_H
-#define TESTS_POLY_PHCDRIVER_H
-
-#include <unistd.h>
+#ifndef TESTS_SUPPORT_PHC_H
+#define TESTS_SUPPORT_PHC_H
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/oracle.h"
 
 namespace rootfind {
 
@@ -34,8 +33,7 @@ using System = std::vector<Poly>;
 using Point = std::vector<double>;
 
 // p * q, gathering equal exponent vectors.
-inline Poly Times(const Poly &p, const Poly &q)
-{
+inline Poly Times(const Poly &p, const Poly &q) {
   std::map<std::vector<int>, double> sum;
   for (const Term &a : p)
     for (const Term &b : q) {
@@ -49,16 +47,14 @@ inline Poly Times(const Poly &p, const Poly &q)
 }
 
 // x_var - root over n variables (var 1-based).
-inline Poly Linear(int n, int var, double root)
-{
+inline Poly Linear(int n, int var, double root) {
   std::vector<int> zero(n, 0), unit(n, 0);
   unit[var - 1] = 1;
   return {{1.0, unit}, {-root, zero}};
 }
 
 // scale * prod_k (x1 - roots[k]).
-inline Poly FromRoots(const std::vector<double> &roots, double scale)
-{
+inline Poly FromRoots(const std::vector<double> &roots, double scale) {
   Poly p{{scale, {0}}};
   for (double r : roots) p = Times(p, Linear(1, 1, r));
   return p;
@@ -69,8 +65,7 @@ inline Poly FromRoots(const std::vector<double> &roots, double scale)
 // his first strategy: equation i says that player i's two strategies earn
 // the same against the others' mixture, a multiaffine polynomial in the
 // other players' unknowns.  Payoffs are drawn uniformly from [0, 1].
-inline System IndifferenceEquations(std::mt19937 &rng, int n)
-{
+inline System IndifferenceEquations(std::mt19937 &rng, int n) {
   std::uniform_real_distribution<double> payoff(0.0, 1.0);
   System system;
   const int profiles = 1 << (n - 1);
@@ -99,8 +94,7 @@ inline System IndifferenceEquations(std::mt19937 &rng, int n)
 }
 
 // p(x), in plain double.
-inline double Evaluate(const Poly &p, const Point &x)
-{
+inline double Evaluate(const Poly &p, const Point &x) {
   double sum = 0.0;
   for (const Term &t : p) {
     double v = t.coef;
@@ -115,8 +109,7 @@ inline double Evaluate(const Poly &p, const Point &x)
 // root.  The weights of an indifference equation sum to 1, so for a game
 // this adds one amount to every payoff difference of a player: the result
 // is again the system of a game, now with an equilibrium at x.
-inline System Planted(System system, const Point &x)
-{
+inline System Planted(System system, const Point &x) {
   for (Poly &p : system) {
     const double value = Evaluate(p, x);
     p.push_back({-value, std::vector<int>(x.size(), 0)});
@@ -124,8 +117,7 @@ inline System Planted(System system, const Point &x)
   return system;
 }
 
-inline Point RandomInteriorPoint(std::mt19937 &rng, int n)
-{
+inline Point RandomInteriorPoint(std::mt19937 &rng, int n) {
   std::uniform_real_distribution<double> where(0.05, 0.95);
   Point x(n);
   for (double &v : x) v = where(rng);
@@ -133,18 +125,16 @@ inline Point RandomInteriorPoint(std::mt19937 &rng, int n)
 }
 
 // Two random bilinear equations c0 + c1 x1 + c2 x2 + c3 x1 x2 = 0.
-inline System RandomBilinear(std::mt19937 &rng)
-{
+inline System RandomBilinear(std::mt19937 &rng) {
   std::uniform_real_distribution<double> coef(-1.0, 1.0);
   System system;
   for (int i = 0; i < 2; i++)
-    system.push_back({{coef(rng), {0, 0}}, {coef(rng), {1, 0}}, {coef(rng), {0, 1}},
-                      {coef(rng), {1, 1}}});
+    system.push_back(
+        {{coef(rng), {0, 0}}, {coef(rng), {1, 0}}, {coef(rng), {0, 1}}, {coef(rng), {1, 1}}});
   return system;
 }
 
-inline std::string PhcText(const System &system, int n)
-{
+inline std::string PhcText(const System &system, int n) {
   std::ostringstream out;
   out << system.size();
   if (static_cast<int>(system.size()) != n) out << " " << n;
@@ -171,27 +161,26 @@ inline std::string PhcText(const System &system, int n)
 
 // What phc reported for a system.
 struct PhcResult {
-  bool ran = false;       // phc ran and its output could be read
-  int failures = 0;       // paths phc reports as failed
+  bool ran = false;  // phc ran and its output could be read
+  int failures = 0;  // paths phc reports as failed
   std::vector<Point> real_roots_in_box;
 };
 
 // Runs `phc -b` on the system in a fresh temporary directory and keeps the
 // solutions whose imaginary parts are all below 1e-8 and whose real parts
 // lie in the box [lo, hi]^n widened by `slack`.
-inline PhcResult RunPhc(const System &system, int n, double lo, double hi, double slack = 1e-9)
-{
+inline PhcResult RunPhc(const System &system, int n, double lo, double hi, double slack = 1e-9) {
   PhcResult result;
-  char dir[] = "/tmp/zem-phc-XXXXXX";
-  if (mkdtemp(dir) == nullptr) return result;
-  const std::string base(dir);
+  const oracle::ScratchDir scratch("zem-phc-");
+  if (scratch.Path().empty()) return result;
   {
-    std::ofstream in(base + "/input");
+    std::ofstream in(scratch.File("input"));
     in << PhcText(system, n);
   }
-  const std::string command = "cd " + base + " && phc -b input output </dev/null >/dev/null 2>&1";
+  const std::string command =
+      "cd '" + scratch.Path() + "' && phc -b input output </dev/null >/dev/null 2>&1";
   const int rc = std::system(command.c_str());
-  std::ifstream out(base + "/output");
+  std::ifstream out(scratch.File("output"));
   if (rc == 0 && out) {
     std::string line;
     bool inSolutions = false;
@@ -219,16 +208,9 @@ inline PhcResult RunPhc(const System &system, int n, double lo, double hi, doubl
     }
     result.ran = true;
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(base, ignored);
   return result;
 }
 
-inline bool PhcAvailable()
-{
-  return std::system("command -v phc >/dev/null 2>&1") == 0;
-}
+}  // namespace rootfind
 
-} // namespace rootfind
-
-#endif // TESTS_POLY_PHCDRIVER_H
+#endif  // TESTS_SUPPORT_PHC_H
