@@ -400,9 +400,8 @@ TEST(PathGuard, ALongPathOfDistinctBasesPasses) {
   // for the column labels n+1.. : every basis on the way is new.
   PathGuard guard;
   const int n = 2000;
-  for (int k = 1; k <= n; k++) guard.Pivoted(k, -k);
-  for (int k = 1; k <= n; k++) guard.Pivoted(n + k, k);
-  SUCCEED();
+  for (int k = 1; k <= n; k++) EXPECT_NO_THROW(guard.Pivoted(k, -k)) << "pivot " << k;
+  for (int k = 1; k <= n; k++) EXPECT_NO_THROW(guard.Pivoted(n + k, k)) << "pivot " << n + k;
 }
 
 }  // namespace
