@@ -150,6 +150,50 @@ inline std::string Broken(const FullEfg &e, bool sorted = true) {
   return "";
 }
 
+// "" when a and b are the same game: title, comment, players, the tree
+// with node names and outcomes, sets with names, actions and chance
+// probabilities, and outcomes with names and payoffs (precision included);
+// otherwise what differs first. With doubleValues off, two doubles count as
+// equal whatever their values (for games read back from rounded decimals).
+inline std::string SameGame(const FullEfg &a, const FullEfg &b, bool doubleValues = true) {
+  auto same = [doubleValues](const gNumber &x, const gNumber &y) {
+    if (!doubleValues && x.Precision() == precDOUBLE && y.Precision() == precDOUBLE) return true;
+    return x == y;
+  };
+  if (a.GetTitle() != b.GetTitle()) return "title";
+  if (a.Comment() != b.Comment()) return "comment";
+  if (a.NumPlayers() != b.NumPlayers()) return "number of players";
+  if (Shape(a) != Shape(b)) return "tree: " + Shape(a) + " vs " + Shape(b);
+  for (int i = 0; i <= a.NumPlayers(); ++i) {
+    const EFPlayer *p = i == 0 ? a.Chance() : a.Players()[i];
+    const EFPlayer *q = i == 0 ? b.Chance() : b.Players()[i];
+    if (p->GetName() != q->GetName()) return "player name";
+    if (p->NumInfosets() != q->NumInfosets()) return "number of sets";
+    for (int j = 1; j <= p->NumInfosets(); ++j) {
+      const Infoset *s = p->GetInfoset(j), *t = q->GetInfoset(j);
+      if (s->GetName() != t->GetName()) return "set name";
+      if (s->NumActions() != t->NumActions()) return "number of actions";
+      for (int k = 1; k <= s->NumActions(); ++k) {
+        if (s->GetAction(k)->GetName() != t->GetAction(k)->GetName()) return "action name";
+        if (!same(a.ChanceProb(s, k), b.ChanceProb(t, k))) return "chance probability";
+      }
+    }
+  }
+  std::vector<Node *> pa, pb;
+  FullEfg::Preorder(a.RootNode(), pa);
+  FullEfg::Preorder(b.RootNode(), pb);
+  for (size_t i = 0; i < pa.size(); ++i)
+    if (pa[i]->GetName() != pb[i]->GetName()) return "node name";
+  if (a.NumOutcomes() != b.NumOutcomes()) return "number of outcomes";
+  for (int i = 1; i <= a.NumOutcomes(); ++i) {
+    const EFOutcome *o = a.Outcomes()[i], *u = b.Outcomes()[i];
+    if (o->GetName() != u->GetName()) return "outcome name";
+    for (int j = 1; j <= o->Payoffs().Length(); ++j)
+      if (!same(o->Payoffs()[j], u->Payoffs()[j])) return "payoffs";
+  }
+  return "";
+}
+
 }  // namespace efgtest
 
 #endif  // TESTS_GAMES_EFG_FIXTURES_H
