@@ -6,3 +6,7 @@
 #include "language/portion.h"
 
 void zemDeleteGame(void *, bool) noexcept {}
+
+const void *zemGameElementOf(const Portion &) { return nullptr; }
+
+bool zemGameValuesEqual(const Portion &, const Portion &) { return false; }
