@@ -209,6 +209,11 @@ const void *zemGameElementOf(const Portion &value);
 // type (the same Spec): the same element object, or equal supports, bases
 // or solutions. False for games and for any other type.
 bool zemGameValuesEqual(const Portion &a, const Portion &b);
+// Assignment in place between two values of one game, game-element,
+// support or basis type (the same Spec): lhs takes rhs's element or game,
+// or a new copy of its support or basis, through SetValue. False, with
+// nothing changed, for any other type.
+bool zemAssignGameValue(Portion &lhs, const Portion &rhs);
 
 // ---------------------------------------------------------------- inline
 
