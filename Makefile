@@ -93,13 +93,10 @@ test-asan: deps-oracles build-asan
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
+# zem, the terminal program, in the current folder (which may hold a
+# zemini.zem start-up script).
 run: build
-	@if [ -x $(BUILD)/bin/zem ]; then \
-	  exec $(BUILD)/bin/zem; \
-	else \
-	  echo "zem is not built yet: the interpreter and its console are still to come."; \
-	  echo "The foundation libraries and their tests are built; see README.md for the status."; \
-	fi
+	@exec $(BUILD)/bin/zem
 
 # The benchmarks race the same oracles the tests use.
 bench: deps-bench deps-oracles build

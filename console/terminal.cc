@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "language/zemstatus.h"
@@ -262,6 +263,9 @@ void gTerminal::Translate(unsigned char byte) {
 
 void gTerminal::Write(gConsoleChannel channel, const char *text, size_t len) {
   const int fd = channel == gConsoleChannel::Error ? err : out;
+  // Whatever the C library holds for the same descriptors goes first.
+  std::fflush(stdout);
+  std::fflush(stderr);
   const bool tty = isatty(fd) != 0;
   std::string buf;
   buf.reserve(len + 8);
