@@ -22,11 +22,11 @@
 #include "poly/expvect.h"
 #include "poly/gpolylst.h"
 #include "poly/gspace.h"
-#include "support/phc.h"
-#include "support/requiretool.h"
 #include "poly/quiksolv.h"
 #include "poly/rectangl.h"
 #include "poly/termorder.h"
+#include "support/phc.h"
+#include "support/requiretool.h"
 #include "support/teststatus.h"
 
 namespace {
@@ -136,9 +136,7 @@ void Compare(const System &system, int n, const std::string &label, Tally &tally
 
 class QuikSolvOracle : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ZEM_REQUIRE_TOOL("phc", "phcpack");
-  }
+  void SetUp() override { ZEM_REQUIRE_TOOL("phc", "phcpack"); }
   static void ExpectMostCompared(const Tally &tally) {
     RecordProperty("compared", tally.compared);
     RecordProperty("skipped", tally.skipped);
