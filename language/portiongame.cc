@@ -1,6 +1,4 @@
-// The hooks between the values and the game model: deleting the games whose
-// last value has gone, and the element kinds of list searches, equality and
-// assignment.
+// Deletion of the games whose last value has gone.
 
 #include "foundation/garray.h"
 #include "games/efg.h"
@@ -13,9 +11,3 @@ void zemDeleteGame(void *game, bool isEfg) noexcept {
   else
     delete static_cast<Nfg *>(game);
 }
-
-const void *zemGameElementOf(const Portion &) { return nullptr; }
-
-bool zemGameValuesEqual(const Portion &, const Portion &) { return false; }
-
-bool zemAssignGameValue(Portion &, const Portion &) { return false; }
