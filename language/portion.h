@@ -37,6 +37,7 @@
 // every block comes from the global allocator.
 
 #include <cstddef>
+#include <type_traits>
 
 #include "foundation/gnumber.h"
 #include "foundation/gpool.h"
@@ -184,10 +185,35 @@ class Portion {
 
 // Calls value->Output(out).
 gOutput &operator<<(gOutput &out, Portion *value);
+// The same for every kind of stream and value pointer, so that writing a
+// value to a derived stream (gout, a gStringOutput) picks this over the
+// stream's own pointer output.
+template <class Out, class P>
+  requires std::is_base_of_v<gOutput, Out> && std::is_base_of_v<Portion, P>
+Out &operator<<(Out &out, P *value) {
+  value->Output(out);
+  return out;
+}
 
-// Deletes a game whose last value has gone. Defined with the game model's
-// classes in view, so that each form is deleted through its own destructor.
+// The hooks into the game model, defined with the game-element values.
+//
+// Deletes a game whose last value has gone, each form through its own
+// destructor.
 void zemDeleteGame(void *game, bool isEfg) noexcept;
+// For a value of one of the kinds that game edits can invalidate (EFSUPPORT,
+// EFBASIS, EFPLAYER, INFOSET, NODE, ACTION, EFOUTCOME, NFOUTCOME, NFPLAYER,
+// STRATEGY, NFSUPPORT), the element, support or basis object it holds;
+// null for any other value.
+const void *zemGameElementOf(const Portion &value);
+// Equality of two values of one game-element, support, basis or solution
+// type (the same Spec): the same element object, or equal supports, bases
+// or solutions. False for games and for any other type.
+bool zemGameValuesEqual(const Portion &a, const Portion &b);
+// Assignment in place between two values of one game, game-element,
+// support or basis type (the same Spec): lhs takes rhs's element or game,
+// or a new copy of its support or basis, through SetValue. False, with
+// nothing changed, for any other type.
+bool zemAssignGameValue(Portion &lhs, const Portion &rhs);
 
 // ---------------------------------------------------------------- inline
 

@@ -6,3 +6,9 @@
 #include "language/portion.h"
 
 void zemDeleteGame(void *, bool) noexcept {}
+
+const void *zemGameElementOf(const Portion &) { return nullptr; }
+
+bool zemGameValuesEqual(const Portion &, const Portion &) { return false; }
+
+bool zemAssignGameValue(Portion &, const Portion &) { return false; }
