@@ -2,8 +2,9 @@
 // one statement.
 
 #include "console/zemapp.h"
+#include "foundation/gstream.h"
 #include "language/jorvel.h"
 
-Jorvel *CWinEditApp::CreateMachine() { return nullptr; }
+Jorvel *CWinEditApp::CreateMachine() { return new Jorvel(gin, gout, gerr); }
 
 void CWinEditApp::Execute(const gText &, const gText &, int, const gText &) {}
