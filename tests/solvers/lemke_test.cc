@@ -90,7 +90,9 @@ TEST(Lemke, AgreesWithLrsnash) {
         LemkeRun exact = Lemke(*game, 1, stopAfter), approx = Lemke(*game, 0, stopAfter);
         ASSERT_GE(exact.solutions.Length(), 1);
         ASSERT_EQ(exact.solutions.Length(), approx.solutions.Length());
-        if (stopAfter == 1) EXPECT_EQ(exact.solutions.Length(), 1);
+        if (stopAfter == 1) {
+          EXPECT_EQ(exact.solutions.Length(), 1);
+        }
         for (int k = 1; k <= exact.solutions.Length(); k++) {
           bool listed = false, near = false;
           for (const auto &e : eq) {
