@@ -13,6 +13,10 @@
 
 namespace {
 
+// Polls allowed to one complementary path (one per pivot), far above what
+// these need, so that a path that never ends fails at once.
+constexpr int kPollBudget = 10000;
+
 template <class T>
 gVector<T> BasicValues(const Tableau<T> &t) {
   gVector<T> v(t.MinRow(), t.MaxRow());
@@ -267,7 +271,7 @@ TYPED_TEST(LTableauTest, LCPPathSolvesLinearComplementarityProblems) {
   for (int trial = 0; trial < 40; trial++) {
     const int n = 1 + trial % 6;
     SCOPED_TRACE(testing::Message() << "trial " << trial << ", n = " << n);
-    TestStatus status;
+    TestStatus status(kPollBudget);
     LcpRun<T> run = SolveLcp<T>(n, rng, status);
     gVector<T> w = run.M * run.z + run.q;
     for (int i = 1; i <= n; i++) {

@@ -31,6 +31,10 @@
 
 namespace {
 
+// Polls allowed to one search (one per box), far above what these need, so
+// that a search that never ends fails at once with the budget's message.
+constexpr int kPollBudget = 200000;
+
 using namespace rootfind;
 
 constexpr double kAgreement = 1e-6;
@@ -45,7 +49,7 @@ std::vector<Point> QuikSolvRoots(const System &system, int n) {
       poly += gPoly<gDouble>(&space, exp_vect(&space, t.exps.data()), gDouble(t.coef), &order);
     list += poly;
   }
-  TestStatus status;
+  TestStatus status(kPollBudget);
   QuikSolv<gDouble> solver(list, status);
   gVector<gDouble> lo(n), hi(n);
   lo = gDouble(0.0);
