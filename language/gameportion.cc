@@ -1,6 +1,8 @@
 #include "language/gameportion.h"
 
+#include "games/efbasis.h"
 #include "games/efg.h"
+#include "games/efsupport.h"
 #include "games/mixedsol.h"
 #include "games/nfg.h"
 #include "games/nfsupport.h"
@@ -123,6 +125,17 @@ struct RepTraits<NFSupport> {
   static Nfg *GameOf(const NFSupport *x) { return &x->Game(); }
   static void Write(gOutput &out, const NFSupport *x) {
     out << "(NfSupport) " << static_cast<const void *>(x);
+    if (x) out << " " << *x;
+  }
+};
+
+template <>
+struct RepTraits<EFSupport> {
+  static constexpr PortionType type = porEFSUPPORT;
+  static constexpr const char *text = "(EfSupport)";
+  static Efg *GameOf(const EFSupport *x) { return const_cast<Efg *>(&x->Game()); }
+  static void Write(gOutput &out, const EFSupport *x) {
+    out << "(EfSupport) " << static_cast<const void *>(x);
     if (x) out << " " << *x;
   }
 };
@@ -301,7 +314,67 @@ Portion *gRepPortion<Derived, T>::RefCopy() const {
 }
 
 template class gRepPortion<NfSupportPortion, NFSupport>;
+template class gRepPortion<EfSupportPortion, EFSupport>;
 template class gRepPortion<MixedPortion, MixedSolution>;
+
+EfSupportPortion::EfSupportPortion(EFSupport *support)
+    : gRepPortion<EfSupportPortion, EFSupport>(support) {}
+
+EfSupportPortion::EfSupportPortion(const EFSupport &support)
+    : gRepPortion<EfSupportPortion, EFSupport>(new EFSupport(support)) {}
+
+// ---------------------------------------------------------------- basis
+
+namespace {
+
+Efg *GameOfBasis(const EFBasis *b) { return b ? const_cast<Efg *>(&b->Game()) : nullptr; }
+
+}  // namespace
+
+EfBasisPortion::EfBasisPortion(EFBasis *basis) : gCellPortion<EFBasis *>(basis) {
+  try {
+    SetGame(GameOfBasis(basis));
+  } catch (...) {
+    delete basis;
+    cell->value = nullptr;
+    throw;
+  }
+}
+
+EfBasisPortion::EfBasisPortion(const EfBasisPortion &source, bool reference)
+    : gCellPortion<EFBasis *>(source, reference) {}
+
+EfBasisPortion::~EfBasisPortion() {
+  // The cell itself goes in the base destructor, after the last holder.
+  if (cell->count == 1) {
+    delete cell->value;
+    cell->value = nullptr;
+  }
+}
+
+void EfBasisPortion::SetValue(EFBasis *x) {
+  if (x == cell->value) return;
+  if (IsReference()) {
+    Portion *referent = Referent();
+    if (referent != this) {
+      static_cast<EfBasisPortion *>(referent)->SetValue(x);
+      return;
+    }
+  }
+  delete cell->value;
+  cell->value = x;
+  if (!IsReference()) SetGame(GameOfBasis(x));
+}
+
+void EfBasisPortion::Output(gOutput &out) const {
+  Portion::Output(out);
+  out << "(EfBasis) " << static_cast<const void *>(cell->value);
+  if (cell->value) out << " " << *cell->value;
+}
+
+Portion *EfBasisPortion::ValCopy() const {
+  return new EfBasisPortion(cell->value ? new EFBasis(*cell->value) : nullptr);
+}
 
 NfSupportPortion::NfSupportPortion(NFSupport *support)
     : gRepPortion<NfSupportPortion, NFSupport>(support) {}
@@ -333,6 +406,10 @@ const void *zemGameElementOf(const Portion &value) {
       return static_cast<const StrategyPortion &>(value).Value();
     case porNFSUPPORT:
       return &static_cast<const NfSupportPortion &>(value).Value();
+    case porEFSUPPORT:
+      return &static_cast<const EfSupportPortion &>(value).Value();
+    case porEFBASIS:
+      return &static_cast<const EfBasisPortion &>(value).Value();
     default:
       return nullptr;
   }
@@ -343,6 +420,12 @@ bool zemGameValuesEqual(const Portion &a, const Portion &b) {
     case porNFSUPPORT:
       return static_cast<const NfSupportPortion &>(a).Value() ==
              static_cast<const NfSupportPortion &>(b).Value();
+    case porEFSUPPORT:
+      return static_cast<const EfSupportPortion &>(a).Value() ==
+             static_cast<const EfSupportPortion &>(b).Value();
+    case porEFBASIS:
+      return static_cast<const EfBasisPortion &>(a).Value() ==
+             static_cast<const EfBasisPortion &>(b).Value();
     case porMIXED:
       return static_cast<const MixedPortion &>(a).Value() ==
              static_cast<const MixedPortion &>(b).Value();
@@ -391,6 +474,14 @@ bool zemAssignGameValue(Portion &lhs, const Portion &rhs) {
     case porNFSUPPORT:
       static_cast<NfSupportPortion &>(lhs).SetValue(
           new NFSupport(static_cast<const NfSupportPortion &>(rhs).Value()));
+      return true;
+    case porEFSUPPORT:
+      static_cast<EfSupportPortion &>(lhs).SetValue(
+          new EFSupport(static_cast<const EfSupportPortion &>(rhs).Value()));
+      return true;
+    case porEFBASIS:
+      static_cast<EfBasisPortion &>(lhs).SetValue(
+          new EFBasis(static_cast<const EfBasisPortion &>(rhs).Value()));
       return true;
     default:
       return false;

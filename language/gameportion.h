@@ -32,6 +32,8 @@ class Strategy;
 class NFOutcome;
 class NFSupport;
 class MixedSolution;
+class EFSupport;
+class EFBasis;
 class FullEfg;
 class EFPlayer;
 class Infoset;
@@ -144,6 +146,18 @@ class NfSupportPortion : public gRepPortion<NfSupportPortion, NFSupport>,
       : gRepPortion<NfSupportPortion, NFSupport>(source, reference) {}
 };
 
+// (EfSupport) address and the support.
+class EfSupportPortion : public gRepPortion<EfSupportPortion, EFSupport>,
+                         public gPooled<EfSupportPortion> {
+ public:
+  // Owns support.
+  explicit EfSupportPortion(EFSupport *support);
+  // Owns a new copy of support.
+  explicit EfSupportPortion(const EFSupport &support);
+  EfSupportPortion(const EfSupportPortion &source, bool reference)
+      : gRepPortion<EfSupportPortion, EFSupport>(source, reference) {}
+};
+
 // (Mixed) and the profile, one "{ ... }" per player, under the solution
 // names and info settings.
 class MixedPortion : public gRepPortion<MixedPortion, MixedSolution>,
@@ -154,6 +168,27 @@ class MixedPortion : public gRepPortion<MixedPortion, MixedSolution>,
       : gRepPortion<MixedPortion, MixedSolution>(solution) {}
   MixedPortion(const MixedPortion &source, bool reference)
       : gRepPortion<MixedPortion, MixedSolution>(source, reference) {}
+};
+
+// (EfBasis) address and the basis. The basis lives in a cell shared by the
+// value and its reference copies and goes with the last of them; ValCopy
+// copies the basis.
+class EfBasisPortion : public gCellPortion<EFBasis *>, public gPooled<EfBasisPortion> {
+ public:
+  // Owns basis.
+  explicit EfBasisPortion(EFBasis *basis);
+  EfBasisPortion(const EfBasisPortion &source, bool reference);
+  ~EfBasisPortion() override;
+
+  EFBasis &Value() const { return *cell->value; }
+  // Replaces the basis by x, owned from now on; the old one is deleted.
+  void SetValue(EFBasis *x);
+
+  PortionSpec Spec() const override { return PortionSpec(porEFBASIS); }
+  void Output(gOutput &out) const override;
+  gText OutputString() const override { return "(EfBasis)"; }
+  Portion *ValCopy() const override;
+  Portion *RefCopy() const override { return new EfBasisPortion(*this, true); }
 };
 
 #endif  // LANGUAGE_GAMEPORTION_H

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "games/efg.h"
+#include "games/efsupport.h"
 #include "games/nfg.h"
 #include "games/nfsupport.h"
 #include "language/gameportion.h"
@@ -139,6 +140,11 @@ ListPortion *ArrayToList(const gList<Node *> &nodes) {
 ListPortion *ArrayToList(const gList<NFSupport> &supports) {
   return IndexedToList(supports, 1, supports.Length(),
                        [](const NFSupport &s) { return new NfSupportPortion(s); });
+}
+
+ListPortion *ArrayToList(const gList<EFSupport> &supports) {
+  return IndexedToList(supports, 1, supports.Length(),
+                       [](const EFSupport &s) { return new EfSupportPortion(s); });
 }
 
 ListPortion *ArrayToList(const gDPVector<double> &values) { return ShapedToList(values); }

@@ -31,6 +31,7 @@ class NFPlayer;
 class NFOutcome;
 class Strategy;
 class NFSupport;
+class EFSupport;
 
 ListPortion *ArrayToList(const gArray<double> &values);
 ListPortion *ArrayToList(const gArray<gRational> &values);
@@ -46,6 +47,7 @@ ListPortion *ArrayToList(const gArray<Strategy *> &strategies);
 ListPortion *ArrayToList(const gList<Node *> &nodes);
 // Each element owns a new copy of its support.
 ListPortion *ArrayToList(const gList<NFSupport> &supports);
+ListPortion *ArrayToList(const gList<EFSupport> &supports);
 ListPortion *ArrayToList(const gDPVector<double> &values);
 ListPortion *ArrayToList(const gDPVector<gRational> &values);
 ListPortion *ArrayToList(const gDPVector<gNumber> &values);

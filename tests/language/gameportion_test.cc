@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "games/efbasis.h"
 #include "games/efg.h"
+#include "games/efsupport.h"
 #include "games/mixed.h"
 #include "games/mixedsol.h"
 #include "games/nfg.h"
@@ -302,6 +304,56 @@ TEST_F(GameValueTest, ListSearchesOverEveryKind) {
   NodePortion a(e->RootNode()), b(e->RootNode()->GetChild(1));
   bool found = false;
   EXPECT_FALSE(PortionEqual(&a, &b, found));
+}
+
+TEST_F(GameValueTest, ExtensiveSupportsAndBases) {
+  FullEfg *e = Tree();
+  auto *support = new EfSupportPortion(EFSupport(*e));
+  auto *basis = new EfBasisPortion(new EFBasis(*e));
+  EfgPortion *game = new EfgPortion(e);
+  EXPECT_TRUE(support->GameIsEfg());
+  EXPECT_EQ(Jorvel::GameRefCount(static_cast<Efg *>(e)), 3);
+  delete game;  // the support and the basis keep the game
+
+  // A value copy of a support shares it; of a basis copies it.
+  std::unique_ptr<EfSupportPortion> scopy(static_cast<EfSupportPortion *>(support->ValCopy()));
+  EXPECT_EQ(&scopy->Value(), &support->Value());
+  std::unique_ptr<EfBasisPortion> bcopy(static_cast<EfBasisPortion *>(basis->ValCopy()));
+  EXPECT_NE(&bcopy->Value(), &basis->Value());
+  bool found = false;
+  EXPECT_TRUE(PortionEqual(bcopy.get(), basis, found));
+  EXPECT_TRUE(PortionEqual(scopy.get(), support, found));
+  bcopy.reset();
+  EXPECT_EQ(basis->Value().NumNodes(1, 1), 1);  // the source's basis is intact
+
+  ExpectPrinted(*support, "\\(EfSupport\\) " + addr + " [^]*");
+  ExpectPrinted(*basis, "\\(EfBasis\\) " + addr + " [^]*");
+  EXPECT_EQ(Str(support->OutputString()), "(EfSupport)");
+  EXPECT_EQ(Str(basis->OutputString()), "(EfBasis)");
+
+  for (Portion *v : {static_cast<Portion *>(support), static_cast<Portion *>(basis)}) {
+    ListPortion l;
+    l.Append(v->ValCopy());
+    const void *held = v == support ? static_cast<const void *>(&support->Value())
+                                    : static_cast<const void *>(&basis->Value());
+    EXPECT_EQ(l.MatchGameElement(held), v == support);  // a basis copy is another basis
+    EXPECT_TRUE(l.BelongsToGame(static_cast<Efg *>(e)));
+  }
+
+  // A reference copy of a basis outliving its value: the basis lives on
+  // with the cell, and goes with the last holder.
+  std::unique_ptr<EfBasisPortion> bref(static_cast<EfBasisPortion *>(basis->RefCopy()));
+  EXPECT_TRUE(zemAssignGameValue(*bref, EfBasisPortion(new EFBasis(*e))));
+  delete basis;
+  EXPECT_EQ(bref->Value().NumNodes(1, 1), 1);
+  bref->SetValue(new EFBasis(*e));
+  std::unique_ptr<EfSupportPortion> sref(static_cast<EfSupportPortion *>(support->RefCopy()));
+  EXPECT_TRUE(zemAssignGameValue(*sref, *scopy));
+  EXPECT_NE(&support->Value(), &scopy->Value());
+  delete support;
+  scopy.reset();
+  sref.reset();
+  bref.reset();  // the last values: the game goes (sanitizer build)
 }
 
 TEST_F(GameValueTest, AssignmentOfElements) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "games/efg.h"
+#include "games/efsupport.h"
 #include "games/nfg.h"
 #include "games/nfsupport.h"
 #include "language/gameportion.h"
@@ -162,6 +163,11 @@ TEST(ArrayToList, GameElementsKeepTheirGame) {
   std::unique_ptr<ListPortion> players(ArrayToList(e->Players()));
   EXPECT_EQ(players->Length(), 1);
   EXPECT_EQ(Jorvel::GameRefCount(static_cast<Efg *>(e)), 5);
+  gList<EFSupport> efsupports;
+  efsupports.Append(EFSupport(*e));
+  std::unique_ptr<ListPortion> efl(ArrayToList(efsupports));
+  EXPECT_TRUE(efl->Spec() == PortionSpec(porEFSUPPORT, 1));
+  efl.reset();
   l.reset();
   actions.reset();
   players.reset();  // the last values: the game goes (sanitizer build)
