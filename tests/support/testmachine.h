@@ -19,6 +19,7 @@
 //   Nodes[] =: LIST(NODE): an untyped empty list; NoNodes[l->LIST(NODE)]
 //   NullNum[], NullNode[], TakeNum[x->NUMBER*], TakeNode[x->NODE*]
 //   Nothing[]: returns null; Fail[]: raises an index error
+//   Inspect[]: runs testmachine::Inspect
 //   Kind[x, y]: "int" over INTEGER, "num" over NUMBER
 //   Show[x]: writes any value or list (not listable) and a line break
 //   Game[n->INTEGER]: a value of test game n; Same[a->NFG, b->NFG] with the
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "foundation/garray.h"
@@ -137,6 +139,13 @@ inline Portion *Show(Portion **a) {
   return new BoolPortion(true);
 }
 
+// What Inspect[] runs: a test's look at the machine from inside a call.
+inline std::function<void()> Inspect;
+inline Portion *RunInspect(Portion **) {
+  if (Inspect) Inspect();
+  return new BoolPortion(true);
+}
+
 inline void RegisterTestFunctions(Jorvel &m) {
   struct Row {
     const char *prototype;
@@ -172,6 +181,7 @@ inline void RegisterTestFunctions(Jorvel &m) {
       {"Kind[x->NUMBER, y->NUMBER] =: TEXT", KindNum, sigLISTABLE},
       {"Show[x->ANYTYPE*] =: BOOLEAN", Show, 0},
       {"Show[x->NLIST(ANYTYPE*)] =: BOOLEAN", Show, 0},
+      {"Inspect[] =: BOOLEAN", RunInspect, 0},
   };
   for (const Row &r : rows) m.AddFunction(new zemFunction(r.prototype, r.handler, r.flags));
 
@@ -195,6 +205,7 @@ class TestMachineTest : public ::testing::Test {
     gzemStatus.Reset();
   }
   ~TestMachineTest() override {
+    testmachine::Inspect = nullptr;
     gJorvel = previous;
     gzemStatus.Reset();
   }
