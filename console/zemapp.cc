@@ -9,6 +9,7 @@
 #include "console/progpath.h"
 #include "foundation/gmath.h"
 #include "foundation/gstream.h"
+#include "language/jorvel.h"
 #include "language/progdir.h"
 #include "language/zemstatus.h"
 
