@@ -1,7 +1,10 @@
 #include "solvers/enummixed.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "foundation/gwatch.h"
@@ -51,8 +54,14 @@ template <class T>
 struct Vertex {
   const BFS<T> *basis;
   std::vector<T> coordinate, slack;
-  std::vector<std::uint64_t> support, slackSupport;  // nonzero bits (exact test)
+  // Bits of the entries that are nonzero (exact), or above 1e-6 in
+  // magnitude (double: two such entries give a product beyond 1e-12, so a
+  // pair with both bits set fails the test for certain).
+  std::vector<std::uint64_t> support, slackSupport;
 };
+
+bool Marked(double x) { return x > 1e-6 || x < -1e-6; }
+bool Marked(const gRational &x) { return x != gRational(0); }
 
 template <class T>
 Vertex<T> Densify(const BFS<T> &basis, int n, int m) {
@@ -64,21 +73,36 @@ Vertex<T> Densify(const BFS<T> &basis, int n, int m) {
   for (int r = 1; r <= m; r++)
     if (basis.HasKey(-r)) v.slack[r] = basis(-r);
   for (int k = 1; k <= n; k++)
-    if (v.coordinate[k] != T(0)) v.support[k / 64] |= std::uint64_t(1) << (k % 64);
+    if (Marked(v.coordinate[k])) v.support[k / 64] |= std::uint64_t(1) << (k % 64);
   for (int r = 1; r <= m; r++)
-    if (v.slack[r] != T(0)) v.slackSupport[r / 64] |= std::uint64_t(1) << (r % 64);
+    if (Marked(v.slack[r])) v.slackSupport[r / 64] |= std::uint64_t(1) << (r % 64);
   return v;
 }
 
-// The vertices of a list with repeated points dropped (first kept).
+double AsDouble(double x) { return x; }
+double AsDouble(const gRational &x) { return x.ToDouble(); }
+
+// The vertices of a list with repeated points dropped (first kept). Kept
+// points are indexed by a weighted sum of their coordinates: points equal
+// within eps in every coordinate have keys within eps times the sum of the
+// weights, so only kept points in that window need the full comparison.
 template <class T>
 std::vector<Vertex<T>> DistinctVertices(const gList<BFS<T>> &list, int n, int m, const T &eps) {
+  std::vector<double> weight(n + 1);
+  double totalWeight = 0;
+  for (int c = 1; c <= n; c++) totalWeight += weight[c] = 1.0 + 0.618034 * c - int(0.618034 * c);
+  const double window = 4.0 * (AsDouble(eps) + 1e-15) * totalWeight;
   std::vector<Vertex<T>> kept;
+  std::multimap<double, int> index;  // key -> position in kept
   kept.reserve(list.Length());
   for (int k = 1; k <= list.Length(); k++) {
     Vertex<T> v = Densify(list[k], n, m);
+    double key = 0;
+    for (int c = 1; c <= n; c++) key += weight[c] * AsDouble(v.coordinate[c]);
     bool repeated = false;
-    for (const Vertex<T> &w : kept) {
+    for (auto it = index.lower_bound(key - window); it != index.end() && it->first <= key + window;
+         ++it) {
+      const Vertex<T> &w = kept[it->second];
       bool same = true;
       for (int c = 1; c <= n && same; c++) same = Same(v.coordinate[c], w.coordinate[c], eps);
       if (same) {
@@ -86,10 +110,79 @@ std::vector<Vertex<T>> DistinctVertices(const gList<BFS<T>> &list, int n, int m,
         break;
       }
     }
-    if (!repeated) kept.push_back(std::move(v));
+    if (repeated) continue;
+    index.emplace(key, static_cast<int>(kept.size()));
+    kept.push_back(std::move(v));
   }
   return kept;
 }
+
+int Count(const std::vector<std::uint64_t> &bits) {
+  int n = 0;
+  for (std::uint64_t w : bits) n += __builtin_popcountll(w);
+  return n;
+}
+
+// The pattern of a vertex's marked entries over its coordinates and then
+// its slacks, one bit each (the coordinate bits of one polytope line up
+// with the slack bits of the other).
+std::vector<std::uint64_t> Pattern(const std::vector<std::uint64_t> &first, int n,
+                                   const std::vector<std::uint64_t> &second, int m) {
+  std::vector<std::uint64_t> key((n + m + 64) / 64, 0);
+  auto bit = [](const std::vector<std::uint64_t> &v, int k) { return (v[k / 64] >> (k % 64)) & 1; };
+  for (int k = 1; k <= n; k++)
+    if (bit(first, k)) key[(k - 1) / 64] |= std::uint64_t(1) << ((k - 1) % 64);
+  for (int r = 1; r <= m; r++)
+    if (bit(second, r)) key[(n + r - 1) / 64] |= std::uint64_t(1) << ((n + r - 1) % 64);
+  return key;
+}
+
+// The vertices of P1 that may pair with a vertex of P2, in index order.
+// A vertex of the q-dimensional P1 has at least q tight constraints among
+// its p + q, so at most p marked entries; call it full with exactly p. For
+// a full X of P2 (q marked entries), a full Y can only pass the mask test
+// when its marked pattern is exactly the complement of X's, so full
+// vertices are found by pattern; the others are always candidates. A
+// vertex X that is not full is tried against every vertex.
+template <class T>
+class PairIndex {
+ public:
+  PairIndex(const std::vector<Vertex<T>> &P1, int p, int q) : p_(p), q_(q), all_(P1.size()) {
+    for (size_t k = 1; k < P1.size(); k++) {
+      all_[k] = static_cast<int>(k);
+      if (Count(P1[k].support) + Count(P1[k].slackSupport) == p)
+        byPattern_[Pattern(P1[k].support, q, P1[k].slackSupport, p)].push_back(static_cast<int>(k));
+      else
+        rest_.push_back(static_cast<int>(k));
+    }
+    all_.erase(all_.begin());
+  }
+
+  // Positions (0-based, ascending) of the P1 vertices X may pair with.
+  const std::vector<int> &Candidates(const Vertex<T> &X) {
+    if (Count(X.support) + Count(X.slackSupport) != q_) return all_;
+    // The complement of X's pattern, laid out as P1's: coordinates 1..q are
+    // free where X's slack is unmarked, slacks 1..p where X's weight is.
+    std::vector<std::uint64_t> key((q_ + p_ + 64) / 64, 0);
+    auto bit = [](const std::vector<std::uint64_t> &v, int k) { return (v[k / 64] >> (k % 64)) & 1; };
+    for (int j = 1; j <= q_; j++)
+      if (!bit(X.slackSupport, j)) key[(j - 1) / 64] |= std::uint64_t(1) << ((j - 1) % 64);
+    for (int i = 1; i <= p_; i++)
+      if (!bit(X.support, i)) key[(q_ + i - 1) / 64] |= std::uint64_t(1) << ((q_ + i - 1) % 64);
+    merged_.clear();
+    auto found = byPattern_.find(key);
+    const std::vector<int> *match = found == byPattern_.end() ? nullptr : &found->second;
+    if (!match) return rest_;
+    std::merge(match->begin(), match->end(), rest_.begin(), rest_.end(),
+               std::back_inserter(merged_));
+    return merged_;
+  }
+
+ private:
+  int p_, q_;
+  std::vector<int> all_, rest_, merged_;
+  std::map<std::vector<std::uint64_t>, std::vector<int>> byPattern_;
+};
 
 bool Disjoint(const std::vector<std::uint64_t> &a, const std::vector<std::uint64_t> &b) {
   for (size_t w = 0; w < a.size(); w++)
@@ -99,6 +192,7 @@ bool Disjoint(const std::vector<std::uint64_t> &a, const std::vector<std::uint64
 
 // X from P2 (player 1's weights, player 2's slacks), Y from P1.
 bool Complementary(const Vertex<double> &X, const Vertex<double> &Y, int p, int q, double eps) {
+  if (!Disjoint(X.support, Y.slackSupport) || !Disjoint(Y.support, X.slackSupport)) return false;
   for (int i = 1; i <= p; i++)
     if (!Negligible(X.coordinate[i] * Y.slack[i], eps)) return false;
   for (int j = 1; j <= q; j++)
@@ -171,15 +265,17 @@ int EnumModule<T>::Solve() {
   if (params.traceLevel >= 2) trace << "\n v1 = " << v1 << ", v2 = " << v2 << "\n" << v2 << " " << v1 << "\n";
 
   std::vector<int> number1(v1 + 1, 0), number2(v2 + 1, 0);
+  PairIndex<T> index(P1, p, q);
   auto full = [&] { return params.stopAfter != 0 && solutions.Length() >= params.stopAfter; };
   for (int k2 = 2; k2 <= v2; k2++) {
     if (full()) break;
     status.Get();
     status.SetProgress(static_cast<double>(k2 - 2) / v2);
     const Vertex<T> &X = P2[k2 - 1];
-    for (int k1 = 2; k1 <= v1; k1++) {
+    for (int position : index.Candidates(X)) {
       if (full()) break;
-      const Vertex<T> &Y = P1[k1 - 1];
+      const int k1 = position + 1;
+      const Vertex<T> &Y = P1[position];
       if (!Complementary(X, Y, p, q, eps)) continue;
 
       MixedProfile<T> profile(support);
