@@ -29,6 +29,7 @@ CWinEditApp::CWinEditApp(gCmdLineInput &input, const char *argv0)
 }
 
 CWinEditApp::~CWinEditApp() {
+  if (gJorvel == machine) gJorvel = nullptr;
   delete machine;
   gSetMathErrorHook(nullptr);
 }

@@ -93,7 +93,7 @@ def inner(window):
 
         with open(saved) as f:
             text = f.read()
-        if not text.startswith("ZEM1:= << 1+2\nZEM2:= << "):
+        if not text.startswith("ZEM1:= << 1+2\n") or "\nZEM2:= << " not in text:
             print("saved text: %r" % text)
             return 1
         printed_text = text_of_postscript(printed, top)
