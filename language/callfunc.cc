@@ -31,11 +31,12 @@ gText TypeText(const Portion *v) {
   return PortionSpecToText(spec);
 }
 
-// Integral numbers, and lists of NUMBER whose every number is integral.
-bool IsIntegral(const Portion *v) {
-  if (auto *n = dynamic_cast<const NumberPortion *>(v)) return n->Value().IsInteger();
-  if (auto *l = dynamic_cast<const ListPortion *>(v)) return l->IsInteger();
-  return false;
+// Integral numbers, and lists of NUMBER whose every number is integral;
+// spec is the value's own.
+bool IsIntegral(const Portion *v, const PortionSpec &spec) {
+  if (spec.Type != porNUMBER) return false;
+  if (spec.Depth == 0) return static_cast<const NumberPortion *>(v)->Value().IsInteger();
+  return static_cast<const ListPortion *>(v)->IsInteger();
 }
 
 CallFuncObj *activeCalls = nullptr;
@@ -54,9 +55,9 @@ int ArgumentFit(const Portion *v, const PortionSpec &D, bool listable, bool forR
   int grade = 2;
   if (S.Type == porNUMBER && D.Type == porINTEGER) {
     // A NULL number never fits INTEGER; an integral one does.
-    if (!nullValued && IsIntegral(v)) S.Type = porINTEGER;
+    if (!nullValued && IsIntegral(v, S)) S.Type = porINTEGER;
   } else if (S.Type == porNUMBER && D.Type == porNUMBER) {
-    if (!nullValued && IsIntegral(v))
+    if (!nullValued && IsIntegral(v, S))
       grade = 1;
     else if (nullValued && !forReturn)
       grade = 0;
