@@ -75,6 +75,12 @@ class LPTableau : public Tableau<T> {
   void Pivot(int outrow, int col) override;
   void Refactor() override;
 
+  // The reverse pivots by their defining formulas, in T, solving with the
+  // basis afresh for every label and candidate row: the reference the fast
+  // ReversePivots must equal pivot for pivot. Costly; debug builds compare
+  // the two at every call, and the tests call it directly.
+  void FormulaReversePivots(std::vector<std::pair<int, int>> &moves);
+
  private:
   void ConstraintColumn(int label, gVector<T> &out) const;
   // r . A_k, with r a row of B^-1.
@@ -86,9 +92,6 @@ class LPTableau : public Tableau<T> {
   // Recomputes integerCost from the stored costs (exact tableau only).
   void SetIntegerCosts();
 
-  // The reverse pivots by their defining formulas, in T, solving with the
-  // basis afresh for every label and candidate row.
-  void FormulaReversePivots(std::vector<std::pair<int, int>> &moves);
   // The same decisions taken faster: in double the same operations with
   // each label's reduced cost computed once; in exact arithmetic in
   // integers, from the integer tableau.

@@ -387,6 +387,8 @@ void LPTableau<T>::ExactReversePivots(std::vector<std::pair<int, int>> &moves) {
 template bool LPTableau<double>::IsReversePivot(int, int);
 template void LPTableau<double>::ReversePivots(gList<gArray<int>> &);
 template void LPTableau<double>::ReversePivots(std::vector<std::pair<int, int>> &);
+template void LPTableau<double>::FormulaReversePivots(std::vector<std::pair<int, int>> &);
 template bool LPTableau<gRational>::IsReversePivot(int, int);
 template void LPTableau<gRational>::ReversePivots(gList<gArray<int>> &);
 template void LPTableau<gRational>::ReversePivots(std::vector<std::pair<int, int>> &);
+template void LPTableau<gRational>::FormulaReversePivots(std::vector<std::pair<int, int>> &);

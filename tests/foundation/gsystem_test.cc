@@ -1,5 +1,6 @@
 #include "foundation/gsystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,20 +117,42 @@ TEST(System, ShellWithoutCommandRunsTheInterpreter) {
   std::remove(comspecScript.c_str());
 }
 
+// Opens a FIFO for writing once a reader has it open, writes one line and
+// closes it; false when no reader came before the deadline.
+bool ReleaseThroughFifo(const std::string &fifo) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) {
+      const bool written = write(fd, "go\n", 3) == 3;
+      close(fd);
+      return written;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 TEST(System, SpawnStartsWithoutWaitingAndReapsTheChild) {
   const std::string marker = TempPath("zem spawn marker");  // a blank inside
+  const std::string fifo = TempPath("zem_spawn_fifo");
   std::remove(marker.c_str());
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The child waits for the test to release it through the FIFO, so it is
+  // still running, with no marker yet, however slowly it was started.
   const std::string script =
-      WriteScript(TempPath("zem_spawn.sh"), "sleep 0.2; echo done > \"$1\"");
+      WriteScript(TempPath("zem_spawn.sh"), "read line < \"$2\"; echo done > \"$1\"");
 
   gStringOutput err;
   {
     gRedirect r(gerr, err);
-    ASSERT_EQ(System::Spawn((script + " \"" + marker + "\"").c_str()), 0);
+    ASSERT_EQ(System::Spawn((script + " \"" + marker + "\" \"" + fifo + "\"").c_str()), 0);
   }
   EXPECT_EQ(std::string(err.Text()), "");
-  EXPECT_FALSE(Exists(marker));  // still sleeping: Spawn did not wait
+  EXPECT_FALSE(Exists(marker));  // still waiting: Spawn did not wait
   EXPECT_EQ(System::ReapSpawned(), 1);
+  ASSERT_TRUE(ReleaseThroughFifo(fifo));
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (System::ReapSpawned() > 0 && std::chrono::steady_clock::now() < deadline)
@@ -137,6 +160,7 @@ TEST(System, SpawnStartsWithoutWaitingAndReapsTheChild) {
   EXPECT_EQ(System::ReapSpawned(), 0);
   EXPECT_TRUE(Exists(marker));
   std::remove(marker.c_str());
+  std::remove(fifo.c_str());
   std::remove(script.c_str());
 }
 

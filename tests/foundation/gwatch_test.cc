@@ -55,9 +55,15 @@ TEST(gWatch, StoppedWatchKeepsItsReading) {
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(w.Elapsed(), reading);
 
-  // Restarting measures afresh from the new start.
+  // Restarting measures afresh from the new start: no more than the time
+  // seen around the restart (the watch counts whole milliseconds, hence one
+  // of slack), whatever the machine's load.
+  const auto before = std::chrono::steady_clock::now();
   w.Start();
-  EXPECT_LT(w.Elapsed(), reading);
+  const double fresh = w.Elapsed();
+  const double around =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+  EXPECT_LE(fresh, around + 0.001);
 }
 
 }  // namespace

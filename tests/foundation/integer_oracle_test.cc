@@ -61,7 +61,7 @@ class Source {
   std::mt19937_64 rng_{7};
 };
 
-// The quotient as a double, built the way gInteger's Ratio is specified:
+// The quotient as a double, computed the way gInteger::Ratio computes it:
 // the truncated quotient bit by bit, then the remainder's fraction to the
 // double's precision. An independent rendering of the same rule on mpz.
 double ReferenceRatio(const mpz_class& x, const mpz_class& y) {

@@ -17,11 +17,14 @@ namespace {
 
 using Q = gRational;
 
-// Solves with the trace of AllOptimalBFS (if any) kept off the real gout.
+// A solve within a budget of polls (the solver polls once per pivot and
+// once per phase), so that a solver that cycles fails in moments.
+constexpr int kPollBudget = 10000;
+
 template <class T>
 struct Solved {
   Solved(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c, int nequals)
-      : lp(A, b, c, nequals, status) {}
+      : status(kPollBudget), lp(A, b, c, nequals, status) {}
   TestStatus status;
   LPSolve<T> lp;
 };
@@ -186,7 +189,11 @@ TEST(LPSolveExact, TinyReducedCostEnters) {
 }
 
 // Beale's program cycles under the largest-coefficient rule with the lowest
-// row on ties; the solver must still reach the optimum 1/20.
+// row on ties; the solver must still reach the optimum 5/4 (x1 = x3 = 1).
+// Once the cycle is seen the smallest-index rule decides both the entering
+// label and, among tied rows, the leaving one (the lowest variable index);
+// the pivot count the user sees depends on that exit rule (in double the
+// tolerance lets more rows tie than in exact arithmetic).
 TYPED_TEST(LPSolveTest, DegenerateCyclingProgramTerminates) {
   using T = TypeParam;
   gMatrix<T> A(3, 4);
@@ -211,7 +218,66 @@ TYPED_TEST(LPSolveTest, DegenerateCyclingProgramTerminates) {
   Solved<T> s(A, b, c, 0);
   ASSERT_TRUE(s.lp.IsFeasible() && s.lp.IsBounded());
   EXPECT_NEAR(AsDouble(s.lp.OptimumCost()), 1.25, 1e-12);
-  EXPECT_LT(s.lp.NumPivots(), 50);
+  EXPECT_EQ(s.lp.NumPivots(), (std::is_same_v<T, Q> ? 6 : 12));
+  BFS<T> bfs;
+  s.lp.OptimumBFS(bfs);
+  EXPECT_EQ(AsDouble(bfs(1)), 1.0);
+  EXPECT_EQ(AsDouble(bfs(3)), 1.0);
+}
+
+// The ratio test's rule among rows tied within the tolerance: the first
+// row leaves. It decides the optimal basis, which row's slack stays basic
+// (at 0) and so which row carries the dual value; a zero-sum game solver
+// reads the other player's strategy from those duals.
+TEST(LPSolveDouble, LeavingRowTieWithinTheTolerance) {
+  struct Case {
+    const char *what;
+    std::vector<std::vector<double>> A;
+    std::vector<double> b, c;
+    int dualRow;            // the row whose slack leaves and carries the dual
+    std::vector<double> x;  // the optimal point
+  };
+  const std::vector<Case> cases = {
+      {"x1 <= 1 twice", {{1}, {1}}, {1, 1}, {1}, 1, {1}},
+      {"x1 + x2 <= 1 twice", {{1, 1}, {1, 1}}, {1, 1}, {1, 1}, 1, {1, 0}},
+      {"three equal rows", {{2}, {2}, {2}}, {2, 2, 2}, {1}, 1, {1}},
+      {"the first ratio larger within 1e-8", {{1}, {1}}, {1 + 5e-9, 1}, {1}, 1, {1 + 5e-9}},
+      {"the first ratio smaller within 1e-8", {{1}, {1}}, {1, 1 + 5e-9}, {1}, 1, {1}},
+      {"the second ratio smaller beyond 1e-8", {{1}, {1}}, {1 + 2e-8, 1}, {1}, 2, {1}},
+  };
+  for (const Case &k : cases) {
+    const int m = static_cast<int>(k.A.size()), n = static_cast<int>(k.c.size());
+    gMatrix<double> A(m, n);
+    gVector<double> b(1, m), c(1, n);
+    for (int i = 1; i <= m; i++) {
+      b[i] = k.b[i - 1];
+      for (int j = 1; j <= n; j++) A(i, j) = k.A[i - 1][j - 1];
+    }
+    for (int j = 1; j <= n; j++) c[j] = k.c[j - 1];
+    Solved<double> s(A, b, c, 0);
+    ASSERT_TRUE(s.lp.IsFeasible() && s.lp.IsBounded()) << k.what;
+    EXPECT_EQ(s.lp.NumPivots(), 1) << k.what;
+    for (int j = 1; j <= n; j++) EXPECT_NEAR(s.lp.OptimumVector()[j], k.x[j - 1], 1e-12) << k.what;
+    BFS<double> bfs;
+    s.lp.OptimumBFS(bfs);
+    // The other rows keep their slacks basic (at b_i less the leaving row's
+    // b); only the leaving row has a dual, the objective's coefficient over
+    // the row's.
+    const int out = k.dualRow;
+    const double slack = k.b[out - 1] / k.A[out - 1][0];
+    for (int i = 1; i <= m; i++) {
+      const double value = s.lp.OptimumVector()[n + i];
+      if (i == out) {
+        EXPECT_EQ(value, 0.0) << k.what << ", slack of row " << i;
+        ASSERT_TRUE(bfs.HasKey(-i)) << k.what << ", dual of row " << i;
+        EXPECT_NEAR(bfs(-i), k.c[0] / k.A[i - 1][0], 1e-12) << k.what << ", dual of row " << i;
+      } else {
+        EXPECT_NEAR(value, k.b[i - 1] - k.A[i - 1][0] * slack, 1e-12)
+            << k.what << ", slack of row " << i;
+        EXPECT_FALSE(bfs.HasKey(-i)) << k.what << ", row " << i << " has a dual";
+      }
+    }
+  }
 }
 
 TYPED_TEST(LPSolveTest, StatusPollsAndProgress) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -248,6 +250,60 @@ TYPED_TEST(LPTableauTest, DegenerateSearchOnASmallPolytope) {
   }
   EXPECT_EQ(origins, 2);
   EXPECT_EQ(points, (std::set<std::vector<double>>{{0, 0}, {0, -1}, {-0.5, -0.5}}));
+}
+
+// The fast reverse-pivot test against its defining formulas at every node
+// of the search tree over random polytopes {y >= 0, A y <= 1}, entries 1..9
+// or from two or three values (so that ties and degenerate vertices abound).
+// Debug builds compare the two inside ReversePivots as well; this runs the
+// comparison in every build.
+TYPED_TEST(LPTableauTest, FastReversePivotsEqualTheFormulas) {
+  using T = TypeParam;
+  struct Node {
+    std::unique_ptr<LPTableau<T>> tab;
+    std::vector<std::pair<int, int>> moves;
+    std::size_t next = 0;
+  };
+  std::mt19937 rng(20240611u);
+  int nodes = 0;
+  for (int trial = 0; trial < 60; trial++) {
+    const int m = 2 + static_cast<int>(rng() % 5), n = 2 + static_cast<int>(rng() % 5);
+    const int values = trial % 3 == 0 ? 9 : (trial % 3 == 1 ? 3 : 2);
+    gMatrix<T> A(m, n);
+    for (int i = 1; i <= m; i++)
+      for (int j = 1; j <= n; j++) A(i, j) = T(1 + static_cast<int>(rng() % values));
+    gVector<T> b(1, m), costs(1, n);
+    b = T(-1);
+    costs = T(1);
+
+    // Depth first with an explicit stack; a frame's tableau is the parent of
+    // the copies above it, so frames are popped from the top only.
+    std::vector<Node> stack;
+    auto visit = [&](std::unique_ptr<LPTableau<T>> tab) {
+      Node node{std::move(tab), {}, 0};
+      std::vector<std::pair<int, int>> formula;
+      node.tab->ReversePivots(node.moves);
+      node.tab->FormulaReversePivots(formula);
+      EXPECT_EQ(node.moves, formula) << m << "x" << n << " polytope, trial " << trial;
+      nodes++;
+      stack.push_back(std::move(node));
+    };
+    auto root = std::make_unique<LPTableau<T>>(A, b);
+    root->SetCost(costs);
+    visit(std::move(root));
+    while (!stack.empty()) {
+      Node &last = stack.back();
+      if (last.next == last.moves.size()) {
+        stack.pop_back();
+        continue;
+      }
+      const auto [row, label] = last.moves[last.next++];
+      auto child = std::make_unique<LPTableau<T>>(*last.tab);
+      child->Pivot(row, label);
+      visit(std::move(child));
+    }
+  }
+  EXPECT_GT(nodes, 500);
 }
 
 TYPED_TEST(LPTableauTest, ReversePivotTestsOnTheDegenerateRow) {

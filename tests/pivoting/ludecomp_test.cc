@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "foundation/gsmatrix.h"
+#include "foundation/rational.h"
 #include "pivoting/tableau.h"
 
 namespace {
@@ -170,6 +172,33 @@ TEST(LUdecomp, RowExchangeOnAPermutationBasis) {
   t.Solve(b, out);
   EXPECT_EQ(out[1], 3);
   EXPECT_EQ(out[2], 5);
+}
+
+// Partial pivoting takes the first of the rows of largest magnitude. The
+// first column of this basis holds -3 and 3: eliminating with row 1 gives
+// every entry of B^-1 exactly in double, eliminating with row 2 rounds some
+// of them, so the tie rule shows in the solves.
+TEST(LUdecomp, PivotTieTakesTheFirstRow) {
+  const int entries[3][3] = {{-3, -2, 0}, {3, -3, -3}, {0, 2, -2}};
+  gMatrix<double> A(3, 3);
+  gSquareMatrix<gRational> exact(3);
+  for (int i = 1; i <= 3; i++)
+    for (int j = 1; j <= 3; j++) {
+      A(i, j) = entries[i - 1][j - 1];
+      exact(i, j) = gRational(entries[i - 1][j - 1]);
+    }
+  const gSquareMatrix<gRational> inverse = exact.Inverse();
+  gVector<double> b(1, 3);
+  b = 1.0;
+  Tableau<double> t(A, b);
+  for (int k = 1; k <= 3; k++) t.Pivot(k, k);
+  t.Refactor();
+  gVector<double> column(1, 3);
+  for (int k = 1; k <= 3; k++) {
+    t.SolveColumn(-k, column);  // B^-1 e_k: row i holds label i
+    for (int i = 1; i <= 3; i++)
+      EXPECT_EQ(column[i], inverse(i, k).ToDouble()) << "B^-1 at (" << i << ", " << k << ")";
+  }
 }
 
 // Reads the update count of a tableau's factors.
