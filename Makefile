@@ -9,14 +9,15 @@
 #            glpsol, phc, python3 with NumPy, SciPy and networkx, ghostscript)
 #   bench:   Google Benchmark
 #   fuzz:    clang with libFuzzer and its sanitizer runtimes
-#   window:  wxWidgets and a virtual display, for the window programs
+#   window:  wxWidgets, a virtual display and the screenshot and document
+#            tools of their tests, for the window programs
 # ccache is used when present and never required.
 BUILD_DEBS  := cmake ninja-build g++ make libgtest-dev libgmp-dev
 ORACLE_DEBS := lrslib glpk-utils phcpack python3-numpy python3-scipy python3-networkx \
                ghostscript
 BENCH_DEBS  := libbenchmark-dev
 FUZZ_DEBS   := clang libclang-rt-14-dev
-WINDOW_DEBS := libwxgtk3.2-dev xvfb
+WINDOW_DEBS := libwxgtk3.2-dev xvfb xauth imagemagick poppler-utils
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan

@@ -73,18 +73,24 @@ void Portion::ReleaseGame() noexcept {
 
 void Portion::SetGame(Nfg *g) {
   if (g == game) return;
+  // The new count is found first: should its entry fail to be made,
+  // nothing has changed.
+  int *count = g ? &Jorvel::GameRefCount(g) : nullptr;
   ReleaseGame();
   game = g;
   gameIsEfg = false;
-  if (g) ++Jorvel::GameRefCount(g);
+  if (count) ++*count;
 }
 
 void Portion::SetGame(Efg *g) {
   if (g == game) return;
+  // The new count is found first: should its entry fail to be made,
+  // nothing has changed.
+  int *count = g ? &Jorvel::GameRefCount(g) : nullptr;
   ReleaseGame();
   game = g;
   gameIsEfg = true;
-  if (g) ++Jorvel::GameRefCount(g);
+  if (count) ++*count;
 }
 
 gOutput &operator<<(gOutput &out, Portion *value) {

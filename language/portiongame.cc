@@ -1,14 +1,13 @@
 // Deletion of the games whose last value has gone.
-//
-// The game model's classes come with the games library; until a value can
-// carry one of its games there is nothing to delete.
 
+#include "foundation/garray.h"
+#include "games/efg.h"
+#include "games/nfg.h"
 #include "language/portion.h"
 
-void zemDeleteGame(void *, bool) noexcept {}
-
-const void *zemGameElementOf(const Portion &) { return nullptr; }
-
-bool zemGameValuesEqual(const Portion &, const Portion &) { return false; }
-
-bool zemAssignGameValue(Portion &, const Portion &) { return false; }
+void zemDeleteGame(void *game, bool isEfg) noexcept {
+  if (isEfg)
+    delete static_cast<Efg *>(game);
+  else
+    delete static_cast<Nfg *>(game);
+}

@@ -1,5 +1,7 @@
 #include "pivoting/basis.h"
 
+#include "foundation/gstream.h"
+
 gText Basis::BadIndex::Message() const { return "Bad index in Basis"; }
 
 Basis::Basis(int firstRow, int lastRow, int firstCol, int lastCol)

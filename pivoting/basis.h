@@ -20,8 +20,9 @@
 
 #include "foundation/garray.h"
 #include "foundation/gblock.h"
-#include "foundation/gstream.h"
 #include "foundation/gtext.h"
+
+class gOutput;
 
 class Basis {
  public:

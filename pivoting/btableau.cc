@@ -1,7 +1,9 @@
 #include "pivoting/btableau.h"
 
 #include "foundation/gmisc.h"
+#include "foundation/gstream.h"
 #include "foundation/rational.h"
+#include "pivoting/tolerance.h"
 
 template <class T>
 gText BaseTableau<T>::BadPivot::Message() const {
@@ -27,8 +29,8 @@ TableauInterface<T>::TableauInterface(const gMatrix<T> &A_, const gArray<int> &a
       solution(A_.MinRow(), A_.MaxRow()),
       pivotCount(0),
       artificial(A_.MaxCol() + 1, A_.MaxCol() + art.Length()) {
-  ::Epsilon(eps1, 5);
-  ::Epsilon(eps2, 8);
+  ::Epsilon(eps1, kCoarseToleranceDigits);
+  ::Epsilon(eps2, kFineToleranceDigits);
   for (int i = 1; i <= art.Length(); i++) artificial[A_.MaxCol() + i] = art[art.First() + i - 1];
   CheckShapes();
 }

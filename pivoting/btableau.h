@@ -22,11 +22,12 @@
 #include "foundation/garray.h"
 #include "foundation/gblock.h"
 #include "foundation/gmatrix.h"
-#include "foundation/gstream.h"
 #include "foundation/gtext.h"
 #include "foundation/gvector.h"
 #include "pivoting/basis.h"
 #include "pivoting/bfs.h"
+
+class gOutput;
 
 template <class T>
 class BaseTableau {

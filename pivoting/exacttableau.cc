@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/gstream.h"
 #include "pivoting/tableau.h"
 
 gText Tableau<gRational>::BadDenom::Message() const { return "Bad Denominator in Tableau"; }

@@ -26,11 +26,12 @@
 #include "foundation/garray.h"
 #include "foundation/gblock.h"
 #include "foundation/gmatrix.h"
-#include "foundation/gstream.h"
 #include "foundation/gvector.h"
 #include "foundation/integer.h"
 #include "foundation/rational.h"
 #include "pivoting/btableau.h"
+
+class gOutput;
 
 template <>
 class Tableau<gRational> : public TableauInterface<gRational> {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/gstream.h"
 #include "foundation/rational.h"
 #include "pivoting/pathguard.h"
 

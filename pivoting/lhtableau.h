@@ -21,11 +21,12 @@
 // Instantiated for double and gRational.
 
 #include "foundation/gmatrix.h"
-#include "foundation/gstream.h"
 #include "foundation/gvector.h"
 #include "pivoting/bfs.h"
 #include "pivoting/btableau.h"
 #include "pivoting/ltableau.h"
+
+class gOutput;
 
 template <class T>
 class LHTableau : public BaseTableau<T> {

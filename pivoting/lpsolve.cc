@@ -6,9 +6,16 @@
 #include "foundation/gmisc.h"
 #include "foundation/gstream.h"
 #include "foundation/rational.h"
+#include "pivoting/tolerance.h"
 #include "pivoting/vertenum.h"
 
 namespace {
+
+// The ratio test prefers steps below kLargeStep: a step that long is taken
+// only when no row allows a shorter one. kNoStep stands for "this row sets
+// no limit".
+constexpr long kLargeStep = 100000000;  // 1e8
+constexpr long kNoStep = 1000000000;     // 1e9
 
 // 0 - x rather than -x, so that a double zero stays +0.
 template <class T>
@@ -65,8 +72,8 @@ LPSolve<T>::LPSolve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &
       enteringColumn(1, b.Length()),
       status(s),
       smallestIndexRule(false) {
-  ::Epsilon(eps1, 5);
-  ::Epsilon(eps2, 8);
+  ::Epsilon(eps1, kCoarseToleranceDigits);
+  ::Epsilon(eps2, kFineToleranceDigits);
   // Checked before anything is built, so that sizes that disagree never
   // reach the tableau's own dimension errors.
   if (!WellFormed(A, b, c, neq)) {
@@ -258,13 +265,13 @@ int LPSolve<T>::Enter() {
 }
 
 // The ratio test over the rows and the entering variable's own bound. Steps
-// of 1e8 or more are not chosen in the first pass (the lowest row within
+// of kLargeStep or more are not chosen in the first pass (the lowest row within
 // eps2 of the smallest step wins); when only such steps exist, the smallest
 // of them is taken. Only a step that nothing limits leaves the program
 // unbounded.
 template <class T>
 int LPSolve<T>::Exit(int in) {
-  const T large(100000000), none(1000000000);
+  const T large(kLargeStep), none(kNoStep);
   step = large;
   int chosen = 0, chosenIndex = 0;
   bool limited = false;
@@ -371,13 +378,24 @@ template <class T>
 gList<BFS<T>> *LPSolve<T>::AllOptimalBFS() {
   auto list = std::make_unique<gList<BFS<T>>>();
   if (!wellFormed || !feasible || !bounded) return list.release();
-  LPTableau<T> &tab = *tableau;
+  OptimalFace face;
+  BlockLabelsOffTheFace(face);
+  FaceInFreeCoordinates(face);
+  KeepFixedBasicsAtZero(face);
+  EnumerateFace(face, *list);
+  return list.release();
+}
 
+// Blocks, in the optimal tableau, every nonbasic label that leaves the
+// optimal face (negative reduced cost, or fixed) and keeps the others as the
+// face's free labels, writing the costs and one line per label on gout.
+template <class T>
+void LPSolve<T>::BlockLabelsOffTheFace(OptimalFace &face) {
+  LPTableau<T> &tab = *tableau;
   const gVector<T> cost = tab.GetCost(), unitCost = tab.GetUnitCost();
   gout << "\nc: " << cost << "\nuc: " << unitCost;
   tab.BasisVector(basicValues);
-  std::vector<int> freeLabels;
-  auto list1 = [&](const char *kind, int label) {
+  auto classify = [&](const char *kind, int label) {
     const T rc = tab.RelativeCost(label);
     const int row = tab.Find(label);
     gout << kind << label << " cost: " << rc << " label: " << (row != 0 ? tab.Label(row) : 0)
@@ -387,42 +405,53 @@ gList<BFS<T>> *LPSolve<T>::AllOptimalBFS() {
       tab.Block(label);
       gout << " mark";
     } else {
-      freeLabels.push_back(label);
+      face.freeLabels.push_back(label);
     }
   };
-  for (int j = cost.First(); j <= cost.Last(); j++) list1("\ncol: ", j);
-  for (int i = unitCost.First(); i <= unitCost.Last(); i++) list1("\nrow: ", -i);
+  for (int j = cost.First(); j <= cost.Last(); j++) classify("\ncol: ", j);
+  for (int i = unitCost.First(); i <= unitCost.Last(); i++) classify("\nrow: ", -i);
+}
 
-  // The face in the coordinates of the free variables.
-  auto clean = [this](T &x) {
-    if (!std::is_same_v<T, gRational> && Magnitude(x) <= eps2) x = T(0);
-  };
-  std::vector<int> rowLabel(m + 1);
-  std::vector<T> rhs(m + 1);
+// The face's right side (the optimal basic values) and its columns B^-1 a
+// of the free labels, with double entries within eps2 of 0 set to 0.
+template <class T>
+void LPSolve<T>::FaceInFreeCoordinates(OptimalFace &face) {
+  LPTableau<T> &tab = *tableau;
+  face.rowLabel.assign(m + 1, 0);
+  face.rhs.assign(m + 1, T(0));
   for (int i = 1; i <= m; i++) {
-    rowLabel[i] = tab.Label(i);
-    rhs[i] = basicValues[i];
-    clean(rhs[i]);
+    face.rowLabel[i] = tab.Label(i);
+    face.rhs[i] = basicValues[i];
+    CleanFaceEntry(face.rhs[i]);
   }
-  std::vector<gVector<T>> columns;
-  for (int label : freeLabels) {
+  for (int label : face.freeLabels) {
     gVector<T> column(1, m);
     tab.SolveColumn(label, column);
-    for (int i = 1; i <= m; i++) clean(column[i]);
-    columns.push_back(column);
+    for (int i = 1; i <= m; i++) CleanFaceEntry(column[i]);
+    face.columns.push_back(column);
   }
-  // A fixed variable basic at the optimum (at 0) is exchanged for a free one
-  // by a degenerate pivot, so that the face keeps it at 0; where no free
-  // variable has an entry in its row it is 0 all over the face anyway.
+}
+
+template <class T>
+void LPSolve<T>::CleanFaceEntry(T &x) const {
+  if (!std::is_same_v<T, gRational> && Magnitude(x) <= eps2) x = T(0);
+}
+
+// A fixed variable basic at the optimum (at 0) is exchanged for a free one
+// by a degenerate pivot, so that the face keeps it at 0; where no free
+// variable has an entry in its row it is 0 all over the face anyway.
+template <class T>
+void LPSolve<T>::KeepFixedBasicsAtZero(OptimalFace &face) {
+  std::vector<gVector<T>> &columns = face.columns;
   for (int r = 1; r <= m; r++) {
-    if (!IsFixed(Index(rowLabel[r]))) continue;
+    if (!IsFixed(Index(face.rowLabel[r]))) continue;
     int k = -1;
     for (std::size_t q = 0; q < columns.size(); q++) {
       if (columns[q][r] == T(0)) continue;
       if (k < 0 || Magnitude(columns[q][r]) > Magnitude(columns[k][r])) k = static_cast<int>(q);
     }
     if (k < 0) continue;
-    rhs[r] = T(0);
+    face.rhs[r] = T(0);
     const T pivot = columns[k][r];
     for (std::size_t q = 0; q < columns.size(); q++) {
       if (static_cast<int>(q) == k) continue;
@@ -431,21 +460,27 @@ gList<BFS<T>> *LPSolve<T>::AllOptimalBFS() {
       for (int i = 1; i <= m; i++) {
         if (i == r) continue;
         columns[q][i] -= factor * columns[k][i];
-        clean(columns[q][i]);
+        CleanFaceEntry(columns[q][i]);
       }
       columns[q][r] = factor;
     }
-    rowLabel[r] = freeLabels[k];
+    face.rowLabel[r] = face.freeLabels[k];
     columns.erase(columns.begin() + k);
-    freeLabels.erase(freeLabels.begin() + k);
+    face.freeLabels.erase(face.freeLabels.begin() + k);
   }
+}
 
-  const int faceColumns = static_cast<int>(columns.size());
+// Enumerates the bases of the face polytope and appends each, in the
+// program's labels with the optimum's duals merged in, to list; writes the
+// listing on gout.
+template <class T>
+void LPSolve<T>::EnumerateFace(const OptimalFace &face, gList<BFS<T>> &list) {
+  const int faceColumns = static_cast<int>(face.columns.size());
   gMatrix<T> faceA(m, faceColumns);
   gVector<T> faceB(1, m);
   for (int i = 1; i <= m; i++) {
-    faceB[i] = Negated(rhs[i]);
-    for (int q = 1; q <= faceColumns; q++) faceA(i, q) = columns[q - 1][i];
+    faceB[i] = Negated(face.rhs[i]);
+    for (int q = 1; q <= faceColumns; q++) faceA(i, q) = face.columns[q - 1][i];
   }
   LPTableau<T> faceTableau(faceA, faceB);
   VertEnum<T> enumeration(faceTableau, status);
@@ -455,7 +490,7 @@ gList<BFS<T>> *LPSolve<T>::AllOptimalBFS() {
   gList<BFS<T>> duals;
   gList<gVector<T>> points;
   for (int v = 1; v <= faces.Length(); v++) {
-    const BFS<T> &face = faces[v];
+    const BFS<T> &basis = faces[v];
     BFS<T> primal(T(0)), dual(T(0));
     gVector<T> point(1, numColumns);
     point = T(0);
@@ -469,12 +504,12 @@ gList<BFS<T>> *LPSolve<T>::AllOptimalBFS() {
       if (label <= numColumns) point[label] = value;
     };
     for (int i = m; i >= 1; i--)
-      if (face.HasKey(-i)) take(rowLabel[i], Negated(face(-i)));
+      if (basis.HasKey(-i)) take(face.rowLabel[i], Negated(basis(-i)));
     for (int q = 1; q <= faceColumns; q++)
-      if (face.HasKey(q)) take(freeLabels[q - 1], Negated(face(q)));
+      if (basis.HasKey(q)) take(face.freeLabels[q - 1], Negated(basis(q)));
     for (int i = 1; i <= m; i++)
       if (!slackBasic[i]) dual.Set(-i, dualVector[i]);
-    list->Append(primal);
+    list.Append(primal);
     duals.Append(dual);
     points.Append(point);
   }
@@ -483,18 +518,17 @@ gList<BFS<T>> *LPSolve<T>::AllOptimalBFS() {
     for (int i = 1; i <= bfss.Length(); i++) gout << "\n" << i << ": " << bfss[i];
   };
   gout << "\nHere are the BFSs: \n";
-  dump(*list);
+  dump(list);
   gout << "\nHere are the Dual BFSs: \n";
   dump(duals);
   gout << "\nHere are the vertices:\n";
   for (int i = 1; i <= points.Length(); i++) gout << "\n" << i << ": " << points[i];
 
-  for (int i = 1; i <= list->Length(); i++)
+  for (int i = 1; i <= list.Length(); i++)
     for (int j = 1; j <= m; j++)
-      if (duals[i].HasKey(-j)) (*list)[i].Set(-j, duals[i](-j));
+      if (duals[i].HasKey(-j)) list[i].Set(-j, duals[i](-j));
   gout << "\nHere are the BFSs: \n";
-  dump(*list);
-  return list.release();
+  dump(list);
 }
 
 template class LPSolve<double>;

@@ -87,6 +87,24 @@ class LPSolve {
   void WatchForCycling(bool degeneratePivot);
   void ExtendedCostsToTableau();
 
+  // The stages of AllOptimalBFS, in order, on the optimal face in the
+  // coordinates of the free nonbasic variables of the optimal basis:
+  // freeLabels[q] stands for face column q + 1, rowLabel[i] for face slack
+  // -i; rhs and the columns are over rows 1..m (rhs and rowLabel entry 0
+  // unused).
+  struct OptimalFace {
+    std::vector<int> freeLabels;
+    std::vector<int> rowLabel;
+    std::vector<T> rhs;
+    std::vector<gVector<T>> columns;
+  };
+  void BlockLabelsOffTheFace(OptimalFace &face);
+  void FaceInFreeCoordinates(OptimalFace &face);
+  void KeepFixedBasicsAtZero(OptimalFace &face);
+  void EnumerateFace(const OptimalFace &face, gList<BFS<T>> &list);
+  // In double, an entry within eps2 of 0 becomes 0.
+  void CleanFaceEntry(T &x) const;
+
   int wellFormed, feasible, bounded;
   int direction;
   int n, m, nequals, numColumns;

@@ -1,5 +1,7 @@
 #include "pivoting/tableau.h"
 
+#include "foundation/gstream.h"
+
 Tableau<double>::Tableau(const gMatrix<double> &A_, const gVector<double> &b_)
     : Tableau(A_, gArray<int>(0), b_) {}
 

@@ -7,11 +7,12 @@
 
 #include "foundation/garray.h"
 #include "foundation/gmatrix.h"
-#include "foundation/gstream.h"
 #include "foundation/gvector.h"
 #include "pivoting/basis.h"
 #include "pivoting/btableau.h"
 #include "pivoting/ludecomp.h"
+
+class gOutput;
 
 template <class T>
 class Tableau;

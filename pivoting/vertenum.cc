@@ -151,8 +151,6 @@ bool VertEnum<T>::NextDegeneratePivot(Frame &f) {
 
 template <class T>
 void VertEnum<T>::Search(LPTableau<T> &root) {
-  using Kind = typename Frame::Kind;
-  using Stage = typename Frame::Stage;
   std::vector<Frame> stack;
   // A frame's copy may be the parent of the copies of the frames above it,
   // and a double tableau must outlive its copies: unwind from the top, also
@@ -163,91 +161,110 @@ void VertEnum<T>::Search(LPTableau<T> &root) {
       while (!frames.empty()) frames.pop_back();
     }
   } unwind{stack};
-  stack.emplace_back(Kind::Degenerate, &root);
+  stack.emplace_back(Frame::Kind::Degenerate, &root);
 
-  // `f` is not used after a push: the push may move the frames.
   while (!stack.empty()) {
-    Frame &f = stack.back();
-    LPTableau<T> &tab = *f.tab;
+    if (stack.back().kind == Frame::Kind::Degenerate)
+      DegenerateStep(stack);
+    else
+      ReverseStep(stack);
+  }
+}
 
-    if (f.kind == Kind::Degenerate) {
-      switch (f.stage) {
-        case Stage::Start:
-          Deeper();
-          branches[depth - 1]++;
-          if (degenerate) {
-            tab.SetRightSide(perturbedB);
-            f.copy = std::make_unique<LPTableau<T>>(tab);
-            f.copyFresh = true;
-            f.row = b.First();
-            f.label = -b.Last();
-            f.stage = Stage::Children;
-          } else {
-            f.stage = Stage::Finish;
-          }
-          break;
-        case Stage::Children:
-          if (NextDegeneratePivot(f)) {
-            branches[depth - 1]++;
-            pivots++;
-            if (!f.copyFresh) *f.copy = tab;
-            f.copyFresh = false;
-            f.copy->Pivot(f.pivotRow, f.pivotLabel);
-            LPTableau<T> *child = f.copy.get();
-            stack.emplace_back(Kind::Degenerate, child);
-          } else {
-            f.stage = Stage::Finish;
-          }
-          break;
-        case Stage::Finish:
-          tab.SetRightSide(b);
-          f.stage = Stage::Done;
-          stack.emplace_back(Kind::Reverse, &tab);
-          break;
-        case Stage::Done:
-          depth--;
-          stack.pop_back();
-          break;
+// One step of the frame on top of the stack, a degenerate one: perturb the
+// right side and copy the tableau (Start), descend through each accepted
+// degenerate pivot (Children), put the true right side back and hand the
+// basis to a reverse frame (Finish), and leave (Done). The frame is not used
+// after a push, which may move the frames.
+template <class T>
+void VertEnum<T>::DegenerateStep(std::vector<Frame> &stack) {
+  using Stage = typename Frame::Stage;
+  Frame &f = stack.back();
+  LPTableau<T> &tab = *f.tab;
+  switch (f.stage) {
+    case Stage::Start:
+      Deeper();
+      branches[depth - 1]++;
+      if (degenerate) {
+        tab.SetRightSide(perturbedB);
+        f.copy = std::make_unique<LPTableau<T>>(tab);
+        f.copyFresh = true;
+        f.row = b.First();
+        f.label = -b.Last();
+        f.stage = Stage::Children;
+      } else {
+        f.stage = Stage::Finish;
       }
-      continue;
-    }
+      break;
+    case Stage::Children:
+      if (NextDegeneratePivot(f)) {
+        branches[depth - 1]++;
+        pivots++;
+        if (!f.copyFresh) *f.copy = tab;
+        f.copyFresh = false;
+        f.copy->Pivot(f.pivotRow, f.pivotLabel);
+        LPTableau<T> *child = f.copy.get();
+        stack.emplace_back(Frame::Kind::Degenerate, child);
+      } else {
+        f.stage = Stage::Finish;
+      }
+      break;
+    case Stage::Finish:
+      tab.SetRightSide(b);
+      f.stage = Stage::Done;
+      stack.emplace_back(Frame::Kind::Reverse, &tab);
+      break;
+    case Stage::Done:
+      depth--;
+      stack.pop_back();
+      break;
+  }
+}
 
-    switch (f.stage) {
-      case Stage::Start: {
-        Deeper();
-        if (tab.IsLexMinimal()) Record(tab);
-        tab.ReversePivots(f.moves);
-        if (!f.moves.empty()) {
-          branches[depth - 1] += static_cast<long>(f.moves.size());
-          f.copy = std::make_unique<LPTableau<T>>(tab);
-          f.copyFresh = true;
-          f.stage = Stage::Children;
-        } else {
-          Report();
-          f.stage = Stage::Finish;
-        }
-        break;
+// One step of the frame on top of the stack, a reverse one: record the basis
+// if it is lexicographically minimal and find its reverse pivots (Start),
+// descend through each in turn (Children), and leave (Finish). The frame is
+// not used after a push, which may move the frames.
+template <class T>
+void VertEnum<T>::ReverseStep(std::vector<Frame> &stack) {
+  using Stage = typename Frame::Stage;
+  Frame &f = stack.back();
+  LPTableau<T> &tab = *f.tab;
+  switch (f.stage) {
+    case Stage::Start: {
+      Deeper();
+      if (tab.IsLexMinimal()) Record(tab);
+      tab.ReversePivots(f.moves);
+      if (!f.moves.empty()) {
+        branches[depth - 1] += static_cast<long>(f.moves.size());
+        f.copy = std::make_unique<LPTableau<T>>(tab);
+        f.copyFresh = true;
+        f.stage = Stage::Children;
+      } else {
+        Report();
+        f.stage = Stage::Finish;
       }
-      case Stage::Children:
-        if (f.next < f.moves.size()) {
-          const auto [row, label] = f.moves[f.next++];
-          status.Get();
-          pivots++;
-          if (!f.copyFresh) *f.copy = tab;
-          f.copyFresh = false;
-          f.copy->Pivot(row, label);
-          LPTableau<T> *child = f.copy.get();
-          stack.emplace_back(Kind::Reverse, child);
-        } else {
-          f.stage = Stage::Finish;
-        }
-        break;
-      case Stage::Finish:
-      case Stage::Done:
-        depth--;
-        stack.pop_back();
-        break;
+      break;
     }
+    case Stage::Children:
+      if (f.next < f.moves.size()) {
+        const auto [row, label] = f.moves[f.next++];
+        status.Get();
+        pivots++;
+        if (!f.copyFresh) *f.copy = tab;
+        f.copyFresh = false;
+        f.copy->Pivot(row, label);
+        LPTableau<T> *child = f.copy.get();
+        stack.emplace_back(Frame::Kind::Reverse, child);
+      } else {
+        f.stage = Stage::Finish;
+      }
+      break;
+    case Stage::Finish:
+    case Stage::Done:
+      depth--;
+      stack.pop_back();
+      break;
   }
 }
 

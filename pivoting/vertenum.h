@@ -68,6 +68,9 @@ class VertEnum {
   struct Frame;
 
   void Search(LPTableau<T> &root);
+  // One step of the degenerate or the reverse frame on top of the stack.
+  void DegenerateStep(std::vector<Frame> &stack);
+  void ReverseStep(std::vector<Frame> &stack);
   // The entry and exit bookkeeping of one call of the search.
   void Deeper();
   void Report();

@@ -7,6 +7,15 @@
 #include "foundation/gstream.h"
 #include "poly/gspace.h"
 
+namespace {
+
+// Normalized leaves a polynomial unscaled when its largest coefficient is
+// below this, the tolerance of gDouble's comparisons: such a polynomial is
+// zero to that tolerance, and scaling it would only magnify round-off.
+constexpr double kNegligibleCoefficient = gDouble::Tolerance;
+
+}  // namespace
+
 //--------------------------------------------------------------------------
 // Construction
 //--------------------------------------------------------------------------
@@ -295,7 +304,7 @@ gPoly<T> gPoly<T>::Normalized() const {
   T maxcoef(0);
   for (const gMono<T> &term : Terms) maxcoef = Max(maxcoef, Abs(term.Coef()));
 
-  const bool unscaled = maxcoef < T(1e-9);
+  const bool unscaled = maxcoef < T(kNegligibleCoefficient);
   gPoly<T> result(Space, Order);
   for (const gMono<T> &term : Terms) {
     const T coef = unscaled ? term.Coef() : term.Coef() / maxcoef;

@@ -85,7 +85,7 @@ void gTree<T>::CopyChildren(const gTreeNode<T> *from, gTreeNode<T> *to) {
 
 template <class T>
 void gTree<T>::InsertAt(const T &value, gTreeNode<T> *n) {
-  assert(n != NULL);
+  assert(n != nullptr);
   gTreeNode<T> *node = new gTreeNode<T>(value, n, n->youngest);
   if (n->youngest != nullptr)
     n->youngest->next = node;
@@ -96,7 +96,7 @@ void gTree<T>::InsertAt(const T &value, gTreeNode<T> *n) {
 
 template <class T>
 gList<gTreeNode<T> *> gTree<T>::Children(const gTreeNode<T> *n) const {
-  assert(n != NULL);
+  assert(n != nullptr);
   gList<gTreeNode<T> *> children;
   for (gTreeNode<T> *child = n->eldest; child != nullptr; child = child->next)
     children.Append(child);

@@ -36,7 +36,6 @@ gIndexOdometer::gIndexOdometer(gBlock<int> upper)
 
 gIndexOdometer::gIndexOdometer(gArray<int> lower, gArray<int> upper)
     : LowerBounds(Renumbered(lower)), UpperBounds(Renumbered(upper)), Current(lower.Length()) {
-  assert(lower.Length() == upper.Length());
   if (lower.Length() != upper.Length()) throw gArray<int>::BadIndex();
   Rewind();
 }

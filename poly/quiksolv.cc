@@ -71,8 +71,7 @@ QuikSolv<T>::QuikSolv(const gPolyList<T> &system, gStatus &status)
 //--------------------------------------------------------------------------
 
 template <class T>
-bool QuikSolv<T>::FindRoots(const gRectangle<T> &r, const int &max_iterations,
-                            const int &max_no_roots) {
+bool QuikSolv<T>::FindRoots(const gRectangle<T> &r, const int &maxIterations, const int &maxRoots) {
   if (NoEquations != System.Dmnsn())
     throw BadRequest("QuikSolv: the system has fewer polynomials than variables");
   if (r.Dmnsn() != System.Dmnsn())
@@ -85,46 +84,31 @@ bool QuikSolv<T>::FindRoots(const gRectangle<T> &r, const int &max_iterations,
   }
 
   Search search(System.Length());
-  search.maxIterations = max_iterations;
-  search.maxRoots = max_no_roots;
+  search.maxIterations = maxIterations;
+  search.maxRoots = maxRoots;
   for (int i = 1; i <= System.Length(); i++) search.precedence[i] = i;
 
   RunSearch(r, search);
 
-  if (!(search.count < max_iterations)) return false;
+  if (!(search.count < maxIterations)) return false;
   Roots = search.roots;
   return true;
 }
 
-// Depth first over the orthants 1..2^n of every box that is split, with an
-// explicit stack in place of recursion: entry k of a frame is the next
-// orthant of its box to visit.  Running out of budget ends the whole
-// search, since every box above the exhausted one would find the budget
-// spent as well.
+// Depth first over the orthants (see WalkOrthants); the top box is not
+// counted against the budget. Once enough roots are accepted no box is
+// settled any more. Running out of budget ends the whole search, since every
+// box above the exhausted one would find the budget spent as well.
 template <class T>
 void QuikSolv<T>::RunSearch(const gRectangle<T> &top, Search &search) const {
-  struct Frame {
-    gRectangle<T> box;
-    long next;
-  };
-
   if (SettleBox(top, search) || !CanSubdivide(top)) return;
-  std::vector<Frame> stack;
-  stack.push_back(Frame{top, 1});
-
-  while (!stack.empty()) {
-    Frame &frame = stack.back();
-    if (frame.next > frame.box.NumberOfOrthants()) {
-      stack.pop_back();
-      continue;
-    }
-    const long k = frame.next++;
-    if (search.maxRoots != 0 && search.found >= search.maxRoots) continue;
-    if (search.count >= search.maxIterations) return;
+  WalkOrthants(top, [&](const gRectangle<T> &orthant) {
+    if (search.maxRoots != 0 && search.found >= search.maxRoots) return BoxStep::kClose;
+    if (search.count >= search.maxIterations) return BoxStep::kStop;
     search.count++;
-    gRectangle<T> orthant = frame.box.Orthant(k);
-    if (!SettleBox(orthant, search) && CanSubdivide(orthant)) stack.push_back(Frame{orthant, 1});
-  }
+    if (SettleBox(orthant, search) || !CanSubdivide(orthant)) return BoxStep::kClose;
+    return BoxStep::kSplit;
+  });
 }
 
 template <class T>
@@ -138,19 +122,14 @@ bool QuikSolv<T>::SettleBox(const gRectangle<T> &box, Search &search) const {
   return true;
 }
 
-// The polynomial that excluded the last box is tried first on the next.
+// An equation without a zero in the box, or an inequality negative all over
+// it, excludes the box; the polynomial that excluded the last box is tried
+// first on the next.
 template <class T>
 bool QuikSolv<T>::SystemHasNoRootsIn(const gRectangle<T> &box, gArray<int> &precedence) const {
-  for (int i = 1; i <= System.Length(); i++) {
-    const int j = precedence[i];
-    const bool decisive =
-        j <= NoEquations ? Partials[j].HasNoRootIn(box) : Partials[j].EverywhereNegativeIn(box);
-    if (!decisive) continue;
-    for (int k = i; k > 1; k--) precedence[k] = precedence[k - 1];
-    precedence[1] = j;
-    return true;
-  }
-  return false;
+  return FirstDecisive(precedence, [&](int j) {
+    return j <= NoEquations ? Partials[j].HasNoRootIn(box) : Partials[j].EverywhereNegativeIn(box);
+  });
 }
 
 // A root violating an inequality is dropped; a root met again from a

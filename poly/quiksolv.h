@@ -50,14 +50,14 @@ class QuikSolv {
   QuikSolv &operator=(const QuikSolv &) = delete;
   ~QuikSolv() = default;
 
-  // Searches r for roots, visiting at most max_iterations boxes below r and
-  // stopping the search once max_no_roots roots are accepted (0: find all).
+  // Searches r for roots, visiting at most maxIterations boxes below r and
+  // stopping the search once maxRoots roots are accepted (0: find all).
   // True, with FoundRoots() replaced, when the search ended within the
   // budget; false, with FoundRoots() untouched, when the budget ran out.
   // gSignalBreak (user interrupt) and MatrixSingular (a Jacobian that cannot
   // be inverted where the search needs it) pass out, leaving FoundRoots()
   // untouched.
-  bool FindRoots(const gRectangle<T> &r, const int &max_iterations, const int &max_no_roots);
+  bool FindRoots(const gRectangle<T> &r, const int &maxIterations, const int &maxRoots);
 
   // The roots of the last successful search, in the order found.
   const gList<gVector<T>> &FoundRoots() const { return Roots; }

@@ -1,7 +1,6 @@
 #include "poly/rectangl.h"
 
 #include <cassert>
-#include <climits>
 
 #include "foundation/gdouble.h"
 
@@ -79,8 +78,7 @@ gRectangle<T> gRectangle<T>::Doubled() const {
 
 template <class T>
 long gRectangle<T>::NumberOfOrthants() const {
-  assert(Dmnsn() < 63);
-  if (Dmnsn() >= 63) return LONG_MAX;
+  if (Dmnsn() >= 63) throw TooManyOrthants();
   return 1L << Dmnsn();
 }
 

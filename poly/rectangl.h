@@ -13,12 +13,23 @@
 
 #include "foundation/garray.h"
 #include "foundation/glist.h"
+#include "foundation/gtext.h"
 #include "foundation/gvector.h"
 #include "poly/interval.h"
 
 template <class T>
 class gRectangle {
  public:
+  // Thrown by NumberOfOrthants for a box of 63 or more dimensions, whose
+  // orthants cannot be counted in a long (nor searched).
+  class TooManyOrthants : public gException {
+   public:
+    ~TooManyOrthants() override = default;
+    gText Message() const override {
+      return "gRectangle: a box of 63 or more dimensions has too many orthants";
+    }
+  };
+
   // The box between two corners with equal index ranges (asserted); each
   // side asserts lower <= upper.
   gRectangle(const gVector<T> &lower_bd, const gVector<T> &upper_bd);
@@ -37,7 +48,7 @@ class gRectangle {
   gVector<T> Center() const;
   gRectangle Doubled() const;
 
-  // 2^Dmnsn(), computed in 64 bits.
+  // 2^Dmnsn(), computed in 64 bits; TooManyOrthants from 63 dimensions up.
   long NumberOfOrthants() const;
   // Side i upper when top[i] is non-zero, lower otherwise.
   gRectangle Orthant(const gArray<int> &top) const;

@@ -17,18 +17,18 @@ int CompareDegrees(const ExponentArray &a, const ExponentArray &b) {
 }
 
 // First difference scanning positions up (1..n): true when a's exponent is
-// smaller there (or larger, with `larger_precedes`); false for equal vectors.
-bool ScanUp(const ExponentArray &a, const ExponentArray &b, bool larger_precedes) {
+// smaller there (or larger, with `largerPrecedes`); false for equal vectors.
+bool ScanUp(const ExponentArray &a, const ExponentArray &b, bool largerPrecedes) {
   if (a.size() != b.size()) throw gVector<int>::BadDim();
   for (size_t i = 0; i < a.size(); i++)
-    if (a[i] != b[i]) return larger_precedes ? a[i] > b[i] : a[i] < b[i];
+    if (a[i] != b[i]) return largerPrecedes ? a[i] > b[i] : a[i] < b[i];
   return false;
 }
 
-bool ScanDown(const ExponentArray &a, const ExponentArray &b, bool larger_precedes) {
+bool ScanDown(const ExponentArray &a, const ExponentArray &b, bool largerPrecedes) {
   if (a.size() != b.size()) throw gVector<int>::BadDim();
   for (size_t i = a.size(); i-- > 0;)
-    if (a[i] != b[i]) return larger_precedes ? a[i] > b[i] : a[i] < b[i];
+    if (a[i] != b[i]) return largerPrecedes ? a[i] > b[i] : a[i] < b[i];
   return false;
 }
 

@@ -183,6 +183,8 @@ TEST_F(Loop, StatementsRunInOrderUnderTheWaitCursor) {
   input.SetLineSource(&lines);
   RecordingApp app(input, "zem");
   ASSERT_FALSE(app.StartupFailed());
+  EXPECT_NE(app.Machine(), nullptr);
+  EXPECT_FALSE(std::string(app.ProgramPath()).empty());
   zemInterruptHandler(SIGINT);  // a Ctrl-C typed at the prompt
   EXPECT_EQ(app.Run(), 0);
   ASSERT_EQ(app.statements.size(), 3u);

@@ -90,6 +90,9 @@ def main():
             return fail(s, "edited line not echoed as expected")
         if not s.wait_for(b"ZEM2:= << "):
             return fail(s, "no second prompt")
+        # The edited text, not the keys as typed, reached the parser.
+        if b"parse error" in s.screen:
+            return fail(s, "the edited statement did not parse")
 
         # Home and PgUp are dropped whole: nothing is typed, no "~".
         s.type(b"\x1b[H\x1b[5~7\r")

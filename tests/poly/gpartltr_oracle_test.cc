@@ -26,8 +26,13 @@
 #include "poly/gspace.h"
 #include "poly/rectangl.h"
 #include "poly/termorder.h"
+#include "support/watchdog.h"
 
 namespace {
+
+// The bounds walk derivative trees and the vertex tests walk corners without
+// polling anything: a walk that never ends fails its test in seconds.
+const bool kWatched = WatchEachTest(20);
 
 struct Term {
   double coef;

@@ -11,8 +11,13 @@
 #include "poly/gpoly.h"
 #include "poly/monomial.h"
 #include "poly/polytest_util.h"
+#include "support/watchdog.h"
 
 namespace {
+
+// Products place their terms by bisection, which polls nothing: a bisection
+// that never closes fails its test in seconds.
+const bool kWatched = WatchEachTest(20);
 
 using namespace polytest;
 

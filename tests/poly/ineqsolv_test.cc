@@ -17,6 +17,10 @@
 
 namespace {
 
+// Polls allowed to one search (one per box), far above what these need, so
+// that a search that never ends fails at once with the budget's message.
+constexpr int kPollBudget = 200000;
+
 using polytest::Point;
 using polytest::Poly;
 using polytest::Term;
@@ -65,7 +69,7 @@ TEST_P(IneqSolvCases, DecidesWhetherASolutionExists) {
   gPolyList<gDouble> system(&space, &order);
   for (const auto &p : c.polys) system += Poly(space, order, p);
 
-  TestStatus status;
+  TestStatus status(kPollBudget);
   IneqSolv<gDouble> solver(system, status);
   gVector<gDouble> sample = Point(std::vector<double>(c.dim, 7.0));
   const gRectangle<gDouble> box(Point(std::vector<double>(c.dim, 0.0)),
@@ -88,7 +92,7 @@ class IneqSolvTest : public ::testing::Test {
  protected:
   gSpace space{1};
   term_order order{&space, lex};
-  TestStatus status;
+  TestStatus status{kPollBudget};
 
   gPolyList<gDouble> System(const std::vector<std::vector<Term>> &polys) {
     gPolyList<gDouble> system(&space, &order);

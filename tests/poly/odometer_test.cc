@@ -97,6 +97,8 @@ TEST(gIndexOdometer, AccessCopiesAndOutput) {
   EXPECT_FALSE(fewer.Advance());
 
   EXPECT_THROW(odometer.SetIndex(4, 1), gArray<int>::BadIndex);
+  // Bounds of different lengths: the same refusal in every build.
+  EXPECT_THROW(gIndexOdometer(gArray<int>(2), gArray<int>(3)), gArray<int>::BadIndex);
 #ifndef NDEBUG
   EXPECT_DEATH(odometer[4], "1 <= place && place <= NoIndices\\(\\)");
 #endif

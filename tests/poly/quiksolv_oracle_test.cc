@@ -22,14 +22,18 @@
 #include "poly/expvect.h"
 #include "poly/gpolylst.h"
 #include "poly/gspace.h"
-#include "support/phc.h"
-#include "support/requiretool.h"
 #include "poly/quiksolv.h"
 #include "poly/rectangl.h"
 #include "poly/termorder.h"
+#include "support/phc.h"
+#include "support/requiretool.h"
 #include "support/teststatus.h"
 
 namespace {
+
+// Polls allowed to one search (one per box), far above what these need, so
+// that a search that never ends fails at once with the budget's message.
+constexpr int kPollBudget = 200000;
 
 using namespace rootfind;
 
@@ -45,7 +49,7 @@ std::vector<Point> QuikSolvRoots(const System &system, int n) {
       poly += gPoly<gDouble>(&space, exp_vect(&space, t.exps.data()), gDouble(t.coef), &order);
     list += poly;
   }
-  TestStatus status;
+  TestStatus status(kPollBudget);
   QuikSolv<gDouble> solver(list, status);
   gVector<gDouble> lo(n), hi(n);
   lo = gDouble(0.0);
@@ -136,9 +140,7 @@ void Compare(const System &system, int n, const std::string &label, Tally &tally
 
 class QuikSolvOracle : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ZEM_REQUIRE_TOOL("phc", "phcpack");
-  }
+  void SetUp() override { ZEM_REQUIRE_TOOL("phc", "phcpack"); }
   static void ExpectMostCompared(const Tally &tally) {
     RecordProperty("compared", tally.compared);
     RecordProperty("skipped", tally.skipped);

@@ -27,11 +27,15 @@ using polytest::Poly;
 using polytest::Term;
 using Roots = std::vector<std::vector<double>>;
 
+// Polls allowed to one search (one per box), far above what these need, so
+// that a search that never ends fails at once with the budget's message.
+constexpr int kPollBudget = 200000;
+
 class QuikSolvTest : public ::testing::Test {
  protected:
   gSpace space1{1}, space2{2};
   term_order order1{&space1, lex}, order2{&space2, lex};
-  TestStatus status;
+  TestStatus status{kPollBudget};
 
   gPolyList<gDouble> System1(const std::vector<std::vector<Term>> &polys) {
     gPolyList<gDouble> system(&space1, &order1);
@@ -189,6 +193,28 @@ TEST_F(QuikSolvTest, BudgetCountsTheBoxesBelowTheTop) {
   EXPECT_EQ(solver.FoundRoots().Length(), 2);
   EXPECT_TRUE(solver.FindRoots(UnitBox(1), boxesBelowTop + 1, 0));
   EXPECT_EQ(solver.FoundRoots().Length(), 2);
+}
+
+// x^2 - 4x - 3 on [0, 6], root 2 + sqrt(7): Newton from the top box's
+// centre 3 overshoots and its residual grows, which ends that run at once,
+// so the top is split; the upper half [3, 6] holds the root, the lower half
+// is excluded. Three polls, two of them boxes below the top: a budget of 1
+// or 2 ends the search with no root. Newton runs that carried on past a
+// growing residual would settle the boxes otherwise.
+TEST_F(QuikSolvTest, NewtonStopsWhereTheResidualGrows) {
+  QuikSolv<gDouble> solver(System1({{{1, {2}}, {-4, {1}}, {-3, {0}}}}), status);
+  ASSERT_TRUE(solver.FindRoots(Box({0}, {6}), INT_MAX, 0));
+  EXPECT_EQ(status.GetCalls(), 3);
+  ExpectRoots(Found(solver), {{2 + std::sqrt(7.0)}}, 1e-12);
+
+  for (int budget : {1, 2}) {
+    QuikSolv<gDouble> limited(System1({{{1, {2}}, {-4, {1}}, {-3, {0}}}}), status);
+    EXPECT_FALSE(limited.FindRoots(Box({0}, {6}), budget, 0)) << "budget " << budget;
+    EXPECT_EQ(limited.FoundRoots().Length(), 0) << "budget " << budget;
+  }
+  QuikSolv<gDouble> enough(System1({{{1, {2}}, {-4, {1}}, {-3, {0}}}}), status);
+  EXPECT_TRUE(enough.FindRoots(Box({0}, {6}), 3, 0));
+  EXPECT_EQ(enough.FoundRoots().Length(), 1);
 }
 
 TEST_F(QuikSolvTest, InterruptLeavesFindRootsAndKeepsTheRoots) {

@@ -111,6 +111,11 @@ TEST(gRectangle, OrthantCountIsSixtyFourBit) {
   EXPECT_EQ(wide.NumberOfOrthants(), 1L << 40);
   gRectangle<gDouble> none(gVector<gDouble>(0), gVector<gDouble>(0));
   EXPECT_EQ(none.NumberOfOrthants(), 1);
+  std::vector<double> zeros62(62, 0.0), ones62(62, 1.0), zeros63(63, 0.0), ones63(63, 1.0);
+  EXPECT_EQ(gRectangle<gDouble>(Point(zeros62), Point(ones62)).NumberOfOrthants(), 1L << 62);
+  // In every build, not only where assertions are on.
+  EXPECT_THROW(gRectangle<gDouble>(Point(zeros63), Point(ones63)).NumberOfOrthants(),
+               gRectangle<gDouble>::TooManyOrthants);
 }
 
 TEST(gRectangle, ContainsIsTolerant) {

@@ -60,7 +60,6 @@ inline void ExpectGolden(const std::string &text, const std::string &name) {
 
 }  // namespace fixtures
 
-#endif  // TESTS_SOLVERS_SOLVER_FIXTURES_H
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,3 +115,5 @@ class CapturedFile {
         GTEST_SKIP() << why;                                                          \
     }                                                                                 \
   } while (0)
+
+#endif  // TESTS_SOLVERS_SOLVER_FIXTURES_H
