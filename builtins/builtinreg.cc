@@ -7,8 +7,14 @@
 
 #include "builtins/formats.h"
 #include "builtins/io.h"
+#include "builtins/lists.h"
+#include "builtins/operators.h"
+#include "builtins/textwatch.h"
+#include "builtins/values.h"
 
 void InitGeneralFunctions(Jorvel *machine) {
+  RegisterOperators(machine);
+  RegisterQuit(machine);
   RegisterOutput(machine);
   RegisterInput(machine);
   // The print settings start from the static format values.
@@ -22,6 +28,36 @@ void InitGeneralFunctions(Jorvel *machine) {
   RegisterRead(machine);
   RegisterReadText(machine);
   RegisterIsEof(machine);
+  RegisterIsDefined(machine);
+  RegisterClear(machine);
+  RegisterRandomize(machine);
+  RegisterPrecision(machine);
+  RegisterIsNull(machine);
+  RegisterNull(machine);
 }
 
-void InitListFunctions(Jorvel *) {}
+void InitListFunctions(Jorvel *machine) {
+  RegisterConcat(machine);
+  RegisterIndex(machine);
+  RegisterNumElements(machine);
+  RegisterLength(machine);
+  RegisterNumChars(machine);
+  RegisterContains(machine);
+  RegisterNthElementList(machine);
+  RegisterRemove(machine);
+  RegisterNthElementText(machine);
+  RegisterText(machine);
+  RegisterInteger(machine);
+  RegisterStartWatch(machine);
+  RegisterStopWatch(machine);
+  RegisterElapsedTime(machine);
+  RegisterIsWatchRunning(machine);
+  RegisterList(machine);
+  RegisterDot(machine);
+  RegisterArgMax(machine);
+  RegisterTranspose(machine);
+  RegisterInverse(machine);
+  RegisterSort(machine);
+  RegisterFilter(machine);
+  RegisterFlatten(machine);
+}

@@ -20,15 +20,8 @@ using namespace bitest;
 // Functions whose registration is still to come: their golden lines are
 // not compared yet.
 const std::set<std::string> kNotYetRegistered = {
-    "And", "Divide", "Equal", "Exp", "Float", "Greater", "GreaterEqual", "IntegerDivide",
-    "Less", "LessEqual", "Log", "Minus", "Modulus", "Negate", "Not", "NotEqual", "Or",
-    "Parentheses", "Plus", "Power", "Rational", "Times", "Version", "Quit", "IsDefined",
-    "Help", "Manual", "HelpVars", "Clear", "Assign", "UnAssign", "Date", "Randomize",
-    "Precision", "IsNull", "Null", "Shell", "GetEnv", "SetEnv", "UnSetEnv", "ExePath",
-    "Platform", "IsList", "Concat", "Index", "NumElements", "Length", "NumChars",
-    "Contains", "NthElement", "Remove", "Text", "Integer", "StartWatch", "StopWatch",
-    "ElapsedTime", "IsWatchRunning", "List", "Dot", "ArgMax", "Transpose", "Inverse", "Sort",
-    "Filter", "Flatten"};
+    "Help",   "Manual", "HelpVars", "Assign",   "UnAssign", "Date",  "Shell",
+    "GetEnv", "SetEnv", "UnSetEnv", "ExePath", "Platform", "IsList"};
 
 // The name a default is written with: a static format value by its name,
 // the standard streams by theirs, anything else by its text.
