@@ -7,6 +7,7 @@
 
 #include "builtins/formats.h"
 #include "builtins/io.h"
+#include "builtins/lists.h"
 #include "builtins/operators.h"
 #include "builtins/textwatch.h"
 #include "builtins/values.h"
@@ -36,11 +37,27 @@ void InitGeneralFunctions(Jorvel *machine) {
 }
 
 void InitListFunctions(Jorvel *machine) {
+  RegisterConcat(machine);
+  RegisterIndex(machine);
+  RegisterNumElements(machine);
+  RegisterLength(machine);
   RegisterNumChars(machine);
+  RegisterContains(machine);
+  RegisterNthElementList(machine);
+  RegisterRemove(machine);
+  RegisterNthElementText(machine);
   RegisterText(machine);
   RegisterInteger(machine);
   RegisterStartWatch(machine);
   RegisterStopWatch(machine);
   RegisterElapsedTime(machine);
   RegisterIsWatchRunning(machine);
+  RegisterList(machine);
+  RegisterDot(machine);
+  RegisterArgMax(machine);
+  RegisterTranspose(machine);
+  RegisterInverse(machine);
+  RegisterSort(machine);
+  RegisterFilter(machine);
+  RegisterFlatten(machine);
 }

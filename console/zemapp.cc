@@ -9,6 +9,7 @@
 #include "console/progpath.h"
 #include "foundation/gmath.h"
 #include "foundation/gstream.h"
+#include "games/efgstatus.h"
 #include "language/jorvel.h"
 #include "language/progdir.h"
 #include "language/zemstatus.h"
@@ -31,6 +32,7 @@ CWinEditApp::CWinEditApp(gCmdLineInput &input, const char *argv0)
 CWinEditApp::~CWinEditApp() {
   if (gJorvel == machine) gJorvel = nullptr;
   delete machine;
+  SetGameStatus(nullptr);
   gSetMathErrorHook(nullptr);
 }
 
@@ -38,6 +40,9 @@ void CWinEditApp::Startup(const char *argv0) {
   programPath = FindProgramPath(argv0);
   programDirectory = ProgramDirectoryOf(programPath);
   SetProgramDirectory(programDirectory);
+  // Game operations that take no status of their own poll the interpreter's,
+  // so that Ctrl-C reaches them too.
+  SetGameStatus(&gstatus);
   machine = CreateMachine();
 }
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "games/efg.h"
+#include "games/mixedsol.h"
+#include "language/gameportion.h"
 #include "language/jorvel.h"
 #include "language/listportion.h"
 #include "language/portion.h"
@@ -116,4 +118,25 @@ void Jorvel::UnAssignEfgSubTree(Efg *efg, Node *node) {
     if (const ListPortion *list = AsList(v)) return AnyElementIn(*list, held);
     return v.Game() == static_cast<void *>(efg) && held(zemGameElementOf(v));
   });
+}
+
+// Drops the cached facts of the single profile values of game in the
+// scopes. The globals are left alone: their solutions notice the new
+// revision of the game themselves.
+void Jorvel::InvalidateGameProfile(void *game, bool isExtensive) {
+  std::vector<RefHashTable *> taken;
+  while (Scopes.Depth() > 0) taken.push_back(Scopes.Pop());
+  for (RefHashTable *table : taken) {
+    for (int b = 0; b < table->NumBuckets(); ++b) {
+      const gList<Portion *> &values = table->BucketValues(b);
+      for (int k = 1; k <= values.Length(); ++k) {
+        Portion *v = values[k];
+        if (v->Game() != game || v->GameIsEfg() != isExtensive) continue;
+        if (!isExtensive && v->Spec() == PortionSpec(porMIXED))
+          static_cast<MixedPortion *>(v)->Value().Invalidate();
+        // Behaviour solutions join here once the language carries them.
+      }
+    }
+  }
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) Scopes.Push(*it);
 }

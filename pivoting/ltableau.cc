@@ -2,6 +2,7 @@
 
 #include "foundation/rational.h"
 #include "pivoting/pathguard.h"
+#include "pivoting/tolerance.h"
 
 template <class T>
 gText LTableau<T>::BadPivot::Message() const {
@@ -37,10 +38,35 @@ void LTableau<T>::Candidates(int inLabel) {
     if (column[r] > this->eps2) candidates.push_back(r);
 }
 
+namespace {
+
+// Whether the ratios a / b and c / d (b, d > eps2) agree to round-off: their
+// cross products, formed in extended precision, within kRatioTieRelative of
+// each other, a numerator within eps2 of 0 counting as 0 (as every entry
+// does in the tableau's tests). Exact ratios tie only when equal.
+bool RatiosTie(double a, double b, double c, double d, double eps2) {
+  if (a <= eps2 && a >= -eps2) a = 0.0;
+  if (c <= eps2 && c >= -eps2) c = 0.0;
+  const long double ad = static_cast<long double>(a) * d, cb = static_cast<long double>(c) * b;
+  const long double gap = ad > cb ? ad - cb : cb - ad;
+  const long double size = (ad < 0 ? -ad : ad) + (cb < 0 ? -cb : cb);
+  return gap <= static_cast<long double>(kRatioTieRelative) * size;
+}
+
+bool RatiosTie(const gRational &a, const gRational &b, const gRational &c, const gRational &d,
+               const gRational &) {
+  return a * d == c * b;
+}
+
+}  // namespace
+
 // The ratios of round k are values[c] / column[c], where values holds the
 // basic values in the first round (k = MinRow - 1) and column k of B^-1 (the
 // column of slack -k) in round k. Each round keeps the candidates within the
-// tolerance of the best ratio, in their row order.
+// tolerance of the best ratio, in their row order; in double, those are
+// then compared with the best one from their entries (RatiosTie), so that
+// only ratios equal to round-off go on to the next round, however near
+// the tolerance puts the others.
 template <class T>
 int LTableau<T>::BreakTies(bool largest) {
   const T &tolerance = largest ? this->eps1 : this->eps2;
@@ -52,14 +78,20 @@ int LTableau<T>::BreakTies(bool largest) {
 
     ratios.clear();
     for (int c : candidates) ratios.push_back(values[c] / column[c]);
-    T best = ratios.front();
+    std::size_t besti = 0;
     for (std::size_t i = 1; i < ratios.size(); i++)
-      if (largest ? ratios[i] > best : ratios[i] < best) best = ratios[i];
+      if (largest ? ratios[i] > ratios[besti] : ratios[i] < ratios[besti]) besti = i;
+    const T best = ratios[besti];
+    const int bestRow = candidates[besti];
 
     const T bound = largest ? best - tolerance : best + tolerance;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < candidates.size(); i++)
-      if (!(largest ? ratios[i] < bound : ratios[i] > bound)) candidates[kept++] = candidates[i];
+    for (std::size_t i = 0; i < candidates.size(); i++) {
+      if (largest ? ratios[i] < bound : ratios[i] > bound) continue;
+      const int c = candidates[i];
+      if (!RatiosTie(values[c], column[c], values[bestRow], column[bestRow], this->eps2)) continue;
+      candidates[kept++] = c;
+    }
     candidates.resize(kept);
   }
 }

@@ -11,13 +11,17 @@
 // entering column B^-1 a exceeds eps2, with ties broken lexicographically:
 // first by the basic values, then by the columns of B^-1 in row order.
 //   - The first rule (ExitIndex, LCPPath) serves tableaux whose basic values
-//     stay at or above 0: the smallest ratio leaves, rows within eps2 of it
-//     tie. Its path ends when label 0 (a covering column) leaves.
+//     stay at or above 0: the smallest ratio leaves; rows within eps2 of it
+//     are candidates for a tie. Its path ends when label 0 (a covering
+//     column) leaves.
 //   - The second rule (LemkeExitIndex, LemkePath) serves tableaux whose basic
 //     values stay at or below 0 (right-hand sides -1): the largest ratio
-//     leaves, rows within eps1 of it tie.
-// In the exact tableau both tolerances are 0: the candidates are the rows
-// with d[r] > 0 and ties are exact equalities.
+//     leaves; rows within eps1 of it are candidates for a tie.
+// A candidate ties only when its ratio equals the best one to round-off,
+// compared from the entries by cross-multiplying in extended precision
+// (pivoting/tolerance.h), so ratios that are merely near each other never
+// reach the lexicographic rule. In the exact tableau both tolerances are 0:
+// the candidates are the rows with d[r] > 0 and ties are exact equalities.
 //
 // A path leaves the tableau at its last basis; a caller that needs the
 // starting basis again runs the path on a copy.

@@ -16,4 +16,11 @@
 constexpr int kCoarseToleranceDigits = 5;
 constexpr int kFineToleranceDigits = 8;
 
+// Two ratios a/b and c/d of a double ratio test that fall within the
+// tolerance of each other are compared once more from their entries, by
+// cross-multiplying in extended precision: they tie only when a d and c b
+// agree to within this relative amount, which is far above the round-off
+// of the entries and far below any difference the data can make.
+constexpr double kRatioTieRelative = 1e-11;
+
 #endif  // PIVOTING_TOLERANCE_H

@@ -20,10 +20,8 @@ using namespace bitest;
 // Functions whose registration is still to come: their golden lines are
 // not compared yet.
 const std::set<std::string> kNotYetRegistered = {
-    "Help", "Manual", "HelpVars", "Assign", "UnAssign", "Date", "Shell", "GetEnv", "SetEnv",
-    "UnSetEnv", "ExePath", "Platform", "IsList", "Concat", "Index", "NumElements", "Length",
-    "Contains", "NthElement", "Remove", "List", "Dot", "ArgMax", "Transpose", "Inverse",
-    "Sort", "Filter", "Flatten"};
+    "Help",   "Manual", "HelpVars", "Assign",   "UnAssign", "Date",  "Shell",
+    "GetEnv", "SetEnv", "UnSetEnv", "ExePath", "Platform", "IsList"};
 
 // The name a default is written with: a static format value by its name,
 // the standard streams by theirs, anything else by its text.

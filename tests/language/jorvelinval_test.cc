@@ -9,6 +9,11 @@
 #include <string>
 
 #include "foundation/gstream.h"
+#include "games/efg.h"
+#include "games/mixed.h"
+#include "games/mixedsol.h"
+#include "games/nfsupport.h"
+#include "language/gameportion.h"
 #include "language/jorvel.h"
 #include "language/listportion.h"
 #include "language/portion.h"
@@ -101,6 +106,106 @@ TEST_F(Invalidation, ReferenceCopiesAreJudgedByTheirReferent) {
   EXPECT_TRUE(localGone);
   EXPECT_FALSE(Has("supp"));
   EXPECT_EQ(std::string(err.Text()), "");
+}
+
+TEST_F(Invalidation, ProfilesInScopesForgetTheirFacts) {
+  auto solution = [&] {
+    MixedProfile<double> p{NFSupport(*a)};
+    return new MixedPortion(new MixedSolution(p, NfgAlg_EnumPure));
+  };
+  machine.VarDefine("m", solution());
+  machine.VarDefine("$$m", solution());
+  machine.InvalidateGameProfile(a, false);
+  auto creator = [&](const char *name) {
+    return static_cast<MixedPortion *>(machine.VarValue(name))->Value().Creator();
+  };
+  EXPECT_EQ(creator("m"), NfgAlg_User);
+  EXPECT_EQ(creator("$$m"), NfgAlg_EnumPure);
+  // The extensive flag must agree with the game's kind.
+  machine.VarDefine("m2", solution());
+  machine.InvalidateGameProfile(a, true);
+  EXPECT_EQ(creator("m2"), NfgAlg_EnumPure);
+}
+
+// A small tree: the root's move leads to c1 and c2, and c1 has a move of
+// its own leading to g1 and g2.
+class TreeRemoval : public TestMachineTest {
+ protected:
+  TreeRemoval() {
+    efg = new FullEfg;
+    machine.VarDefine("game", new EfgPortion(efg));
+    EFPlayer *p = efg->NewPlayer();
+    Node *root = efg->RootNode();
+    rootSet = efg->AppendNode(root, p, 2);
+    c1 = root->GetChild(1);
+    c2 = root->GetChild(2);
+    c1Set = efg->AppendNode(c1, p, 2);
+    g1 = c1->GetChild(1);
+    outcome = efg->NewOutcome();
+  }
+  ListPortion *Nodes(std::initializer_list<Node *> nodes) {
+    auto *l = new ListPortion;
+    for (Node *n : nodes) l->Append(new NodePortion(n));
+    return l;
+  }
+  bool Has(const char *name) { return machine.VarIsDefined(name); }
+
+  FullEfg *efg;
+  Infoset *rootSet, *c1Set;
+  Node *c1, *c2, *g1;
+  EFOutcome *outcome;
+};
+
+TEST_F(TreeRemoval, SubtreeTakesItsElementsAndTheListsHoldingThem) {
+  machine.VarDefine("r", new NodePortion(efg->RootNode()));
+  machine.VarDefine("n1", new NodePortion(c1));
+  machine.VarDefine("n2", new NodePortion(c2));
+  machine.VarDefine("s0", new InfosetPortion(rootSet));
+  machine.VarDefine("s1", new InfosetPortion(c1Set));
+  machine.VarDefine("a0", new ActionPortion(rootSet->GetAction(1)));
+  machine.VarDefine("a1", new ActionPortion(c1Set->GetAction(2)));
+  machine.VarDefine("l", Nodes({c2, g1}));
+  machine.VarDefine("lo", Nodes({c2}));
+  auto *nested = new ListPortion;
+  nested->Append(Nodes({g1}));
+  machine.VarDefine("deep", nested);
+  machine.VarDefine("$$gn", new NodePortion(g1));
+
+  machine.UnAssignEfgSubTree(efg, c1);
+  for (const char *gone : {"n1", "s1", "a1", "l", "deep", "$$gn"}) EXPECT_FALSE(Has(gone)) << gone;
+  for (const char *kept : {"r", "n2", "s0", "a0", "lo", "game"}) EXPECT_TRUE(Has(kept)) << kept;
+}
+
+TEST_F(TreeRemoval, ElementRemovalTakesOutcomesInListsAndByReferenceLocals) {
+  auto *outcomes = new ListPortion;
+  outcomes->Append(new EfOutcomePortion(outcome));
+  machine.VarDefine("ol", outcomes);
+  machine.VarDefine("o", new EfOutcomePortion(outcome));
+  machine.VarDefine("$o", new EfOutcomePortion(outcome));
+  machine.VarDefine("other", new EfOutcomePortion(efg->NewOutcome()));
+  machine.UnAssignGameElement(efg, PortionSpec(porEFOUTCOME), outcome);
+  EXPECT_FALSE(Has("ol"));
+  EXPECT_FALSE(Has("o"));
+  EXPECT_FALSE(Has("$o"));
+  EXPECT_TRUE(Has("other"));
+
+  // A node passed by reference into a user function: the local is a
+  // reference copy, judged by the node it stands for.
+  machine.VarDefine("n", new NodePortion(g1));
+  bool localGone = false;
+  testmachine::Inspect = [&] {
+    gJorvel->UnAssignGameElement(efg, PortionSpec(porNODE), g1);
+    localGone = !gJorvel->VarIsDefined("x");
+  };
+  gStringOutput out, err;
+  {
+    gRedirect r1(gout, out), r2(gerr, err);
+    Parse("NewFunction[byref[x<->NODE], Inspect[]]; byref[n]", "test", 1, "");
+  }
+  testmachine::Inspect = nullptr;
+  EXPECT_TRUE(localGone);
+  EXPECT_FALSE(Has("n"));
+  EXPECT_EQ(std::string(out.Text()) + std::string(err.Text()), "");
 }
 
 }  // namespace

@@ -38,10 +38,8 @@ struct Game {
   long b(int i, int j) const { return B[(i - 1) * n + (j - 1)]; }
 };
 
-// Payoffs of the random games run from 1 to kHigh. The double tableau ties
-// ratios within 1e-5 in its largest-ratio test; with payoffs above a few
-// hundred, first ratios such as -1/888 and -1/889 already tie, and the double
-// path leaves the exact one. Up to 99 the two agree.
+// Payoffs of the random games run from 1 to kHigh (wider ranges are in
+// DoublePathsEndWhereTheExactOnesDo).
 constexpr long kHigh = 99;
 
 Game RandomGame(int m, int n, long low, long high, std::mt19937 &rng) {
@@ -250,6 +248,69 @@ TEST(LemkeOracle, EveryEndPointIsAnEquilibriumThatLrsnashLists) {
       EXPECT_EQ(one.NumPivots(), exact.NumPivots());
       EXPECT_TRUE(SameExactly(Normalised(one.ColumnBFS(), m, n), p));
     }
+  }
+}
+
+// Seeded games with payoffs 1..99 and 1..1000: from every dropped label the
+// double path must end where the exact one does (within 1e-9), at an
+// equilibrium lrsnash lists. Ratios that differ by less than the double
+// tableau's tie tolerance are told apart before the lexicographic rule, so
+// nearly equal ratios no longer send the double path astray.
+TEST(LemkeOracle, DoublePathsEndWhereTheExactOnesDo) {
+  ZEM_REQUIRE_TOOL("lrsnash", "lrslib");
+  Lrsnash lrs;
+  std::mt19937 rng(90210);
+  int paths = 0, astray = 0;
+  for (int trial = 0; trial < 300; trial++) {
+    const long high = trial % 2 == 0 ? 99 : 1000;
+    const int m = 2 + static_cast<int>(rng() % 5), n = 2 + static_cast<int>(rng() % 5);
+    const Game g = RandomGame(m, n, 1, high, rng);
+    SCOPED_TRACE(Describe(g));
+    const std::vector<Profile<gRational>> listed = lrs.Equilibria(g);
+    ASSERT_FALSE(listed.empty());
+    const LHTableau<gRational> exactStart = TwoHalves<gRational>(g);
+    const LHTableau<double> doubleStart = TwoHalves<double>(g);
+    for (int dup = 1; dup <= m + n; dup++) {
+      SCOPED_TRACE(testing::Message() << "dropped label " << dup);
+      LHTableau<gRational> exact(exactStart);
+      ASSERT_EQ(exact.LemkePath(dup), 1);
+      const Profile<gRational> p = Normalised(exact.GetBFS(), m, n);
+      LHTableau<double> approx(doubleStart);
+      ASSERT_EQ(approx.LemkePath(dup), 1);
+      const Profile<double> pd = Normalised(approx.GetBFS(), m, n);
+      bool listedExactly = false, listedNearly = false;
+      for (const auto &q : listed) {
+        listedExactly = listedExactly || SameExactly(p, q);
+        listedNearly = listedNearly || SameWithin(pd, q, 1e-9);
+      }
+      EXPECT_TRUE(listedExactly) << "exact end point not listed by lrsnash";
+      paths++;
+      if (!SameWithin(pd, p, 1e-9) || !listedNearly) {
+        astray++;
+        ADD_FAILURE() << "the double end point differs from the exact one";
+      }
+    }
+  }
+  EXPECT_GT(paths, 2000);
+  EXPECT_EQ(astray, 0);
+}
+
+// A 2 x 3 game whose first ratios tie within 1e-5 in double: from labels 2,
+// 4 and 5 a path that took them as a tie ended at x = (54/59, 5/59),
+// y = (5/6, 0, 1/6), no equilibrium. The only equilibrium is
+// x = (43/47, 4/47), y = (11/15, 4/15, 0), reached from every label.
+TEST(LemkeOracle, NearlyTiedRatiosInDouble) {
+  const Game g{2, 3, {75, 59, 52, 67, 81, 92}, {65, 69, 70, 79, 36, 25}};
+  const Profile<gRational> only{{gRational(43, 47), gRational(4, 47)},
+                                {gRational(11, 15), gRational(4, 15), gRational(0)}};
+  const LHTableau<double> start = TwoHalves<double>(g);
+  for (int dup = 1; dup <= 5; dup++) {
+    LHTableau<double> t(start);
+    ASSERT_EQ(t.LemkePath(dup), 1);
+    EXPECT_TRUE(SameWithin(Normalised(t.GetBFS(), 2, 3), only, 1e-12)) << "dropped label " << dup;
+    LHTableau<gRational> exact = TwoHalves<gRational>(g);
+    ASSERT_EQ(exact.LemkePath(dup), 1);
+    EXPECT_TRUE(SameExactly(Normalised(exact.GetBFS(), 2, 3), only)) << "dropped label " << dup;
   }
 }
 

@@ -67,8 +67,10 @@ TYPED_TEST(LTableauTest, TiesAreBrokenByTheFirstSeparatingColumnOfTheInverse) {
   EXPECT_EQ(plainDown.LemkeExitIndex(1), 1);
 }
 
-// How close two ratios must be to tie: eps2 (1e-8) under the first rule,
-// eps1 (1e-5) under the second, and exactly equal in the exact tableau.
+// Ratios within the rule's tolerance of each other (eps2 = 1e-8 under the
+// first rule, eps1 = 1e-5 under the second) are compared again from their
+// entries in the double tableau, so that only equal ratios tie and go to
+// the lexicographic rule: the double tableau takes the exact one's row.
 struct ToleranceCase {
   bool lemke;
   long b1num, b1den;  // b = (b1, b2), entering column (1, 2)
@@ -76,16 +78,20 @@ struct ToleranceCase {
   int doubleRow, exactRow;
 };
 
-TEST(LTableauTolerance, RatiosWithinTheRuleToleranceTie) {
+TEST(LTableauTolerance, RatiosWithinTheToleranceAreComparedFromTheirEntries) {
   const ToleranceCase cases[] = {
-      // ratios 2 and 2 + 5e-9: a tie in double, row 1 smaller in exact
-      {false, 2, 1, 400000001, 100000000, 2, 1},
-      // ratios 2 and 2 + 1e-5: beyond eps2, no tie in either
+      // ratios 2 and 2 + 5e-9, within eps2: row 1 is smaller
+      {false, 2, 1, 400000001, 100000000, 1, 1},
+      // ratios 2 and 2 + 1e-5: beyond eps2
       {false, 2, 1, 200001, 50000, 1, 1},
-      // ratios -2 - 2e-6 and -2: a tie within eps1 in double
-      {true, -1000001, 500000, -4, 1, 1, 2},
+      // ratios 2 and 2: a tie, which B^-1's first column breaks
+      {false, 2, 1, 4, 1, 2, 2},
+      // ratios -2 - 2e-6 and -2, within eps1: row 2 is larger
+      {true, -1000001, 500000, -4, 1, 2, 2},
       // ratios -2 - 4e-5 and -2: beyond eps1
       {true, -50001, 25000, -4, 1, 2, 2},
+      // ratios -2 and -2: a tie, which B^-1's first column breaks
+      {true, -2, 1, -4, 1, 1, 1},
   };
   for (const ToleranceCase &c : cases) {
     SCOPED_TRACE(testing::Message() << "b = " << c.b1num << "/" << c.b1den << ", " << c.b2num
@@ -106,15 +112,15 @@ TEST(LTableauTolerance, RatiosWithinTheRuleToleranceTie) {
   }
 }
 
-// Entries of 1e9: every ratio against a column of B^-1 is within the
-// tolerance of 0, so no column breaks the tie in double; the exact tableau
-// still tells 1e-9 from 0.
-TEST(LTableauTolerance, ATieNoColumnBreaksIsAnError) {
+// Entries of 1e9: the ratios against B^-1's first column, 1e-9 and 0, lie
+// within the tolerance of each other, but their entries tell them apart, in
+// double as in exact arithmetic.
+TEST(LTableauTolerance, TinyRatiosOfColumnsStillBreakTies) {
   gMatrix<double> Ad = Matrix<double>(2, 1, 1, {1000000000, 1000000000});
   LTableau<double> up(Ad, Vector<double>({1, 1}));
-  EXPECT_THROW(up.ExitIndex(1), LTableau<double>::BadExitIndex);
+  EXPECT_EQ(up.ExitIndex(1), 2);
   LTableau<double> down(Ad, Vector<double>({-1, -1}));
-  EXPECT_THROW(down.LemkeExitIndex(1), LTableau<double>::BadExitIndex);
+  EXPECT_EQ(down.LemkeExitIndex(1), 1);
   EXPECT_EQ(up.NumPivots(), 0);
 
   gMatrix<gRational> Aq = Matrix<gRational>(2, 1, 1, {1000000000, 1000000000});
