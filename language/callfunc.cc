@@ -31,11 +31,12 @@ gText TypeText(const Portion *v) {
   return PortionSpecToText(spec);
 }
 
-// Integral numbers, and lists of NUMBER whose every number is integral.
-bool IsIntegral(const Portion *v) {
-  if (auto *n = dynamic_cast<const NumberPortion *>(v)) return n->Value().IsInteger();
-  if (auto *l = dynamic_cast<const ListPortion *>(v)) return l->IsInteger();
-  return false;
+// Integral numbers, and lists of NUMBER whose every number is integral;
+// spec is the value's own.
+bool IsIntegral(const Portion *v, const PortionSpec &spec) {
+  if (spec.Type != porNUMBER) return false;
+  if (spec.Depth == 0) return static_cast<const NumberPortion *>(v)->Value().IsInteger();
+  return static_cast<const ListPortion *>(v)->IsInteger();
 }
 
 CallFuncObj *activeCalls = nullptr;
@@ -44,8 +45,15 @@ CallFuncObj *activeCalls = nullptr;
 
 int ArgumentFit(const Portion *v, const PortionSpec &D, bool listable, bool forReturn) {
   if (!v) return D.Type == porUNDEFINED ? 2 : 0;
+  return ArgumentFit(v, v->Spec(), D, listable, forReturn);
+}
+
+// The same with the value's spec given: a call asks many times about one
+// argument, and reads its type once.
+int ArgumentFit(const Portion *v, PortionSpec S, const PortionSpec &D, bool listable,
+                bool forReturn) {
+  if (!v) return D.Type == porUNDEFINED ? 2 : 0;
   if (D.Type == porANYTYPE && forReturn) return 2;
-  PortionSpec S = v->Spec();
   bool nullValued = false;
   if (S.Type == porNULL) {
     S = PortionSpec(static_cast<const NullPortion *>(v)->DataType(), 0);
@@ -54,9 +62,9 @@ int ArgumentFit(const Portion *v, const PortionSpec &D, bool listable, bool forR
   int grade = 2;
   if (S.Type == porNUMBER && D.Type == porINTEGER) {
     // A NULL number never fits INTEGER; an integral one does.
-    if (!nullValued && IsIntegral(v)) S.Type = porINTEGER;
+    if (!nullValued && IsIntegral(v, S)) S.Type = porINTEGER;
   } else if (S.Type == porNUMBER && D.Type == porNUMBER) {
-    if (!nullValued && IsIntegral(v))
+    if (!nullValued && IsIntegral(v, S))
       grade = 1;
     else if (nullValued && !forReturn)
       grade = 0;
@@ -202,7 +210,8 @@ bool CallFuncObj::SetCurrParam(Portion *value, bool mayConvert) {
 
   Portion *bound = value;
   ReferencePortion *undefinedRef = nullptr;
-  if (value && value->Spec().Type == porREFERENCE) {
+  const PortionSpec spec = value ? value->Spec() : PortionSpec();
+  if (value && spec.Type == porREFERENCE) {
     // An undefined variable: only a parameter that can create it, or one
     // that takes anything, accepts it.
     bool accepted = false;
@@ -240,14 +249,14 @@ bool CallFuncObj::SetCurrParam(Portion *value, bool mayConvert) {
         if (!stillMatching[s]) continue;
         const zemSignature &sig = Sig(Func(), s);
         if (p >= ParamCount(sig) ||
-            ArgumentFit(bound, Param(sig, p).Spec, sig.Flags & sigLISTABLE, false) == 0)
+            ArgumentFit(bound, spec, Param(sig, p).Spec, sig.Flags & sigLISTABLE, false) == 0)
           stillMatching[s] = false;
       }
     } else {
       const zemSignature &sig = Sig(Func(), chosen);
       if (p >= ParamCount(sig)) throw zemRuntimeError(Name() + "[] called with too many parameters");
       const zemParameter &param = Param(sig, p);
-      if (ArgumentFit(bound, param.Spec, sig.Flags & sigLISTABLE, false) == 0)
+      if (ArgumentFit(bound, spec, param.Spec, sig.Flags & sigLISTABLE, false) == 0)
         throw zemRuntimeError(Name() + "[]: Type mismatch on parameter #" + Num(p + 1) + ", \"" +
                               param.Name + "\"; expected " + PortionSpecToText(param.Spec) +
                               ", got " + TypeText(bound));
@@ -295,6 +304,15 @@ struct Tally {
 
 int CallFuncObj::ComputeFuncIndex() {
   if (chosen == -1 && numSignatures == 1) chosen = 0;
+  PortionSpec inlineSpecs[zemInlineParams];
+  std::unique_ptr<PortionSpec[]> heapSpecs;
+  PortionSpec *specs = inlineSpecs;
+  if (maxParams > zemInlineParams) {
+    heapSpecs.reset(new PortionSpec[maxParams]);
+    specs = heapSpecs.get();
+  }
+  for (int i = 0; i < maxParams; ++i)
+    if (args[i]) specs[i] = args[i]->Spec();
   if (chosen == -1) {
     int last = -1;
     for (int i = 0; i < maxParams; ++i)
@@ -307,7 +325,8 @@ int CallFuncObj::ComputeFuncIndex() {
       for (int j = 0; j < ParamCount(sig) && grade != 0; ++j) {
         const zemParameter &param = Param(sig, j);
         if (args[j]) {
-          const int fit = ArgumentFit(args[j], param.Spec, sig.Flags & sigLISTABLE, false);
+          const int fit =
+              ArgumentFit(args[j], specs[j], param.Spec, sig.Flags & sigLISTABLE, false);
           if (fit != 2) grade = fit;
         } else if ((info[j].undefinedRef && !param.ByReference) ||
                    (!param.Default && param.Spec.Type != porUNDEFINED)) {
@@ -332,7 +351,7 @@ int CallFuncObj::ComputeFuncIndex() {
     if (!args[i]) continue;
     if (i >= ParamCount(sig)) throw zemRuntimeError(Name() + "[] called with too many parameters");
     const zemParameter &param = Param(sig, i);
-    if (ArgumentFit(args[i], param.Spec, sig.Flags & sigLISTABLE, false) == 0)
+    if (ArgumentFit(args[i], specs[i], param.Spec, sig.Flags & sigLISTABLE, false) == 0)
       throw zemRuntimeError(Name() + "[] parameter #" + Num(i + 1) + ", \"" + param.Name +
                             "\", type mismatch");
   }
@@ -415,7 +434,7 @@ Portion *CallFuncObj::CallFunction(Jorvel *machine, Portion **out) {
   auto *untyped = got.Type == porUNDEFINED ? dynamic_cast<ListPortion *>(result.get()) : nullptr;
   if (untyped && (listedCall ? got.Depth > ret.Depth : got.Depth == ret.Depth)) {
     untyped->SetDataType(ret.Type);
-  } else if (ArgumentFit(result.get(), ret, listedCall, true) == 0) {
+  } else if (ArgumentFit(result.get(), got, ret, listedCall, true) == 0) {
     throw zemRuntimeError("Function " + Name() + "[] return type does not match declaration;\n" +
                           "Expected " + PortionSpecToText(ret) + ", got " +
                           TypeText(result.get()));

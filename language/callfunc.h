@@ -38,7 +38,8 @@ constexpr int zemInlineParams = 8;
 class CallFuncObj {
  public:
   // A call of function (the machine's table entry, not owned) at line of
-  // file, for the messages.
+  // file, for the messages; file must outlive the call object (it is the
+  // calling node's).
   CallFuncObj(zemFunction *function, int line, const gText &file);
   ~CallFuncObj();
   CallFuncObj(const CallFuncObj &) = delete;
@@ -84,7 +85,7 @@ class CallFuncObj {
   const zemFunction *func;   // the table's object, or privateCopy
   zemFunction *privateCopy = nullptr;
   int line;
-  gText file;
+  const gText &file;
   int chosen = -1;
   int maxParams = 0;
   int nextParam = 0;
@@ -110,5 +111,8 @@ class CallFuncObj {
 
 // The fit grade of value to the declared type (0 to 4, as above).
 int ArgumentFit(const Portion *value, const PortionSpec &declared, bool listable, bool forReturn);
+// The same for a value whose spec is already known.
+int ArgumentFit(const Portion *value, PortionSpec spec, const PortionSpec &declared, bool listable,
+                bool forReturn);
 
 #endif  // LANGUAGE_CALLFUNC_H

@@ -44,21 +44,10 @@ struct PayoffMap<gRational> {
 template <>
 struct PayoffMap<double> {
   double shift, scale;
-  // The ties of the double tableau are absolute (1e-5). The ratios of an
-  // entering strategy column scale as 1/s while those of an entering slack
-  // do not depend on s, so a scale below 1/(M - m + 1) moves the distinct
-  // column ratios apart. RangeScale divides further by the payoff range
-  // (capped so that every positive entry stays well above the candidate
-  // threshold 1e-8 of the exit rule).
-  PayoffMap(const gNumber &m, const gNumber &M) : shift((m - gNumber(1)).ToDouble()) {
-    const double range = M.ToDouble() - shift;
-    scale = 1.0 / (range * RangeScale(range));
-  }
-  static double RangeScale(double range) {
-    const double factor = range;
-    return factor < 1.0 ? 1.0 : (factor > 1e3 ? 1e3 : factor);
-  }
-  double operator()(const gNumber &u) const { return (u.ToDouble() - shift) * scale; }
+  PayoffMap(const gNumber &m, const gNumber &M)
+      : shift((m - gNumber(1)).ToDouble()), scale(1.0 / (M.ToDouble() - shift)) {}
+  // The difference converted to double, then scaled.
+  double operator()(const gNumber &u) const { return (u - gNumber(shift)).ToDouble() * scale; }
 };
 
 }  // namespace

@@ -8,15 +8,10 @@
 // game (0 for an empty cell; both 0 without outcomes) the tableaux are
 //   (1) A1(i, p+j) = s (u1(i, j) - (m - 1)),  b1 = -1  (player 2's labels)
 //   (2) A2(p+j, i) = s (u2(i, j) - (m - 1)),  b2 = -1  (player 1's labels)
-// so every entry is positive (an empty cell may give a negative one). The
-// exact instance uses s = 1 / (M - m + 1). The double instance divides s
-// once more by the payoff range (at most by 1000; see lemke.cc): a positive
-// scale changes neither the bases along a path nor the normalised profiles,
-// but the double tableau settles ties in its largest-ratio test within an
-// absolute 1e-5, and the ratios of an entering strategy column grow as 1/s,
-// so distinct ratios of that kind move apart. Ratios of an entering slack do
-// not depend on the scale; near-ties among those still follow the double
-// tableau's own rule.
+// so every entry is positive (an empty cell may give a negative one), with
+// s = 1 / (M - m + 1) in both arithmetics. The double tableau settles
+// near-ties of its ratio tests from the entries themselves, so the double
+// paths follow the exact ones (tested on payoffs up to 1000).
 //
 // The search starts at the artificial basis and, from every complementary
 // basis found, follows the path of every label 1..n in turn, depth first

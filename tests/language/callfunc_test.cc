@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
              "#2\n|"},
         // The result check and the place of errors.
         Case{"Nothing[]", "ERROR: A general error occurred while executing Nothing[]\n|"},
+        Case{"NothingL[{1, 2}]",
+             "ERROR: NothingL[]: A general error occurred while executing NothingL[]\n"
+             "Error occurred at element #1 during listed function call to NothingL\n|"},
         Case{"undefinedfn[Show[1]]", "ERROR: Undefined function undefinedfn\n|"},
         Case{"Show[Fail[]]",
              "In function Fail[], in file \"test\" at line 1:\nEXCEPTION: Bad index in gArray\n|"},

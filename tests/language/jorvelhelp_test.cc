@@ -66,7 +66,7 @@ TEST_F(HelpTest, ExactNamesAndPatterns) {
   EXPECT_EQ(Lines(machine.Help("KIND", true, true, false)),
             "Kind[x->INTEGER, y->INTEGER] =: TEXT;Kind[x->NUMBER, y->NUMBER] =: TEXT;");
   EXPECT_EQ(Lines(machine.Help("n*", true, true, false)),
-            "Negate;NoNodes;Nodes;Nothing;NthElement;NullNode;NullNum;");
+            "Negate;NoNodes;Nodes;Nothing;NothingL;NthElement;NullNode;NullNum;");
   EXPECT_EQ(Lines(machine.Help("*num", true, true, false)),
             "NullNum;TakeNum;");
   EXPECT_EQ(Lines(machine.Help("nosuch*", true, true, false)), "");

@@ -161,7 +161,9 @@ TEST(ZSum, EdgeCases) {
       EXPECT_EQ(r.solutions[1].Profile()(pl, 1).ToDouble(), 0.5);
       EXPECT_EQ(r.solutions[1].Profile()(pl, 2).ToDouble(), 0.5);
     }
-    if (precision) EXPECT_EQ(r.solutions[1].Profile()(2, 1), gNumber(gRational(1, 2)));
+    if (precision) {
+      EXPECT_EQ(r.solutions[1].Profile()(2, 1), gNumber(gRational(1, 2)));
+    }
   }
   // A degenerate game with several optimal bases: every one listed, none
   // twice.

@@ -18,7 +18,7 @@
 //   SumL[l->LIST(NUMBER)] (not listable), SumM[l->LIST(NUMBER)] (listable)
 //   Nodes[] =: LIST(NODE): an untyped empty list; NoNodes[l->LIST(NODE)]
 //   NullNum[], NullNode[], TakeNum[x->NUMBER*], TakeNode[x->NODE*]
-//   Nothing[]: returns null; Fail[]: raises an index error
+//   Nothing[], NothingL[x->NUMBER] (listable): return null; Fail[]: raises an index error
 //   Inspect[]: runs testmachine::Inspect
 //   Kind[x, y]: "int" over INTEGER, "num" over NUMBER
 //   Show[x]: writes any value or list (not listable) and a line break
@@ -174,6 +174,7 @@ inline void RegisterTestFunctions(Jorvel &m) {
       {"TakeNum[x->NUMBER*] =: BOOLEAN", True, 0},
       {"TakeNode[x->NODE*] =: BOOLEAN", True, 0},
       {"Nothing[] =: NUMBER", Nothing, 0},
+      {"NothingL[x->NUMBER] =: NUMBER", Nothing, sigLISTABLE},
       {"Fail[] =: NUMBER", Fail, 0},
       {"Game[n->INTEGER] =: NFG", Game, 0},
       {"Same[a->NFG, b->NFG] =: BOOLEAN", True, sigLISTABLE | sigSAMEGAME},
