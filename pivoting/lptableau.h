@@ -123,6 +123,14 @@ class LPTableau : public Tableau<T> {
   std::vector<gInteger> integerCost;
   int integerCostFirst = 0;
   ReverseWork reverseWork;
+  // Double tableau: dual . A_j for every column j of A (j at j - MinCol),
+  // computed for all columns in one pass over A's rows when a reduced cost
+  // is asked for after the duals changed. Each is summed in ascending row
+  // order from 0, as the dot product dual * A_j is, so the reduced costs are
+  // the same to the bit; only the columns are not copied one by one.
+  std::vector<T> prices;
+  bool pricesValid = false;
+  void PriceColumns();
 };
 
 #endif  // PIVOTING_LPTABLEAU_H
