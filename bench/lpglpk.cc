@@ -139,10 +139,14 @@ void Sizes(benchmark::internal::Benchmark *b, const std::vector<int> &rows) {
 }
 
 BENCHMARK_TEMPLATE(BM_InProcess, double)
-    ->Apply([](benchmark::internal::Benchmark *b) { Sizes(b, {50, 100, 200, 300, 500}); })
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      Sizes(b, {50, 100, 200, 300, 500});
+    })
     ->Iterations(3);
 BENCHMARK_TEMPLATE(BM_InProcess, gRational)
-    ->Apply([](benchmark::internal::Benchmark *b) { Sizes(b, {50, 100}); })
+    ->Apply([](benchmark::internal::Benchmark *b) {
+      Sizes(b, {50, 100});
+    })
     ->Iterations(1);
 
 }  // namespace
