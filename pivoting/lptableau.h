@@ -17,6 +17,7 @@
 //
 // Instantiated for double and gRational.
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,9 @@ class LPTableau : public Tableau<T> {
   // the same to the bit; only the columns are not copied one by one.
   std::vector<T> prices;
   bool pricesValid = false;
+  // A's entries row by row, made on first use and shared by the copies of
+  // the tableau (A itself never changes).
+  std::shared_ptr<const std::vector<T>> rowMajor;
   void PriceColumns();
 };
 
