@@ -10,14 +10,15 @@
 #   bench:   Google Benchmark, and GLPK's library (the in-process peer of
 #            the linear-program solver, linked into its benchmark only)
 #   fuzz:    clang with libFuzzer and its sanitizer runtimes
-#   window:  wxWidgets and a virtual display, for the window programs
+#   window:  wxWidgets, a virtual display and the screenshot and document
+#            tools of their tests, for the window programs
 # ccache is used when present and never required.
 BUILD_DEBS  := cmake ninja-build g++ make libgtest-dev libgmp-dev
 ORACLE_DEBS := lrslib glpk-utils phcpack python3-numpy python3-scipy python3-networkx \
                ghostscript
 BENCH_DEBS  := libbenchmark-dev libglpk-dev
 FUZZ_DEBS   := clang libclang-rt-14-dev
-WINDOW_DEBS := libwxgtk3.2-dev xvfb
+WINDOW_DEBS := libwxgtk3.2-dev xvfb xauth imagemagick poppler-utils
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -94,13 +95,10 @@ test-asan: deps-oracles build-asan
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
+# zem, the terminal program, in the current folder (which may hold a
+# zemini.zem start-up script).
 run: build
-	@if [ -x $(BUILD)/bin/zem ]; then \
-	  exec $(BUILD)/bin/zem; \
-	else \
-	  echo "zem is not built yet: the interpreter and its console are still to come."; \
-	  echo "The foundation libraries and their tests are built; see README.md for the status."; \
-	fi
+	@exec $(BUILD)/bin/zem
 
 # The benchmarks race the same oracles the tests use.
 bench: deps-bench deps-oracles build

@@ -69,6 +69,10 @@ class HashTable {
   void Flush();
 
   int NumBuckets() const { return numBuckets; }
+  // The keys and the values of bucket b (0 <= b < NumBuckets()), in step,
+  // for walks over the whole table in bucket order.
+  const gList<K> &BucketKeys(int b) const { return keys[b]; }
+  const gList<V> &BucketValues(int b) const { return values[b]; }
 
  protected:
   virtual int Hash(const K &key) const = 0;

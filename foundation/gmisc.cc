@@ -14,6 +14,8 @@ gNewFailed::~gNewFailed() = default;
 
 gText gNewFailed::Message() const { return "Memory exhausted in call to new"; }
 
+const char *gNewFailed::what() const noexcept { return "Memory exhausted in call to new"; }
+
 // ---------------------------------------------------------------- text
 
 namespace {

@@ -14,6 +14,7 @@
 // gNumber (foundation/gnumber.cc); those for gDouble are in gdouble.h.
 
 #include <concepts>
+#include <new>
 #include <type_traits>
 
 #include "foundation/gtext.h"
@@ -22,11 +23,14 @@ class gOutput;
 class gRational;
 class gNumber;
 
-// Thrown by the out-of-memory handler when an allocation fails.
-class gNewFailed : public gException {
+// Thrown by the out-of-memory handler when an allocation fails. A new
+// handler may throw only std::bad_alloc or a class derived from it, so this
+// is both: code that catches either sees it.
+class gNewFailed : public gException, public std::bad_alloc {
  public:
   ~gNewFailed() override;
   gText Message() const override;  // "Memory exhausted in call to new"
+  const char *what() const noexcept override;
 };
 
 // A three-valued answer, stored as an int: 0 no, 1 yes, 2 don't know.

@@ -1,0 +1,248 @@
+// Handlers of the operator table. Arguments arrive by value, in parameter
+// order; every handler returns a new value.
+
+#include "builtins/operators.h"
+
+#include <cstring>
+
+#include "builtins/bireg.h"
+#include "foundation/gmath.h"
+#include "language/portion.h"
+#include "language/zemstatus.h"
+
+namespace {
+
+const gNumber &Number(Portion *p) { return static_cast<NumberPortion *>(p)->Value(); }
+const gText &Text(Portion *p) { return static_cast<TextPortion *>(p)->Value(); }
+int Bool(Portion *p) { return static_cast<BoolPortion *>(p)->Value(); }
+bool IsNull(const Portion *p) { return p->Spec().Type == porNULL; }
+
+Portion *NullNumber() { return new NullPortion(porNUMBER); }
+bool IsExactZero(const gNumber &x) { return x.Precision() == precRATIONAL && x == gNumber(0); }
+bool IsDoubleZero(const gNumber &x) { return x.Precision() == precDOUBLE && x.ToDouble() == 0.0; }
+
+// ---- three-valued logic; any state but False and True is Unknown
+constexpr int kFalse = 0, kTrue = 1, kUnknown = 2;
+int Tri(int b) { return b == kFalse || b == kTrue ? b : kUnknown; }
+
+Portion *And(Portion **a) {
+  const int x = Tri(Bool(a[0])), y = Tri(Bool(a[1]));
+  if (x == kFalse || y == kFalse) return new BoolPortion(kFalse);
+  return new BoolPortion(x == kUnknown || y == kUnknown ? kUnknown : kTrue);
+}
+
+Portion *Or(Portion **a) {
+  const int x = Tri(Bool(a[0])), y = Tri(Bool(a[1]));
+  if (x == kTrue || y == kTrue) return new BoolPortion(kTrue);
+  return new BoolPortion(x == kUnknown || y == kUnknown ? kUnknown : kFalse);
+}
+
+Portion *Not(Portion **a) {
+  const int x = Tri(Bool(a[0]));
+  return new BoolPortion(x == kUnknown ? kUnknown : 1 - x);
+}
+
+// ---- arithmetic
+Portion *Plus(Portion **a) { return new NumberPortion(Number(a[0]) + Number(a[1])); }
+Portion *Minus(Portion **a) { return new NumberPortion(Number(a[0]) - Number(a[1])); }
+Portion *Times(Portion **a) { return new NumberPortion(Number(a[0]) * Number(a[1])); }
+Portion *Negate(Portion **a) { return new NumberPortion(-Number(a[0])); }
+
+Portion *Divide(Portion **a) {
+  if (IsExactZero(Number(a[1]))) return NullNumber();
+  return new NumberPortion(Number(a[0]) / Number(a[1]));
+}
+
+// The integers that x and y stand for, or false (with a null result due)
+// for an exact zero divisor. A double zero divisor is the number's error:
+// no integer division by zero is ever made.
+bool IntegerOperands(Portion **a, gInteger &x, gInteger &y) {
+  const gNumber &divisor = Number(a[1]);
+  if (IsExactZero(divisor)) return false;
+  if (IsDoubleZero(divisor)) throw gNumber::DivideByZero();
+  x = Number(a[0]).ToRational().Numerator();
+  y = divisor.ToRational().Numerator();
+  return true;
+}
+
+Portion *IntegerDivide(Portion **a) {
+  gInteger x, y;
+  if (!IntegerOperands(a, x, y)) return NullNumber();
+  return new NumberPortion(gNumber(x / y));
+}
+
+Portion *Modulus(Portion **a) {
+  gInteger x, y;
+  if (!IntegerOperands(a, x, y)) return NullNumber();
+  return new NumberPortion(gNumber(x % y));
+}
+
+Portion *Power(Portion **a) {
+  const gNumber &x = Number(a[0]), &y = Number(a[1]);
+  if (x.Precision() == precDOUBLE || y.Precision() == precDOUBLE) {
+    return new NumberPortion(gNumber(gPow(x.ToDouble(), y.ToDouble())));
+  }
+  if (!y.IsInteger()) {
+    throw zemRuntimeError("Not implemented for rational base with non-integer exponent");
+  }
+  // The exponent as a 32-bit integer, clamped to that range.
+  const long n = y.ToRational().Numerator().ToLong();
+  // The reciprocal of 0 is no rational: the same null as a division by 0.
+  if (n < 0 && IsExactZero(x)) return NullNumber();
+  return new NumberPortion(gNumber(Pow(x.ToRational(), n)));
+}
+
+Portion *Exp(Portion **a) { return new NumberPortion(gNumber(gExp(Number(a[0]).ToDouble()))); }
+
+Portion *Log(Portion **a) {
+  const double x = Number(a[0]).ToDouble();
+  // Tested before the call, so that no math error is reported for it.
+  if (!(x > 0.0)) return NullNumber();
+  return new NumberPortion(gNumber(gLog(x)));
+}
+
+Portion *Float(Portion **a) { return new NumberPortion(gNumber(Number(a[0]).ToDouble())); }
+Portion *Rational(Portion **a) { return new NumberPortion(gNumber(Number(a[0]).ToRational())); }
+Portion *Version(Portion **) { return new NumberPortion(gNumber(0.963)); }
+
+// ---- comparison: numbers by gNumber, texts byte by byte (strcmp)
+int TextCompare(Portion **a) { return std::strcmp(Text(a[0]), Text(a[1])); }
+
+Portion *GreaterNumber(Portion **a) { return new BoolPortion(Number(a[0]) > Number(a[1])); }
+Portion *GreaterEqualNumber(Portion **a) {
+  return new BoolPortion(Number(a[0]) >= Number(a[1]));
+}
+Portion *LessNumber(Portion **a) { return new BoolPortion(Number(a[0]) < Number(a[1])); }
+Portion *LessEqualNumber(Portion **a) { return new BoolPortion(Number(a[0]) <= Number(a[1])); }
+Portion *GreaterText(Portion **a) { return new BoolPortion(TextCompare(a) > 0); }
+Portion *GreaterEqualText(Portion **a) { return new BoolPortion(TextCompare(a) >= 0); }
+Portion *LessText(Portion **a) { return new BoolPortion(TextCompare(a) < 0); }
+Portion *LessEqualText(Portion **a) { return new BoolPortion(TextCompare(a) <= 0); }
+
+// ---- equality, one rule per type; both arguments have the row's type
+// unless null.
+bool Equal(const Portion *x, const Portion *y) {
+  switch (x->Spec().Type) {
+    case porBOOLEAN:
+      return static_cast<const BoolPortion *>(x)->Value() ==
+             static_cast<const BoolPortion *>(y)->Value();
+    case porNUMBER:
+      return static_cast<const NumberPortion *>(x)->Value() ==
+             static_cast<const NumberPortion *>(y)->Value();
+    case porTEXT:
+      return static_cast<const TextPortion *>(x)->Value() ==
+             static_cast<const TextPortion *>(y)->Value();
+    case porNFG:
+    case porEFG:
+      return x->Game() == y->Game();
+    default:
+      // Game elements by identity; supports and profiles by their own
+      // equality.
+      return zemGameValuesEqual(*x, *y);
+  }
+}
+
+Portion *EqualAny(Portion **a) {
+  if (IsNull(a[0]) || IsNull(a[1])) return new BoolPortion(IsNull(a[0]) && IsNull(a[1]));
+  return new BoolPortion(Equal(a[0], a[1]));
+}
+
+Portion *NotEqualAny(Portion **a) {
+  if (IsNull(a[0]) || IsNull(a[1])) return new BoolPortion(IsNull(a[0]) != IsNull(a[1]));
+  return new BoolPortion(!Equal(a[0], a[1]));
+}
+
+// ---- text and values
+Portion *PlusText(Portion **a) { return new TextPortion(Text(a[0]) + Text(a[1])); }
+Portion *Parentheses(Portion **a) { return a[0]->ValCopy(); }
+
+// The profile rows: the language has no profile values yet, so no call can
+// reach these.
+Portion *ProfilePlus(Portion **) { throw zemRuntimeError("Internal error in Plus[]"); }
+Portion *ProfileMinus(Portion **) { throw zemRuntimeError("Internal error in Minus[]"); }
+Portion *ProfileTimes(Portion **) { throw zemRuntimeError("Internal error in Times[]"); }
+
+struct OperatorRow {
+  const char *prototype;
+  zemHandler handler;
+};
+
+// The table, in registration order; a name in several rows gets one
+// signature per row, in row order.
+const OperatorRow kOperators[] = {
+    {"And[x->BOOLEAN, y->BOOLEAN] =: BOOLEAN", And},
+    {"Divide[x->NUMBER, y->NUMBER] =: NUMBER", Divide},
+    {"Equal[x->BOOLEAN*, y->BOOLEAN*] =: BOOLEAN", EqualAny},
+    {"Equal[x->NUMBER*, y->NUMBER*] =: BOOLEAN", EqualAny},
+    {"Equal[x->TEXT*, y->TEXT*] =: BOOLEAN", EqualAny},
+    {"Equal[x->EFG*, y->EFG*] =: BOOLEAN", EqualAny},
+    {"Equal[x->EFPLAYER*, y->EFPLAYER*] =: BOOLEAN", EqualAny},
+    {"Equal[x->NODE*, y->NODE*] =: BOOLEAN", EqualAny},
+    {"Equal[x->INFOSET*, y->INFOSET*] =: BOOLEAN", EqualAny},
+    {"Equal[x->EFOUTCOME*, y->EFOUTCOME*] =: BOOLEAN", EqualAny},
+    {"Equal[x->ACTION*, y->ACTION*] =: BOOLEAN", EqualAny},
+    {"Equal[x->EFSUPPORT*, y->EFSUPPORT*] =: BOOLEAN", EqualAny},
+    {"Equal[x->BEHAV*, y->BEHAV*] =: BOOLEAN", EqualAny},
+    {"Equal[x->NFG*, y->NFG*] =: BOOLEAN", EqualAny},
+    {"Equal[x->NFPLAYER*, y->NFPLAYER*] =: BOOLEAN", EqualAny},
+    {"Equal[x->STRATEGY*, y->STRATEGY*] =: BOOLEAN", EqualAny},
+    {"Equal[x->NFOUTCOME*, y->NFOUTCOME*] =: BOOLEAN", EqualAny},
+    {"Equal[x->NFSUPPORT*, y->NFSUPPORT*] =: BOOLEAN", EqualAny},
+    {"Equal[x->MIXED*, y->MIXED*] =: BOOLEAN", EqualAny},
+    {"Exp[x->NUMBER] =: NUMBER", Exp},
+    {"Float[x->NUMBER] =: NUMBER", Float},
+    {"Greater[x->NUMBER, y->NUMBER] =: BOOLEAN", GreaterNumber},
+    {"Greater[x->TEXT, y->TEXT] =: BOOLEAN", GreaterText},
+    {"GreaterEqual[x->NUMBER, y->NUMBER] =: BOOLEAN", GreaterEqualNumber},
+    {"GreaterEqual[x->TEXT, y->TEXT] =: BOOLEAN", GreaterEqualText},
+    {"IntegerDivide[x->INTEGER, y->INTEGER] =: INTEGER", IntegerDivide},
+    {"Less[x->NUMBER, y->NUMBER] =: BOOLEAN", LessNumber},
+    {"Less[x->TEXT, y->TEXT] =: BOOLEAN", LessText},
+    {"LessEqual[x->NUMBER, y->NUMBER] =: BOOLEAN", LessEqualNumber},
+    {"LessEqual[x->TEXT, y->TEXT] =: BOOLEAN", LessEqualText},
+    {"Log[x->NUMBER] =: NUMBER", Log},
+    {"Minus[x->NUMBER, y->NUMBER] =: NUMBER", Minus},
+    {"Minus[x->MIXED, y->MIXED] =: MIXED", ProfileMinus},
+    {"Minus[x->BEHAV, y->BEHAV] =: BEHAV", ProfileMinus},
+    {"Modulus[x->INTEGER, y->INTEGER] =: INTEGER", Modulus},
+    {"Negate[x->NUMBER] =: NUMBER", Negate},
+    {"Not[x->BOOLEAN] =: BOOLEAN", Not},
+    {"NotEqual[x->BOOLEAN*, y->BOOLEAN*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->NUMBER*, y->NUMBER*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->TEXT*, y->TEXT*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->EFG*, y->EFG*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->EFPLAYER*, y->EFPLAYER*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->NODE*, y->NODE*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->INFOSET*, y->INFOSET*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->EFOUTCOME*, y->EFOUTCOME*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->ACTION*, y->ACTION*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->EFSUPPORT*, y->EFSUPPORT*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->BEHAV*, y->BEHAV*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->NFG*, y->NFG*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->NFPLAYER*, y->NFPLAYER*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->STRATEGY*, y->STRATEGY*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->NFOUTCOME*, y->NFOUTCOME*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->NFSUPPORT*, y->NFSUPPORT*] =: BOOLEAN", NotEqualAny},
+    {"NotEqual[x->MIXED*, y->MIXED*] =: BOOLEAN", NotEqualAny},
+    {"Or[x->BOOLEAN, y->BOOLEAN] =: BOOLEAN", Or},
+    {"Parentheses[x->ANYTYPE*] =: ANYTYPE", Parentheses},
+    {"Plus[x->NUMBER, y->NUMBER] =: NUMBER", Plus},
+    {"Plus[x->TEXT, y->TEXT] =: TEXT", PlusText},
+    {"Plus[x->MIXED, y->MIXED] =: MIXED", ProfilePlus},
+    {"Plus[x->BEHAV, y->BEHAV] =: BEHAV", ProfilePlus},
+    {"Power[x->NUMBER, y->NUMBER] =: NUMBER", Power},
+    {"Rational[x->NUMBER] =: NUMBER", Rational},
+    {"Times[x->NUMBER, y->NUMBER] =: NUMBER", Times},
+    {"Times[x->NUMBER, y->MIXED] =: MIXED", ProfileTimes},
+    {"Times[x->NUMBER, y->BEHAV] =: BEHAV", ProfileTimes},
+    {"Version[] =: NUMBER", Version},
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+void RegisterOperators(Jorvel *machine) {
+  for (const OperatorRow *row = kOperators; row->prototype; ++row) {
+    AddBuiltin(machine, new zemFunction(row->prototype, row->handler, sigLISTABLE));
+  }
+}

@@ -1,0 +1,357 @@
+#include "console/cmdline.h"
+
+#include <cctype>
+#include <cstring>
+
+gLineSource::~gLineSource() = default;
+
+// ---------------------------------------------------------------- lines
+
+gFileLineSource::gFileLineSource(FILE *file_) : file(file_) {}
+
+bool gFileLineSource::ReadLine(std::string &line) {
+  line.clear();
+  if (atEnd || !file) return false;
+  int c = std::getc(file);
+  if (afterCR && c == '\n') c = std::getc(file);
+  afterCR = false;
+  if (c == EOF) {
+    atEnd = true;
+    return false;
+  }
+  for (; c != EOF; c = std::getc(file)) {
+    if (c == '\n') return true;
+    if (c == '\r') {
+      // Whether an LF follows is decided at the next read, so that an
+      // interactive pipe is not kept waiting for a byte after the CR.
+      afterCR = true;
+      return true;
+    }
+    if (c != '\0') line += static_cast<char>(c);
+  }
+  // A last line without a line end is still a line; the end comes next.
+  atEnd = true;
+  return true;
+}
+
+// ---------------------------------------------------------------- input
+
+namespace {
+
+constexpr char EndKey = static_cast<char>(255);
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string Format(const char *format, int a) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, a);
+  return buf;
+}
+
+std::string Format(const char *format, int a, int b) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, format, a, b);
+  return buf;
+}
+
+// Matches "ZEM", optional white space, an optional sign and digits, then
+// ":=" at text[i]; returns the position after ":=", or -1. This is the
+// pattern "ZEM%d:=" of a scan, without a scan's overflow on long digit runs.
+long MatchPrefix(const char *text, long i) {
+  if (std::strncmp(text + i, "ZEM", 3) != 0) return -1;
+  i += 3;
+  while (IsSpace(text[i])) ++i;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
+  while (std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  if (text[i] != ':' || text[i + 1] != '=') return -1;
+  return i + 2;
+}
+
+}  // namespace
+
+gCmdLineInput::ReadFailed::~ReadFailed() = default;
+
+gText gCmdLineInput::ReadFailed::Message() const { return "Read failed in gCmdLineInput"; }
+
+gCmdLineInput::gCmdLineInput(int historyLength_, gOutput &echo_)
+    : historyLength(historyLength_), echo(echo_) {}
+
+gCmdLineInput::~gCmdLineInput() = default;
+
+void gCmdLineInput::SetKeySource(gKeySource *keys_) {
+  keys = keys_;
+  if (keys) lines = nullptr;
+}
+
+void gCmdLineInput::SetLineSource(gLineSource *lines_) {
+  lines = lines_;
+  if (lines) keys = nullptr;
+}
+
+void gCmdLineInput::OpenLevel() {
+  levels.Push(false);
+  atStatementStart = levels.Depth() == 0;
+}
+
+void gCmdLineInput::CloseLevel() {
+  // On an empty stack Pop throws and leaves the stack empty: the input is
+  // still at a statement's start.
+  levels.Pop();
+  atStatementStart = levels.Depth() == 0;
+}
+
+std::string gCmdLineInput::NextPrefix() {
+  if (!atStatementStart) return std::string();
+  const int n = ++statementCount;
+  if (n < historyLength) return Format("ZEM%d:= << ", n);
+  return Format("ZEM%d:=; ZEM%d:= << ", n - historyLength, n);
+}
+
+void gCmdLineInput::GetLine() {
+  if (head < pending.size()) return;
+  pending.clear();
+  head = 0;
+  // Once the input has ended no key will come: a read then finds nothing
+  // instead of waiting for ever.
+  if (atEnd) return;
+  std::string line = NextPrefix();
+  Write(line);
+  if (lines) {
+    std::string text;
+    if (lines->ReadLine(text)) {
+      Write(text);
+      line += text;
+    } else {
+      atEnd = true;
+    }
+  } else if (keys) {
+    EditLine(line);
+  } else {
+    atEnd = true;
+  }
+  EndLine(line);
+}
+
+void gCmdLineInput::EndLine(const std::string &line) {
+  history.Append(gText(line.c_str()));
+  pending = line;
+  pending += '\n';
+  head = 0;
+  echo << '\n';
+  while (history.Length() > historyLength) history.Remove(1);
+}
+
+void gCmdLineInput::Backspaces(long n) {
+  if (n > 0) Write(std::string(static_cast<size_t>(n), '\b'));
+}
+
+int gCmdLineInput::ReadEscape() {
+  if (keys->GetKey() != '[') return 0;
+  switch (keys->GetKey()) {
+    case 'A': return 1;
+    case 'B': return 2;
+    case 'C': return 4;
+    case 'D': return 3;
+    case '3': return keys->GetKey() == '~' ? 5 : 0;
+    default: return 0;
+  }
+}
+
+void gCmdLineInput::EditLine(std::string &line) {
+  long c = static_cast<long>(line.size());  // the cursor
+  std::string saved;
+  long h = history.Length() + 1;  // just past the newest entry
+
+  // Blanks the displayed line and puts the mark at its start.
+  auto erase = [&]() {
+    Backspaces(c);
+    Write(std::string(line.size(), ' '));
+    Backspaces(static_cast<long>(line.size()));
+  };
+  auto beep = [&]() { echo << '\a'; };
+
+  for (;;) {
+    const char key = keys->GetKey();
+    const unsigned char k = static_cast<unsigned char>(key);
+    if (k == 13 || k == 10) return;
+    if (k == 255) {
+      atEnd = true;
+      return;
+    }
+    if (k == 8 || k == 127) {
+      if (c > 0) {
+        line.erase(static_cast<size_t>(--c), 1);
+        echo << '\b';
+        Write(line.substr(static_cast<size_t>(c)) + ' ');
+        Backspaces(static_cast<long>(line.size()) - c + 1);
+      }
+    } else if (k == 18) {
+      Write("^R\n");
+      Write(line);
+      c = static_cast<long>(line.size());
+    } else if (k == 27) {
+      const long length = static_cast<long>(line.size());
+      switch (ReadEscape()) {
+        case 3:
+          if (c > 0) {
+            --c;
+            echo << '\b';
+          } else {
+            beep();
+          }
+          break;
+        case 4:
+          if (c < length) {
+            echo << line[static_cast<size_t>(c++)];
+          } else {
+            beep();
+          }
+          break;
+        case 5:
+          if (c < length) {
+            line.erase(static_cast<size_t>(c), 1);
+            Write(line.substr(static_cast<size_t>(c)) + ' ');
+            Backspaces(static_cast<long>(line.size()) - c + 1);
+          } else {
+            beep();
+          }
+          break;
+        case 1:
+          if (h <= 1) {
+            beep();
+          } else {
+            erase();
+            if (h == history.Length() + 1) saved = line;
+            --h;
+            line = Renumber(history[static_cast<int>(h)]);
+            c = static_cast<long>(line.size());
+            Write(line);
+          }
+          break;
+        case 2:
+          if (h >= history.Length() + 1) {
+            beep();
+          } else {
+            erase();
+            ++h;
+            line = h <= history.Length() ? Renumber(history[static_cast<int>(h)]) : saved;
+            c = static_cast<long>(line.size());
+            Write(line);
+          }
+          break;
+        default:
+          beep();
+          break;
+      }
+    } else if (k >= 32 && k <= 126) {
+      line.insert(static_cast<size_t>(c++), 1, key);
+      Write(line.substr(static_cast<size_t>(c - 1)));
+      Backspaces(static_cast<long>(line.size()) - c);
+    }
+  }
+}
+
+std::string gCmdLineInput::Renumber(const gText &entry) const {
+  const char *text = entry;
+  long after = MatchPrefix(text, 0);
+  if (after < 0) return std::string(text);
+  // A double prefix: "ZEM<a>:=; ZEM<b>:=" keeps the text after the second.
+  if (text[after] == ';') {
+    long i = after + 1;
+    while (IsSpace(text[i])) ++i;
+    long second = MatchPrefix(text, i);
+    if (second >= 0) after = second;
+  }
+  const int n = statementCount;
+  // The double form whenever the count has reached the history length, so
+  // that a recalled line also unassigns the variable that left the window.
+  std::string line = n < historyLength ? Format("ZEM%d:=", n)
+                                       : Format("ZEM%d:=; ZEM%d:=", n - historyLength, n);
+  line += text + after;
+  return line;
+}
+
+// ---------------------------------------------------------------- reads
+
+gInput &gCmdLineInput::operator>>(char &c) {
+  GetLine();
+  if (head < pending.size()) {
+    c = pending[head++];
+  } else {
+    c = EndKey;
+  }
+  return *this;
+}
+
+bool gCmdLineInput::GetChar(char &c) {
+  *this >> c;
+  return !AtEnd();
+}
+
+void gCmdLineInput::UngetChar(char c) {
+  if (head > 0) {
+    pending[--head] = c;
+  } else {
+    pending.insert(pending.begin(), c);
+  }
+}
+
+bool gCmdLineInput::SkipSpace() {
+  for (;;) {
+    GetLine();
+    if (head >= pending.size()) return false;
+    while (head < pending.size() && IsSpace(pending[head])) ++head;
+    if (head < pending.size()) return true;
+  }
+}
+
+template <class T>
+void gCmdLineInput::Scan(T &x) {
+  if (!SkipSpace()) throw ReadFailed();
+  gStringInput scan(gText(pending.c_str() + head));
+  try {
+    scan >> x;
+  } catch (const gException &) {
+    throw ReadFailed();
+  }
+  head += static_cast<size_t>(scan.Position());
+}
+
+gInput &gCmdLineInput::operator>>(int &x) {
+  Scan(x);
+  return *this;
+}
+
+gInput &gCmdLineInput::operator>>(unsigned int &x) {
+  Scan(x);
+  return *this;
+}
+
+gInput &gCmdLineInput::operator>>(long &x) {
+  Scan(x);
+  return *this;
+}
+
+gInput &gCmdLineInput::operator>>(double &x) {
+  Scan(x);
+  return *this;
+}
+
+gInput &gCmdLineInput::operator>>(float &x) {
+  Scan(x);
+  return *this;
+}
+
+gInput &gCmdLineInput::ReadWord(char *buf, size_t size) {
+  if (!SkipSpace()) throw ReadFailed();
+  size_t n = 0;
+  while (head < pending.size() && !IsSpace(pending[head])) {
+    if (buf && n + 1 < size) buf[n++] = pending[head];
+    ++head;
+  }
+  if (buf && size > 0) buf[n] = '\0';
+  return *this;
+}

@@ -1,0 +1,69 @@
+#ifndef GAMEFUNCS_GFUNCS_H
+#define GAMEFUNCS_GFUNCS_H
+
+// Shared helpers of the game, profile and solution built-ins.
+//
+// Registration. Each library keeps a table of rows {prototype, handler}
+// ended by a row whose prototype is null; RegisterTable adds one function
+// per row, each with one signature parsed from the prototype and flags 3
+// (listable and same game), in row order. Functions that need defaults,
+// by-reference parameters or other flags are filled by hand with SetSig
+// and SetPar (builtins/bireg.h) and added after the table.
+//
+// Handlers receive their arguments in parameter order, already checked
+// against the declared types by the call machinery: a cast to the declared
+// value class is safe, and a NULL value arrives only where the prototype
+// admits one ("*"). Every handler returns a new value that the caller owns.
+
+#include "builtins/bireg.h"
+#include "foundation/gconvert.h"
+#include "language/gameportion.h"
+#include "language/jorvel.h"
+#include "language/listportion.h"
+#include "language/portion.h"
+#include "language/zemfunc.h"
+#include "language/zemstatus.h"
+
+struct gfTableRow {
+  const char *prototype;
+  zemHandler handler;
+};
+
+// Adds every row of table up to the null row, each with flags 3.
+void RegisterTable(Jorvel *machine, const gfTableRow *table);
+
+// The payload of argument p taken as value class P.
+template <class P>
+inline decltype(auto) Val(Portion *p) {
+  return static_cast<P *>(p)->Value();
+}
+
+inline bool IsNullArg(const Portion *p) { return p->Spec().Type == porNULL; }
+
+// A NUMBER standing for a count, position or level: its double value
+// truncated toward zero, saturating at the ends of int.
+inline int CountOf(Portion *p) {
+  return gSaturateToInt(static_cast<NumberPortion *>(p)->Value().ToDouble());
+}
+
+inline bool BoolOf(Portion *p) { return static_cast<BoolPortion *>(p)->Value() != 0; }
+
+// The machine the handlers report their edits to. Every caller of a
+// handler runs under a machine; its absence is a fault of this program.
+Jorvel &Machine();
+
+// list with its element type set to type when it is empty (an empty list
+// from ArrayToList is untyped); returns list.
+ListPortion *TypedList(ListPortion *list, PortionType type);
+
+// The error of the machine's same-game check, for the functions that make
+// the check themselves (lists, explicit registrations without the flag):
+// position is the 1-based parameter whose game differs.
+zemRuntimeError SameGameError(const char *function, int position);
+
+// The errors of the handlers.
+inline zemRuntimeError InternalError(const char *function) {
+  return zemRuntimeError(gText("Internal error in ") + function + "[]");
+}
+
+#endif  // GAMEFUNCS_GFUNCS_H

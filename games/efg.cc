@@ -1,0 +1,476 @@
+// The extensive-form game model: construction, destruction, copies, the
+// sorting pass and the read-only queries. The edits are in efgedit.cc, the
+// subgame and payoff queries in efgsubgame.cc, the file in efgfile.cc.
+
+#include "games/efg.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "foundation/gmisc.h"
+
+Efg::Exception::~Exception() = default;
+gText Efg::Exception::Message() const { return "Efg error"; }
+
+Efg::~Efg() = default;
+
+// ------------------------------------------------------------ elements
+
+EFPlayer::~EFPlayer() {
+  for (int i = 1; i <= infosets.Length(); ++i) delete infosets[i];
+}
+
+Infoset::Infoset(FullEfg *g, int n, EFPlayer *p, int k) : game(g), number(n), player(p) {
+  for (int i = 1; i <= k; ++i) actions.Append(new Action(i, this));
+}
+
+Infoset::~Infoset() {
+  for (int i = 1; i <= actions.Length(); ++i) delete actions[i];
+}
+
+gList<Action *> *Infoset::ActionList() const {
+  auto *list = new gList<Action *>;
+  for (int i = 1; i <= actions.Length(); ++i) list->Append(actions[i]);
+  return list;
+}
+
+gList<const Node *> *Infoset::MemberList() const {
+  auto *list = new gList<const Node *>;
+  for (int i = 1; i <= members.Length(); ++i) list->Append(members[i]);
+  return list;
+}
+
+void Infoset::PrintActions(gOutput &out) const {
+  out << "{ ";
+  for (int i = 1; i <= actions.Length(); ++i)
+    out << '"' << EscapeQuotes(actions[i]->name) << "\" ";
+  out << "}";
+}
+
+Action *Infoset::InsertAction(int where) {
+  Action *a = new Action(where, this);
+  try {
+    actions.InsertAt(a, where);
+  } catch (...) {
+    delete a;
+    throw;
+  }
+  for (int i = where + 1; i <= actions.Length(); ++i) actions[i]->number = i;
+  return a;
+}
+
+void Infoset::RemoveAction(int which) {
+  delete actions.Remove(which);
+  for (int i = which; i <= actions.Length(); ++i) actions[i]->number = i;
+}
+
+ChanceInfoset::ChanceInfoset(FullEfg *g, int n, EFPlayer *p, int k) : Infoset(g, n, p, k) {
+  for (int i = 1; i <= k; ++i) probs.Append(gRational(gInteger(1), gInteger(k)));
+}
+
+void ChanceInfoset::PrintActions(gOutput &out) const {
+  out << "{ ";
+  for (int i = 1; i <= NumActions(); ++i)
+    out << '"' << EscapeQuotes(GetAction(i)->GetName()) << "\" " << probs[i] << ' ';
+  out << "}";
+}
+
+Action *ChanceInfoset::InsertAction(int where) {
+  // The probability goes in first: if the action cannot be inserted, the
+  // probability is taken out again and both lists are as they were.
+  probs.InsertAt(gNumber(0), where);
+  try {
+    return Infoset::InsertAction(where);
+  } catch (...) {
+    probs.Remove(where);
+    throw;
+  }
+}
+
+void ChanceInfoset::RemoveAction(int which) {
+  Infoset::RemoveAction(which);
+  probs.Remove(which);
+}
+
+Node::Node(FullEfg *g, Node *par)
+    : game(g), parent(par), subgameRoot(par ? par->subgameRoot : this) {}
+
+Node *Node::NextSibling() const {
+  if (!parent) return nullptr;
+  const gArray<Node *> &sibs = parent->children;
+  for (int i = 1; i < sibs.Length(); ++i)
+    if (sibs[i] == this) return sibs[i + 1];
+  return nullptr;
+}
+
+Node *Node::PriorSibling() const {
+  if (!parent) return nullptr;
+  const gArray<Node *> &sibs = parent->children;
+  for (int i = 2; i <= sibs.Length(); ++i)
+    if (sibs[i] == this) return sibs[i - 1];
+  return nullptr;
+}
+
+Action *Node::GetAction() const {
+  if (!parent || !parent->infoset) throw Efg::Exception();
+  const gArray<Node *> &sibs = parent->children;
+  for (int i = 1; i <= sibs.Length(); ++i) {
+    if (sibs[i] == this) {
+      if (i > parent->infoset->NumActions()) throw Efg::Exception();
+      return parent->infoset->GetAction(i);
+    }
+  }
+  throw Efg::Exception();
+}
+
+int Node::NumberInInfoset() const {
+  if (infoset) {
+    const gArray<Node *> &m = infoset->members;
+    for (int i = 1; i <= m.Length(); ++i)
+      if (m[i] == this) return i;
+  }
+  throw Efg::Exception();
+}
+
+EFOutcome::EFOutcome(FullEfg *g, int n, int numPlayers)
+    : number(n), game(g), payoffs(numPlayers), doublePayoffs(numPlayers) {}
+
+// ------------------------------------------------------------ the game
+
+FullEfg::FullEfg()
+    : title("UNTITLED"), root(nullptr), chance(nullptr) {
+  chance = new EFPlayer(this, 0);
+  try {
+    root = new Node(this, nullptr);
+  } catch (...) {
+    delete chance;
+    throw;
+  }
+}
+
+FullEfg::FullEfg(const FullEfg &g, Node *subroot)
+    : sortFlag(false), title(g.title), comment(g.comment), root(nullptr), chance(nullptr) {
+  try {
+    chance = new EFPlayer(this, 0);
+    root = new Node(this, nullptr);
+    for (int i = 1; i <= g.players.Length(); ++i) {
+      EFPlayer *p = NewPlayer();
+      p->name = g.players[i]->name;
+      const EFPlayer *from = g.players[i];
+      for (int j = 1; j <= from->infosets.Length(); ++j) {
+        const Infoset *s = from->infosets[j];
+        Infoset *t = CreateInfoset(j, p, s->NumActions());
+        t->name = s->name;
+        for (int k = 1; k <= s->NumActions(); ++k) t->actions[k]->name = s->actions[k]->name;
+      }
+    }
+    for (int j = 1; j <= g.chance->infosets.Length(); ++j) {
+      const auto *s = static_cast<const ChanceInfoset *>(g.chance->infosets[j]);
+      auto *t = static_cast<ChanceInfoset *>(CreateInfoset(j, chance, s->NumActions()));
+      t->name = s->name;
+      for (int k = 1; k <= s->NumActions(); ++k) {
+        t->actions[k]->name = s->actions[k]->name;
+        t->probs[k] = s->probs[k];
+      }
+    }
+    for (int i = 1; i <= g.outcomes.Length(); ++i) {
+      EFOutcome *o = CreateOutcomeByIndex(i);
+      o->name = g.outcomes[i]->name;
+      for (int pl = 1; pl <= o->payoffs.Length(); ++pl) o->payoffs[pl] = g.outcomes[i]->payoffs[pl];
+    }
+    CopyNodeFrom(root, subroot ? subroot : g.root);
+
+    if (subroot) {
+      for (int i = 1; i <= players.Length(); ++i) {
+        gBlock<Infoset *> &sets = players[i]->infosets;
+        for (int j = sets.Length(); j >= 1; --j)
+          if (sets[j]->members.Length() == 0) delete sets.Remove(j);
+      }
+    }
+  } catch (...) {
+    DestroySubtree(root);
+    delete chance;
+    for (int i = 1; i <= players.Length(); ++i) delete players[i];
+    for (int i = 1; i <= outcomes.Length(); ++i) delete outcomes[i];
+    throw;
+  }
+  // A copy is a new game: whatever its building counted, it starts afresh.
+  revision = 0;
+  structure = 0;
+  dirty = false;
+  sortFlag = true;
+  SortInfosets();
+}
+
+// The copy of the tree, node by node in preorder; the source relies on set
+// and outcome numbers equal to their positions, which every sorting pass
+// leaves.
+void FullEfg::CopyNodeFrom(Node *dest, const Node *srcRoot) {
+  std::vector<std::pair<Node *, const Node *>> todo{{dest, srcRoot}};
+  while (!todo.empty()) {
+    auto [d, src] = todo.back();
+    todo.pop_back();
+    d->name = src->name;
+    // Before d gets children, so that they inherit it.
+    if (src->subgameRoot == src) d->subgameRoot = d;
+    if (src->outcome) d->outcome = outcomes[src->outcome->number];
+    if (src->infoset) {
+      const Infoset *s = src->infoset;
+      EFPlayer *p = s->player->IsChance() ? chance : players[s->player->number];
+      JoinAsMove(p->infosets[s->number], d);
+      for (int i = src->children.Length(); i >= 1; --i)
+        todo.emplace_back(d->children[i], src->children[i]);
+    }
+  }
+}
+
+FullEfg::~FullEfg() {
+  DestroySubtree(root);
+  delete chance;
+  for (int i = 1; i <= players.Length(); ++i) delete players[i];
+  for (int i = 1; i <= outcomes.Length(); ++i) delete outcomes[i];
+}
+
+void FullEfg::DestroySubtree(Node *n) {
+  if (!n) return;
+  // Children are destroyed before their parent, the last child first.
+  std::vector<std::pair<Node *, int>> stack{{n, n->children.Length()}};
+  while (!stack.empty()) {
+    auto &[node, next] = stack.back();
+    if (next > 0) {
+      Node *child = node->children[next--];
+      stack.emplace_back(child, child->children.Length());
+    } else {
+      delete node;
+      stack.pop_back();
+    }
+  }
+}
+
+void FullEfg::Preorder(Node *n, std::vector<Node *> &out) {
+  std::vector<Node *> stack{n};
+  while (!stack.empty()) {
+    Node *m = stack.back();
+    stack.pop_back();
+    out.push_back(m);
+    for (int i = m->children.Length(); i >= 1; --i) stack.push_back(m->children[i]);
+  }
+}
+
+void FullEfg::SetLexicon(std::shared_ptr<Lexicon> lex, Nfg *reduced) {
+  lexicon = std::move(lex);
+  reducedNfg = lexicon ? reduced : nullptr;
+}
+
+void FullEfg::DeleteLexicon() {
+  lexicon.reset();
+  reducedNfg = nullptr;
+}
+
+// ------------------------------------------------------------ numbering
+
+void FullEfg::SortInfosets() {
+  if (!sortFlag) return;
+  std::vector<Node *> pre;
+  Preorder(root, pre);
+
+  // Players are indexed 0 (chance) .. n here.
+  const int np = players.Length();
+  auto playerAt = [&](int i) { return i == 0 ? chance : players[i]; };
+
+  for (int i = 0; i <= np; ++i) {
+    gBlock<Infoset *> &sets = playerAt(i)->infosets;
+    int j = 1, k = sets.Length();
+    while (j < k) {
+      if (sets[j]->members.Length() > 0) {
+        ++j;
+      } else {
+        std::swap(sets[j], sets[k]);
+        --k;
+      }
+    }
+    for (int m = 1; m <= sets.Length(); ++m)
+      sets[m]->number = sets[m]->members.Length() > 0 ? 0 : m;
+  }
+
+  // One preorder walk for all players: each set's first member, in
+  // preorder, gives it the next number of its player and that position in
+  // the player's list.
+  std::vector<int> counter(np + 1, 0);
+  for (Node *n : pre) {
+    Infoset *s = n->infoset;
+    if (!s || s->number != 0) continue;
+    EFPlayer *p = s->player;
+    const int c = ++counter[p->number];
+    s->number = c;
+    p->infosets[c] = s;
+  }
+
+  // Member lists in preorder: the sets are now numbered 1..k per player, so
+  // the fill counters are indexed by player and set number.
+  std::vector<std::vector<int>> fill(np + 1);
+  for (int i = 0; i <= np; ++i) fill[i].assign(playerAt(i)->infosets.Length() + 1, 0);
+  int number = 0;
+  for (Node *n : pre) {
+    n->number = ++number;
+    if (Infoset *s = n->infoset) s->members[++fill[s->player->number][s->number]] = n;
+  }
+}
+
+void FullEfg::Reindex() {
+  for (int i = 1; i <= players.Length(); ++i) {
+    gBlock<Infoset *> &sets = players[i]->infosets;
+    for (int j = 1; j <= sets.Length(); ++j) sets[j]->number = j;
+  }
+  for (int j = 1; j <= outcomes.Length(); ++j) outcomes[j]->number = j;
+}
+
+// ------------------------------------------------------------ queries
+
+int FullEfg::BehavProfileLength() const { return NumPlayerActions(); }
+
+int FullEfg::TotalNumInfosets() const { return NumPlayerInfosets() + NumChanceInfosets(); }
+
+gArray<int> FullEfg::NumInfosets() const {
+  gArray<int> n(players.Length());
+  for (int i = 1; i <= players.Length(); ++i) n[i] = players[i]->infosets.Length();
+  return n;
+}
+
+int FullEfg::NumPlayerInfosets() const {
+  int n = 0;
+  for (int i = 1; i <= players.Length(); ++i) n += players[i]->infosets.Length();
+  return n;
+}
+
+int FullEfg::NumChanceInfosets() const { return chance->infosets.Length(); }
+
+gPVector<int> FullEfg::NumActions() const {
+  gPVector<int> n(NumInfosets());
+  for (int i = 1; i <= players.Length(); ++i)
+    for (int j = 1; j <= players[i]->infosets.Length(); ++j)
+      n(i, j) = players[i]->infosets[j]->NumActions();
+  return n;
+}
+
+int FullEfg::NumPlayerActions() const {
+  int n = 0;
+  for (int i = 1; i <= players.Length(); ++i)
+    for (int j = 1; j <= players[i]->infosets.Length(); ++j)
+      n += players[i]->infosets[j]->NumActions();
+  return n;
+}
+
+int FullEfg::NumChanceActions() const {
+  int n = 0;
+  for (int j = 1; j <= chance->infosets.Length(); ++j) n += chance->infosets[j]->NumActions();
+  return n;
+}
+
+gPVector<int> FullEfg::NumMembers() const {
+  gPVector<int> n(NumInfosets());
+  for (int i = 1; i <= players.Length(); ++i)
+    for (int j = 1; j <= players[i]->infosets.Length(); ++j)
+      n(i, j) = players[i]->infosets[j]->NumMembers();
+  return n;
+}
+
+gNumber FullEfg::ChanceProb(const Infoset *s, int act) const {
+  if (s->IsChanceInfoset()) return static_cast<const ChanceInfoset *>(s)->probs[act];
+  return gNumber(0);
+}
+
+gNumber FullEfg::ChanceProb(const Action *a) const {
+  return ChanceProb(a->BelongsTo(), a->GetNumber());
+}
+
+bool FullEfg::IsSuccessor(const Node *n, const Node *from) const { return IsPredecessor(from, n); }
+
+bool FullEfg::IsPredecessor(const Node *n, const Node *of) const {
+  for (; of; of = of->parent)
+    if (of == n) return true;
+  return false;
+}
+
+gList<const Node *> FullEfg::TerminalNodes() const {
+  gList<const Node *> list;
+  std::vector<Node *> pre;
+  Preorder(root, pre);
+  for (Node *n : pre)
+    if (n->children.Length() == 0) list.Append(n);
+  return list;
+}
+
+Infoset *FullEfg::GetInfosetByIndex(EFPlayer *p, int n) const {
+  for (int i = 1; i <= p->infosets.Length(); ++i)
+    if (p->infosets[i]->number == n) return p->infosets[i];
+  return nullptr;
+}
+
+EFOutcome *FullEfg::GetOutcomeByIndex(int n) const {
+  for (int i = 1; i <= outcomes.Length(); ++i)
+    if (outcomes[i]->number == n) return outcomes[i];
+  return nullptr;
+}
+
+Infoset *FullEfg::CreateInfoset(int n, EFPlayer *p, int k) {
+  if (k < 1) throw Efg::Exception();
+  Infoset *s = p->IsChance() ? new ChanceInfoset(this, n, p, k) : new Infoset(this, n, p, k);
+  try {
+    p->infosets.Append(s);
+  } catch (...) {
+    delete s;
+    throw;
+  }
+  return s;
+}
+
+EFOutcome *FullEfg::CreateOutcomeByIndex(int n) {
+  NewOutcomeNumbered(n);
+  return outcomes[outcomes.Last()];
+}
+
+void FullEfg::NewOutcomeNumbered(int n) {
+  Edit();
+  auto *o = new EFOutcome(this, n, players.Length());
+  try {
+    outcomes.Append(o);
+  } catch (...) {
+    delete o;
+    throw;
+  }
+}
+
+void FullEfg::JoinAsMove(Infoset *s, Node *n) {
+  s->members.Append(n);
+  n->infoset = s;
+  for (int i = 1; i <= s->NumActions(); ++i) n->children.Append(new Node(this, n));
+}
+
+void FullEfg::RemoveMember(Infoset *s, Node *n) {
+  const int at = s->members.Find(n);
+  if (at) s->members.Remove(at);
+}
+
+// ------------------------------------------------------------ free functions
+
+bool IsOnPathToNode(const Action *a, const Node *n) {
+  for (; n && n->GetParent(); n = n->GetParent())
+    if (n->GetAction() == a) return true;
+  return false;
+}
+
+bool IsOnPathToNode(const Infoset *s, const Node *n) {
+  for (; n && n->GetParent(); n = n->GetParent())
+    if (n->GetInfoset() == s) return true;
+  return false;
+}
+
+gBlock<Infoset *> AllPlayerInfosets(const Efg &e) {
+  gBlock<Infoset *> all;
+  for (int i = 1; i <= e.NumPlayers(); ++i) {
+    const gArray<Infoset *> &sets = e.Players()[i]->Infosets();
+    for (int j = 1; j <= sets.Length(); ++j) all.Append(sets[j]);
+  }
+  return all;
+}

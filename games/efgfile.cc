@@ -1,0 +1,540 @@
+// The .efg file: the writer (FullEfg::WriteEfgFile) and the reader.
+//
+// The reader keeps all its state in one object per call, parses by hand
+// with one token of lookahead and an explicit stack of the nodes still to
+// be described, so neither deep trees nor hostile files reach the machine
+// stack. Sets are found through a table from (player, number in the file)
+// to set, and the sorting pass runs once at the end, as in a copy; files
+// written by the writer number their sets in preorder and read as if every
+// node joined its set through AddMove.
+
+#include "games/efgfile.h"
+
+#include <climits>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "foundation/gconvert.h"
+#include "foundation/gmisc.h"
+#include "foundation/gnumber.h"
+
+// ------------------------------------------------------------ writer
+
+namespace {
+
+// Restores a stream's precision when the writer leaves, by any way.
+class PrecisionKeeper {
+ public:
+  PrecisionKeeper(gOutput &out, int precision) : stream(out), saved(out.Precision()) {
+    stream.SetPrecision(precision);
+  }
+  PrecisionKeeper(const PrecisionKeeper &) = delete;
+  PrecisionKeeper &operator=(const PrecisionKeeper &) = delete;
+  ~PrecisionKeeper() {
+    try {
+      stream.SetPrecision(saved);
+    } catch (...) {
+      // A destructor never throws; a stream that cannot take back its
+      // precision has failed already.
+    }
+  }
+
+ private:
+  gOutput &stream;
+  int saved;
+};
+
+void WriteName(gOutput &f, const gText &name) { f << '"' << EscapeQuotes(name) << '"'; }
+
+}  // namespace
+
+void FullEfg::WriteEfgFile(gOutput &f, int decimals) {
+  PrecisionKeeper keep(f, decimals);
+  f << "EFG 2 R ";
+  WriteName(f, title);
+  f << " { ";
+  for (int i = 1; i <= players.Length(); ++i) {
+    WriteName(f, players[i]->name);
+    f << ' ';
+  }
+  f << "}\n";
+  WriteName(f, comment);
+  f << "\n\n";
+  WriteEfgFile(f, root);
+  // Saving is not an edit: solutions of the game keep what they know.
+  dirty = false;
+}
+
+// The lines of n's subtree, in preorder.
+void FullEfg::WriteEfgFile(gOutput &f, Node *n) const {
+  std::vector<Node *> pre;
+  Preorder(n, pre);
+  for (const Node *m : pre) {
+    const Infoset *s = m->infoset;
+    if (!s) {
+      f << "t ";
+      WriteName(f, m->name);
+      f << ' ';
+    } else if (s->IsChanceInfoset()) {
+      f << "c ";
+      WriteName(f, m->name);
+      f << ' ' << s->number << ' ';
+      WriteName(f, s->name);
+      f << ' ';
+      s->PrintActions(f);
+      f << ' ';
+    } else {
+      f << "p ";
+      WriteName(f, m->name);
+      f << ' ' << s->player->number << ' ' << s->number << ' ';
+      WriteName(f, s->name);
+      f << ' ';
+      s->PrintActions(f);
+      f << ' ';
+    }
+    if (const EFOutcome *o = m->outcome) {
+      f << o->number << ' ';
+      WriteName(f, o->name);
+      f << " { ";
+      for (int pl = 1; pl <= o->payoffs.Length(); ++pl) {
+        f << o->payoffs[pl];
+        f << (pl < o->payoffs.Length() ? ", " : " }");
+      }
+      if (o->payoffs.Length() == 0) f << '}';
+      f << '\n';
+    } else {
+      f << "0\n";
+    }
+  }
+}
+
+// ------------------------------------------------------------ reader
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+enum class Tok { End, Name, Number, LBrace, RBrace, Comma, Letter, Other };
+
+struct Token {
+  Tok kind = Tok::End;
+  char letter = 0;
+  gText text;
+  gNumber number;
+  int line = 1;
+};
+
+// Why a read stopped: syntax errors are also announced on gout.
+struct ReadFailure {
+  gText reason;
+  bool syntax;
+};
+
+gText LineText(int line) { return "line " + ToText(line) + ": "; }
+
+gText Describe(const Token &t) {
+  switch (t.kind) {
+    case Tok::End: return "the end of the file";
+    case Tok::Name: return "a name";
+    case Tok::Number: return "a number";
+    case Tok::LBrace: return "'{'";
+    case Tok::RBrace: return "'}'";
+    case Tok::Comma: return "','";
+    case Tok::Letter: return gText("'") + t.letter + "'";
+    case Tok::Other: return t.letter ? gText("'") + t.letter + "'" : gText("a character");
+  }
+  return "a token";
+}
+
+}  // namespace
+
+class EfgFileReader {
+ public:
+  explicit EfgFileReader(gInput &f) : in(f) {}
+
+  FullEfg *Read(gText *reason);
+
+ private:
+  // One stack entry per node still to be described on the path from the
+  // root: the node and its position among its parent's children; a null
+  // node once its last sibling is done.
+  struct Frame {
+    Node *node;
+    int index;
+  };
+
+  [[noreturn]] void Syntax(const Token &t) {
+    throw ReadFailure{LineText(t.line) + "syntax error at " + Describe(t), true};
+  }
+  [[noreturn]] void Fail(const Token &t, const gText &why) {
+    throw ReadFailure{LineText(t.line) + why, false};
+  }
+
+  bool Get(char &c) {
+    if (!in.GetChar(c)) return false;
+    if (c == '\n') ++line;
+    return true;
+  }
+  void Unget(char c) {
+    if (c == '\n') --line;
+    in.UngetChar(c);
+  }
+
+  Token Next();
+  // The next token, or the end token when what follows cannot be read:
+  // used where the file may be complete, since the rest is then not read.
+  Token NextOrEnd();
+  Token Expect(Tok kind) {
+    Token t = Next();
+    if (t.kind != kind) Syntax(t);
+    return t;
+  }
+  int ToInt(const Token &t, const char *what);
+
+  void ReadHeader();
+  // Reads the rest of a node line whose letter was kind, for the node on
+  // top of the stack; returns the token after the line.
+  Token ReadNodeLine(char kind);
+  // Reads the set part of a 'p' or 'c' line from the token look on, for
+  // player p and the file's set number; returns the set, existing or new.
+  Infoset *ReadSet(EFPlayer *p, const Token &numberToken, Token &look);
+  // Reads the outcome part from its number token on; returns the token
+  // after the line.
+  Token ReadOutcome(Node *n, const Token &numberToken);
+  // Moves the stack to the node the next line describes.
+  void Advance(bool terminal);
+
+  gInput &in;
+  int line = 1;
+  std::unique_ptr<FullEfg> game;
+  std::vector<Frame> stack;
+  // (player number, set number in the file) -> set; outcome number -> outcome.
+  std::map<std::pair<int, int>, Infoset *> sets;
+  std::unordered_map<int, EFOutcome *> outcomes;
+};
+
+Token EfgFileReader::Next() {
+  Token t;
+  char c;
+  for (;;) {
+    if (!Get(c)) {
+      t.kind = Tok::End;
+      t.line = line;
+      return t;
+    }
+    if (IsBlank(c)) continue;
+    if (c != '/') break;
+    char d;
+    if (!Get(d)) {
+      t.kind = Tok::Other;
+      t.letter = '/';
+      t.line = line;
+      return t;
+    }
+    if (d == '/') {
+      while (Get(c) && c != '\n') {
+      }
+    } else if (d == '*') {
+      // After each '*' one more character is read; the comment ends when it
+      // is '/'.
+      bool closed = false;
+      while (!closed && Get(c)) {
+        if (c == '*') {
+          if (!Get(c)) break;
+          closed = c == '/';
+        }
+      }
+    } else {
+      Unget(d);
+      t.kind = Tok::Other;
+      t.letter = '/';
+      t.line = line;
+      return t;
+    }
+  }
+  t.line = line;
+  if (IsLetter(c)) {
+    t.kind = Tok::Letter;
+    t.letter = c;
+  } else if (c == '"') {
+    in.UngetChar(c);
+    in >> t.text;
+    for (int i = 0; i < t.text.Length(); ++i)
+      if (t.text[i] == '\n') ++line;
+    t.kind = Tok::Name;
+  } else if (IsDigit(c) || c == '-') {
+    in.UngetChar(c);
+    in >> t.number;
+    if (t.number.Precision() == precDOUBLE && !std::isfinite(t.number.ToDouble()))
+      Fail(t, "a number too large for a double");
+    t.kind = Tok::Number;
+  } else if (c == '{') {
+    t.kind = Tok::LBrace;
+  } else if (c == '}') {
+    t.kind = Tok::RBrace;
+  } else if (c == ',') {
+    t.kind = Tok::Comma;
+  } else {
+    t.kind = Tok::Other;
+    t.letter = c;
+  }
+  return t;
+}
+
+Token EfgFileReader::NextOrEnd() {
+  try {
+    return Next();
+  } catch (const gException &) {
+    Token t;
+    t.line = line;
+    return t;
+  } catch (const ReadFailure &) {
+    Token t;
+    t.line = line;
+    return t;
+  }
+}
+
+int EfgFileReader::ToInt(const Token &t, const char *what) {
+  int n = 0;
+  bool ok = false;
+  if (t.number.IsInteger()) {
+    if (t.number.Precision() == precDOUBLE) {
+      ok = gToIntChecked(t.number.ToDouble(), n);
+    } else {
+      // ToLong saturates to 32 bits, which would let a huge number name
+      // set INT_MAX: compare with the bounds first.
+      const gInteger num = t.number.ToRational().Numerator();
+      ok = num >= static_cast<long>(INT_MIN) && num <= static_cast<long>(INT_MAX) &&
+           gToIntChecked(num.ToLong(), n);
+    }
+  }
+  if (!ok) {
+    gStringOutput text;
+    text << t.number;
+    Fail(t, gText(what) + " " + text.Text() + " is not an integer");
+  }
+  return n;
+}
+
+void EfgFileReader::ReadHeader() {
+  const char *expect = "EFG 2 ";
+  char c;
+  for (int i = 0; i < 6; ++i)
+    if (!Get(c) || c != expect[i]) throw ReadFailure{"line 1: not an .efg file header", false};
+  if (!Get(c) || (c != 'D' && c != 'R'))
+    throw ReadFailure{"line 1: the header must name D or R", false};
+}
+
+FullEfg *EfgFileReader::Read(gText *reason) {
+  try {
+    in.Seek(0);
+    ReadHeader();
+
+    // file := title-name player-list [comment-name] node-line+
+    const gText title = Expect(Tok::Name).text;
+    Expect(Tok::LBrace);
+    gBlock<gText> names;
+    Token t = Next();
+    for (; t.kind == Tok::Name; t = Next()) names.Append(t.text);
+    if (t.kind != Tok::RBrace) Syntax(t);
+    Token look = Next();
+    gText comment;
+    if (look.kind == Tok::Name) {
+      comment = look.text;
+      look = Next();
+    }
+
+    game = std::make_unique<FullEfg>();
+    game->SetSortFlag(false);
+    game->SetTitle(title);
+    game->SetComment(comment);
+    for (int i = 1; i <= names.Length(); ++i) game->NewPlayer()->SetName(names[i]);
+    stack.push_back({game->RootNode(), 0});
+
+    auto startsNode = [](const Token &tok) {
+      return tok.kind == Tok::Letter && (tok.letter == 'p' || tok.letter == 'c' || tok.letter == 't');
+    };
+    if (!startsNode(look)) Syntax(look);
+    // After a complete node line, anything that cannot start another one
+    // ends the file; the rest is not read.
+    do {
+      if (!stack.back().node) Fail(look, "a node line after the last node of the tree");
+      look = ReadNodeLine(look.letter);
+    } while (startsNode(look));
+
+    game->SetSortFlag(true);
+    game->SortInfosets();
+    game->Reindex();
+    game->ClearDirty();
+    return game.release();
+  } catch (const ReadFailure &failure) {
+    if (failure.syntax) gout << "parse error\n";
+    if (reason) *reason = failure.reason;
+  } catch (const gException &e) {
+    // What the number and text readers refuse (a bad number, a zero
+    // denominator, a name that never closes).
+    if (reason) *reason = LineText(line) + e.Message();
+  }
+  game.reset();
+  return nullptr;
+}
+
+Token EfgFileReader::ReadNodeLine(char kind) {
+  Node *n = stack.back().node;
+  n->SetName(Expect(Tok::Name).text);
+  Token look;
+  if (kind == 't') {
+    look = Next();
+  } else {
+    EFPlayer *p = game->Chance();
+    if (kind == 'p') {
+      const Token pt = Expect(Tok::Number);
+      const int pl = ToInt(pt, "player");
+      if (pl < 1 || pl > game->NumPlayers())
+        Fail(pt, "player " + ToText(pl) + " in a game of " + ToText(game->NumPlayers()) +
+                     " players");
+      p = game->GetPlayer(pl);
+    }
+    const Token st = Expect(Tok::Number);
+    look = Next();
+    game->JoinAsMove(ReadSet(p, st, look), n);
+  }
+  if (look.kind != Tok::Number) Syntax(look);
+  Token after = ReadOutcome(n, look);
+  Advance(kind == 't');
+  return after;
+}
+
+Infoset *EfgFileReader::ReadSet(EFPlayer *p, const Token &numberToken, Token &look) {
+  const int number = ToInt(numberToken, "information set");
+  const auto found = sets.find({p->GetNumber(), number});
+  Infoset *s = found == sets.end() ? nullptr : found->second;
+  const gText whose = p->IsChance() ? gText("chance") : "player " + ToText(p->GetNumber());
+  if (look.kind != Tok::Name) {
+    if (!s) Fail(numberToken, "information set " + ToText(number) + " of " + whose + " is not defined");
+    return s;
+  }
+
+  // set-name '{' name+ '}'  or, for chance,  set-name '{' (name number)+ '}'
+  const Token nameToken = look;
+  Expect(Tok::LBrace);
+  gBlock<gText> actions;
+  gBlock<gNumber> probs;
+  Token t = Expect(Tok::Name);
+  while (t.kind == Tok::Name) {
+    actions.Append(t.text);
+    if (p->IsChance()) probs.Append(Expect(Tok::Number).number);
+    t = Next();
+  }
+  if (t.kind != Tok::RBrace) Syntax(t);
+  look = Next();
+
+  if (s) {
+    if (s->GetName() != nameToken.text)
+      Fail(nameToken, "information set " + ToText(number) + " of " + whose + " was named \"" +
+                          s->GetName() + "\"");
+    bool same = s->NumActions() == actions.Length();
+    for (int i = 1; same && i <= actions.Length(); ++i) {
+      same = s->GetAction(i)->GetName() == actions[i];
+      if (same && p->IsChance()) same = game->ChanceProb(s, i) == probs[i];
+    }
+    if (!same)
+      Fail(nameToken, "information set " + ToText(number) + " of " + whose +
+                          " was given other actions");
+    return s;
+  }
+  s = game->CreateInfoset(number, p, actions.Length());
+  sets.emplace(std::make_pair(p->GetNumber(), number), s);
+  s->SetName(nameToken.text);
+  for (int i = 1; i <= actions.Length(); ++i) {
+    s->GetAction(i)->SetName(actions[i]);
+    if (p->IsChance()) game->SetChanceProb(s, i, probs[i]);
+  }
+  return s;
+}
+
+Token EfgFileReader::ReadOutcome(Node *n, const Token &numberToken) {
+  const int number = ToInt(numberToken, "outcome");
+  EFOutcome *o = nullptr;
+  if (number > 0) {
+    const auto found = outcomes.find(number);
+    if (found != outcomes.end()) o = found->second;
+  }
+  Token look = NextOrEnd();
+  if (look.kind != Tok::Name) {
+    if (number != 0 && !o) Fail(numberToken, "outcome " + ToText(number) + " is not defined");
+    n->SetOutcome(o);
+    return look;
+  }
+
+  // outcome-name '{' number ([','] number)* '}'
+  const Token nameToken = look;
+  Expect(Tok::LBrace);
+  gBlock<gNumber> payoffs;
+  payoffs.Append(Expect(Tok::Number).number);
+  Token t = Next();
+  for (;;) {
+    if (t.kind == Tok::Comma) t = Expect(Tok::Number);
+    if (t.kind == Tok::Number) {
+      payoffs.Append(t.number);
+      t = Next();
+    } else if (t.kind == Tok::RBrace) {
+      break;
+    } else {
+      Syntax(t);
+    }
+  }
+  if (payoffs.Length() != game->NumPlayers())
+    Fail(nameToken, ToText(payoffs.Length()) + " payoffs for " + ToText(game->NumPlayers()) +
+                        " players");
+  if (o) {
+    if (o->GetName() != nameToken.text)
+      Fail(nameToken, "outcome " + ToText(number) + " was named \"" + o->GetName() + "\"");
+    for (int pl = 1; pl <= payoffs.Length(); ++pl)
+      if (o->Payoffs()[pl] != payoffs[pl])
+        Fail(nameToken, "outcome " + ToText(number) + " was given other payoffs");
+  } else {
+    o = game->CreateOutcomeByIndex(number);
+    if (number > 0) outcomes.emplace(number, o);
+    o->SetName(nameToken.text);
+    for (int pl = 1; pl <= payoffs.Length(); ++pl) game->SetPayoff(o, pl, payoffs[pl]);
+  }
+  n->SetOutcome(o);
+  return NextOrEnd();
+}
+
+void EfgFileReader::Advance(bool terminal) {
+  if (!terminal) {
+    stack.push_back({stack.back().node->GetChild(1), 1});
+    return;
+  }
+  auto toNextSibling = [](Frame &f) {
+    const Node *parent = f.node->GetParent();
+    if (parent && f.index < parent->NumChildren()) {
+      f = {parent->GetChild(f.index + 1), f.index + 1};
+    } else {
+      f = {nullptr, 0};
+    }
+  };
+  toNextSibling(stack.back());
+  while (!stack.back().node && stack.size() > 1) {
+    stack.pop_back();
+    toNextSibling(stack.back());
+  }
+}
+
+FullEfg *ReadEfgFile(gInput &f, gText *reason) {
+  EfgFileReader reader(f);
+  return reader.Read(reason);
+}

@@ -1,0 +1,603 @@
+#include "language/callfunc.h"
+
+#include <memory>
+#include <vector>
+
+#include "foundation/gmisc.h"
+#include "foundation/gstream.h"
+#include "language/jorvel.h"
+#include "language/listportion.h"
+#include "language/portion.h"
+#include "language/zemfunc.h"
+#include "language/zemstatus.h"
+
+// ------------------------------------------------------------ adapters
+// The few things the call reads of function objects, in one place.
+
+namespace {
+
+int SigCount(const zemFunction &f) { return f.NumSignatures(); }
+const zemSignature &Sig(const zemFunction &f, int i) { return f.Signature(i); }
+int ParamCount(const zemSignature &s) { return s.ParamCount; }
+const zemParameter &Param(const zemSignature &s, int j) { return s.Params[j]; }
+
+gText Num(int n) { return ToText(n); }
+
+gText TypeText(const Portion *v) {
+  const PortionSpec spec = v->Spec();
+  if (spec.Type == porNULL)
+    return "NULL(" + PortionSpecToText(PortionSpec(static_cast<const NullPortion *>(v)->DataType())) +
+           ")";
+  return PortionSpecToText(spec);
+}
+
+// Integral numbers, and lists of NUMBER whose every number is integral;
+// spec is the value's own.
+bool IsIntegral(const Portion *v, const PortionSpec &spec) {
+  if (spec.Type != porNUMBER) return false;
+  if (spec.Depth == 0) return static_cast<const NumberPortion *>(v)->Value().IsInteger();
+  return static_cast<const ListPortion *>(v)->IsInteger();
+}
+
+CallFuncObj *activeCalls = nullptr;
+
+}  // namespace
+
+int ArgumentFit(const Portion *v, const PortionSpec &D, bool listable, bool forReturn) {
+  if (!v) return D.Type == porUNDEFINED ? 2 : 0;
+  return ArgumentFit(v, v->Spec(), D, listable, forReturn);
+}
+
+// The same with the value's spec given: a call asks many times about one
+// argument, and reads its type once.
+int ArgumentFit(const Portion *v, PortionSpec S, const PortionSpec &D, bool listable,
+                bool forReturn) {
+  if (!v) return D.Type == porUNDEFINED ? 2 : 0;
+  if (D.Type == porANYTYPE && forReturn) return 2;
+  bool nullValued = false;
+  if (S.Type == porNULL) {
+    S = PortionSpec(static_cast<const NullPortion *>(v)->DataType(), 0);
+    nullValued = true;
+  }
+  int grade = 2;
+  if (S.Type == porNUMBER && D.Type == porINTEGER) {
+    // A NULL number never fits INTEGER; an integral one does.
+    if (!nullValued && IsIntegral(v, S)) S.Type = porINTEGER;
+  } else if (S.Type == porNUMBER && D.Type == porNUMBER) {
+    if (!nullValued && IsIntegral(v, S))
+      grade = 1;
+    else if (nullValued && !forReturn)
+      grade = 0;
+  }
+  if ((S.Type & D.Type) == 0) {
+    // An empty list fits any list parameter.
+    if (S.Type == porUNDEFINED && S.Depth == 1 && D.Depth != 0) return grade;
+    return 0;
+  }
+  if (S.Depth == D.Depth) return grade;
+  if (S.Depth > D.Depth && listable) return grade == 1 ? 3 : grade == 2 ? 4 : 0;
+  if (S.Depth != 0 && D.Depth == 1 && !listable) return grade;
+  if (S.Depth != 0 && D.Depth == NLIST) return grade;
+  return 0;
+}
+
+// ------------------------------------------------------------ construction
+
+CallFuncObj::CallFuncObj(zemFunction *function, int callLine, const gText &callFile)
+    : func(function), line(callLine), file(callFile) {
+  numSignatures = SigCount(Func());
+  for (int s = 0; s < numSignatures; ++s)
+    if (ParamCount(Sig(Func(), s)) > maxParams) maxParams = ParamCount(Sig(Func(), s));
+  if (maxParams <= zemInlineParams) {
+    args = inlineArgs;
+    info = inlineInfo;
+    games = inlineGames;
+    gamesEfg = inlineGamesEfg;
+  } else {
+    args = new Portion *[maxParams];
+    info = new ArgInfo[maxParams];
+    games = new void *[maxParams];
+    gamesEfg = new bool[maxParams];
+  }
+  for (int i = 0; i < maxParams; ++i) {
+    args[i] = nullptr;
+    info[i] = ArgInfo();
+  }
+  stillMatching = numSignatures <= zemInlineParams ? inlineMatching : new bool[numSignatures];
+  for (int s = 0; s < numSignatures; ++s) stillMatching[s] = true;
+  outer = activeCalls;
+  activeCalls = this;
+}
+
+CallFuncObj::~CallFuncObj() {
+  activeCalls = outer;
+  for (int i = 0; i < maxParams; ++i) {
+    delete args[i];
+    delete info[i].undefinedRef;
+  }
+  if (args != inlineArgs) {
+    delete[] args;
+    delete[] info;
+  }
+  if (stillMatching != inlineMatching) delete[] stillMatching;
+  for (int g = 0; g < numGames; ++g) {
+    if (--Jorvel::GameRefCount(games[g]) == 0) zemDeleteGame(games[g], gamesEfg[g]);
+  }
+  if (games != inlineGames) {
+    delete[] games;
+    delete[] gamesEfg;
+  }
+  delete privateCopy;
+}
+
+const gText &CallFuncObj::Name() const { return Func().GetName(); }
+
+void CallFuncObj::TakePrivateCopy() {
+  if (privateCopy) return;
+  privateCopy = new zemFunction(*func);
+  func = privateCopy;
+}
+
+void CallFuncObj::FunctionChanging(const gText &name) {
+  for (CallFuncObj *c = activeCalls; c; c = c->outer)
+    if (!c->privateCopy && c->Name() == name) c->TakePrivateCopy();
+}
+
+// Counts the game of value (of its referent, for a reference copy) for the
+// life of the call. One count per position at most.
+void CallFuncObj::HoldGame(const Portion *value) {
+  if (!value || numGames >= maxParams) return;
+  const Portion *owner = value->IsReference() ? value->Referent() : value;
+  void *game = owner->Game();
+  if (!game) return;
+  ++Jorvel::GameRefCount(game);
+  games[numGames] = game;
+  gamesEfg[numGames] = owner->GameIsEfg();
+  ++numGames;
+}
+
+ReferencePortion *CallFuncObj::GetParamRef(int i) const {
+  return i >= 0 && i < maxParams ? info[i].undefinedRef : nullptr;
+}
+
+// ------------------------------------------------------------ binding
+
+bool CallFuncObj::SetCurrParamIndex(const gText &name) {
+  int position = -1, signature = -1, found = 0;
+  bool conflict = false;
+  for (int s = 0; s < numSignatures && !conflict; ++s) {
+    if (!stillMatching[s]) continue;
+    const zemSignature &sig = Sig(Func(), s);
+    bool has = false;
+    for (int j = 0; j < ParamCount(sig); ++j) {
+      if (Param(sig, j).Name != name) continue;
+      has = true;
+      if (position == -1) {
+        position = j;
+        signature = s;
+        found = 1;
+      } else if (j == position) {
+        ++found;
+      } else {
+        conflict = true;
+        break;
+      }
+    }
+    if (!has) stillMatching[s] = false;
+  }
+  if (found == 1) {
+    if (chosen == -1) {
+      chosen = signature;
+    } else if (chosen != signature) {
+      chosen = -1;
+      throw zemRuntimeError(Name() + "[] called with conflicting parameters");
+    }
+  }
+  if (position == -1)
+    throw zemRuntimeError("Parameter \"" + name + "\" is not defined for " + Name() + "[]");
+  if (conflict) throw zemRuntimeError("Parameter \"" + name + "\" is ambiguous in " + Name() + "[]");
+  nextParam = position;
+  return true;
+}
+
+bool CallFuncObj::SetCurrParam(Portion *value, bool mayConvert) {
+  std::unique_ptr<Portion> held(value);
+  const int p = nextParam;
+  if (p >= maxParams) throw zemRuntimeError(Name() + "[] called with too many parameters");
+  if (info[p].supplied)
+    throw zemRuntimeError(Name() + "[] called with parameter #" + Num(p + 1) +
+                          " multiply defined");
+
+  Portion *bound = value;
+  ReferencePortion *undefinedRef = nullptr;
+  const PortionSpec spec = value ? value->Spec() : PortionSpec();
+  if (value && spec.Type == porREFERENCE) {
+    // An undefined variable: only a parameter that can create it, or one
+    // that takes anything, accepts it.
+    bool accepted = false;
+    for (int s = 0; s < numSignatures; ++s) {
+      if (!stillMatching[s]) continue;
+      const zemSignature &sig = Sig(Func(), s);
+      if (p >= ParamCount(sig)) continue;
+      const zemParameter &param = Param(sig, p);
+      if ((param.ByReference && param.Default) || sig.IsUserDefined ||
+          param.Spec.Type == porUNDEFINED)
+        accepted = true;
+      else
+        stillMatching[s] = false;
+    }
+    if (!accepted) {
+      auto *ref = static_cast<ReferencePortion *>(value);
+      throw zemRuntimeError(Name() + "[]: Undefined reference \"" + ref->Value() +
+                            "\" passed for parameter #" + Num(p + 1));
+    }
+    undefinedRef = static_cast<ReferencePortion *>(value);
+    bound = nullptr;
+  }
+
+  int matching = 0, last = -1;
+  for (int s = 0; s < numSignatures; ++s)
+    if (stillMatching[s]) {
+      ++matching;
+      last = s;
+    }
+  if (matching == 1) chosen = last;
+
+  if (bound) {
+    if (chosen == -1) {
+      for (int s = 0; s < numSignatures; ++s) {
+        if (!stillMatching[s]) continue;
+        const zemSignature &sig = Sig(Func(), s);
+        if (p >= ParamCount(sig) ||
+            ArgumentFit(bound, spec, Param(sig, p).Spec, sig.Flags & sigLISTABLE, false) == 0)
+          stillMatching[s] = false;
+      }
+    } else {
+      const zemSignature &sig = Sig(Func(), chosen);
+      if (p >= ParamCount(sig)) throw zemRuntimeError(Name() + "[] called with too many parameters");
+      const zemParameter &param = Param(sig, p);
+      if (ArgumentFit(bound, spec, param.Spec, sig.Flags & sigLISTABLE, false) == 0)
+        throw zemRuntimeError(Name() + "[]: Type mismatch on parameter #" + Num(p + 1) + ", \"" +
+                              param.Name + "\"; expected " + PortionSpecToText(param.Spec) +
+                              ", got " + TypeText(bound));
+    }
+  }
+
+  held.release();
+  args[p] = bound;
+  info[p].undefinedRef = undefinedRef;
+  info[p].supplied = true;
+  info[p].mayConvert = mayConvert;
+  HoldGame(bound);
+  ++nextParam;
+  return true;
+}
+
+// ------------------------------------------------------------ choosing
+
+namespace {
+
+// The signatures of one kind of fit: direct (grades 2 and 4) or integral
+// (grades 1 and 3). A direct fit outranks every listed one.
+struct Tally {
+  int count = 0;
+  int signature = -1;
+  bool listed = false;
+
+  void Add(int s, bool byListing) {
+    if (!byListing) {
+      if (count == 0 || listed)
+        count = 1;
+      else
+        ++count;
+      signature = s;
+      listed = false;
+    } else if (count == 0 || listed) {
+      ++count;
+      listed = true;
+      signature = s;
+    }
+  }
+};
+
+}  // namespace
+
+int CallFuncObj::ComputeFuncIndex() {
+  if (chosen == -1 && numSignatures == 1) chosen = 0;
+  PortionSpec inlineSpecs[zemInlineParams];
+  std::unique_ptr<PortionSpec[]> heapSpecs;
+  PortionSpec *specs = inlineSpecs;
+  if (maxParams > zemInlineParams) {
+    heapSpecs.reset(new PortionSpec[maxParams]);
+    specs = heapSpecs.get();
+  }
+  for (int i = 0; i < maxParams; ++i)
+    if (args[i]) specs[i] = args[i]->Spec();
+  if (chosen == -1) {
+    int last = -1;
+    for (int i = 0; i < maxParams; ++i)
+      if (args[i] || info[i].undefinedRef) last = i;
+    Tally direct, integral;
+    for (int s = 0; s < numSignatures; ++s) {
+      const zemSignature &sig = Sig(Func(), s);
+      int grade = 2;
+      if (ParamCount(sig) <= last || !stillMatching[s]) grade = 0;
+      for (int j = 0; j < ParamCount(sig) && grade != 0; ++j) {
+        const zemParameter &param = Param(sig, j);
+        if (args[j]) {
+          const int fit =
+              ArgumentFit(args[j], specs[j], param.Spec, sig.Flags & sigLISTABLE, false);
+          if (fit != 2) grade = fit;
+        } else if ((info[j].undefinedRef && !param.ByReference) ||
+                   (!param.Default && param.Spec.Type != porUNDEFINED)) {
+          grade = 0;
+        }
+      }
+      if (grade == 2 || grade == 4) direct.Add(s, grade == 4);
+      if (grade == 1 || grade == 3) integral.Add(s, grade == 3);
+    }
+    if (direct.count == 1)
+      chosen = direct.signature;
+    else if (direct.count >= 2 || integral.count >= 2)
+      throw zemRuntimeError(Name() + "[] called with ambiguous parameter(s)");
+    else if (integral.count == 1)
+      chosen = integral.signature;
+    else
+      throw zemRuntimeError("No matching parameter specifications found for " + Name() + "[]");
+  }
+
+  const zemSignature &sig = Sig(Func(), chosen);
+  for (int i = 0; i < maxParams; ++i) {
+    if (!args[i]) continue;
+    if (i >= ParamCount(sig)) throw zemRuntimeError(Name() + "[] called with too many parameters");
+    const zemParameter &param = Param(sig, i);
+    if (ArgumentFit(args[i], specs[i], param.Spec, sig.Flags & sigLISTABLE, false) == 0)
+      throw zemRuntimeError(Name() + "[] parameter #" + Num(i + 1) + ", \"" + param.Name +
+                            "\", type mismatch");
+  }
+  return chosen;
+}
+
+// ------------------------------------------------------------ completion
+
+void CallFuncObj::CompleteArgs() {
+  const zemSignature &sig = Sig(Func(), chosen);
+  auto missing = [&](int i) {
+    return zemRuntimeError(Name() + "[] required parameter #" + Num(i + 1) + ", \"" +
+                           Param(sig, i).Name + "\", missing");
+  };
+  for (int i = 0; i < ParamCount(sig); ++i) {
+    const zemParameter &param = Param(sig, i);
+    const PortionSpec spec = param.Spec;
+    if (!info[i].supplied) {
+      if (!param.Default) throw missing(i);
+      args[i] = param.Default->ValCopy();
+    } else if (!args[i]) {
+      if (!param.Default) {
+        if (!sig.IsUserDefined) {
+          if (spec.Type != porUNDEFINED) throw missing(i);
+        } else if (spec.Type == porBOOLEAN) {
+          args[i] = new BoolPortion(false);
+        } else if (spec.Type == porNUMBER) {
+          args[i] = new NumberPortion(gNumber(0));
+        } else if (spec.Type == porTEXT) {
+          args[i] = new TextPortion("");
+        } else {
+          throw missing(i);
+        }
+      } else if (!param.ByReference) {
+        throw zemRuntimeError(Name() + "[] value parameter #" + Num(i + 1) + ", \"" +
+                              param.Name + "\", undefined");
+      } else if (!info[i].undefinedRef) {
+        throw zemRuntimeError(Name() + "[] undefined parameter #" + Num(i + 1) + ", \"" +
+                              param.Name + "\", passed by value");
+      } else {
+        args[i] = param.Default->ValCopy();
+      }
+    }
+    if (args[i] && !param.ByReference && args[i]->IsReference()) {
+      if (!info[i].mayConvert)
+        throw zemRuntimeError(Name() + "[] value parameter #" + Num(i + 1) + ", \"" +
+                              param.Name + "\", passed by reference");
+      std::unique_ptr<Portion> ref(args[i]);
+      args[i] = ref->ValCopy();
+    }
+    if (args[i] && args[i]->Spec().Nullable && !spec.Nullable)
+      throw zemRuntimeError("Null argument encountered");
+  }
+}
+
+// ------------------------------------------------------------ the call
+
+Portion *CallFuncObj::CallFunction(Jorvel *machine, Portion **out) {
+  for (int i = 0; i < maxParams; ++i) out[i] = nullptr;
+  ComputeFuncIndex();
+  CompleteArgs();
+  const zemSignature &sig = Sig(Func(), chosen);
+  const int n = ParamCount(sig);
+
+  bool listed = false;
+  for (int i = 0; i < n && !listed; ++i)
+    listed = args[i] && args[i]->Spec().Depth > Param(sig, i).Spec.Depth;
+  listedCall = listed && (sig.Flags & sigLISTABLE);
+
+  std::unique_ptr<Portion> result(listedCall ? CallListFunction(machine, args)
+                                             : CallNormalFunction(machine, args));
+  // The signature may have been replaced while it ran: read it afresh from
+  // the object the call uses (a private copy once anything changed).
+  const zemSignature &done = Sig(Func(), chosen);
+  if (!result)
+    throw zemRuntimeError("A general error occurred while executing " + Name() + "[]");
+
+  const PortionSpec ret = done.ReturnType;
+  const PortionSpec got = result->Spec();
+  auto *untyped = got.Type == porUNDEFINED ? dynamic_cast<ListPortion *>(result.get()) : nullptr;
+  if (untyped && (listedCall ? got.Depth > ret.Depth : got.Depth == ret.Depth)) {
+    untyped->SetDataType(ret.Type);
+  } else if (ArgumentFit(result.get(), got, ret, listedCall, true) == 0) {
+    throw zemRuntimeError("Function " + Name() + "[] return type does not match declaration;\n" +
+                          "Expected " + PortionSpecToText(ret) + ", got " +
+                          TypeText(result.get()));
+  }
+
+  for (int i = 0; i < n; ++i) {
+    if (!Param(done, i).ByReference && info[i].undefinedRef) {
+      delete info[i].undefinedRef;
+      info[i].undefinedRef = nullptr;
+    }
+    if (!info[i].undefinedRef) {
+      delete args[i];
+      args[i] = nullptr;
+    } else {
+      out[i] = args[i];
+      args[i] = nullptr;
+    }
+  }
+  return result.release();
+}
+
+Portion *CallFuncObj::CallNormalFunction(Jorvel *machine, Portion **a) {
+  const zemSignature &sig = Sig(Func(), chosen);
+  const int n = ParamCount(sig);
+  if (sig.Flags & sigSAMEGAME) {
+    void *game = nullptr;
+    for (int i = 0; i < n; ++i) {
+      if (!info[i].supplied || !a[i] || !a[i]->Game()) continue;
+      if (!game)
+        game = a[i]->Game();
+      else if (a[i]->Game() != game)
+        throw zemRuntimeError("Function " + Name() + "[] parameters do not belong to same game\n" +
+                              "Error at parameter #" + Num(i + 1));
+    }
+  }
+  try {
+    if (!sig.IsUserDefined) return sig.Handler(a);
+    // The body may redefine or delete its own function, which replaces the
+    // table's signature: the machine gets a signature of the call's own.
+    // (The body itself stays alive: the change first gives this call a
+    // private copy of the function, which counts the body.)
+    const zemSignature own(sig.Body, sig.ReturnType, sig.ParamCount, sig.Params, sig.Flags);
+    return machine->ExecuteUserFunc(sig.Body, own, a, Name() + gText(static_cast<char>(chosen + 1)));
+  } catch (zemQuitOccurred &) {
+    throw;
+  } catch (...) {
+    gout << "In function " << Name() << "[], in file \"" << file << "\" at line " << line << ":\n";
+    throw;
+  }
+}
+
+namespace {
+
+// Whether a and b have the same shape: the same length and, element by
+// element, the same shape wherever both elements are lists. Walks with an
+// explicit stack, so any depth of nesting is fine.
+bool SameShape(const ListPortion &a, const ListPortion &b) {
+  std::vector<std::pair<const ListPortion *, const ListPortion *>> todo{{&a, &b}};
+  while (!todo.empty()) {
+    auto [x, y] = todo.back();
+    todo.pop_back();
+    if (x->Length() != y->Length()) return false;
+    for (int k = 1; k <= x->Length(); ++k) {
+      auto *u = dynamic_cast<const ListPortion *>((*x)[k]);
+      auto *v = dynamic_cast<const ListPortion *>((*y)[k]);
+      if (u && v) todo.push_back({u, v});
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Applies the chosen signature element by element. Each level of nesting
+// beyond the declared depths is one frame of an explicit stack, so deep
+// lists cost no machine stack.
+Portion *CallFuncObj::CallListFunction(Jorvel *machine, Portion **top) {
+  const int n = ParamCount(Sig(Func(), chosen));
+  auto declared = [&](int i) { return Param(Sig(Func(), chosen), i).Spec; };
+  auto deeper = [&](const Portion *v, int i) {
+    return v && v->Spec().Depth > declared(i).Depth;
+  };
+
+  struct Frame {
+    std::vector<Portion *> args;  // views: the list elements, not owned
+    int driver = -1;
+    int length = 0;
+    int k = 0;
+    std::unique_ptr<ListPortion> result;
+  };
+  auto makeFrame = [&](std::vector<Portion *> frameArgs) {
+    Frame f;
+    f.args = std::move(frameArgs);
+    const ListPortion *first = nullptr;
+    for (int i = 0; i < n; ++i) {
+      if (!deeper(f.args[i], i)) continue;
+      auto *list = static_cast<const ListPortion *>(f.args[i]);
+      if (first && !SameShape(*first, *list)) throw zemRuntimeError("Mismatched dimensionalities");
+      if (!first) first = list;
+      f.driver = i;
+    }
+    f.length = static_cast<ListPortion *>(f.args[f.driver])->Length();
+    f.result.reset(new ListPortion);
+    return f;
+  };
+
+  const PortionSpec ret = Sig(Func(), chosen).ReturnType;
+  std::vector<Frame> frames;
+  frames.push_back(makeFrame(std::vector<Portion *>(top, top + n)));
+  for (;;) {
+    Frame &f = frames.back();
+    if (f.k == f.length) {
+      std::unique_ptr<ListPortion> done(std::move(f.result));
+      frames.pop_back();
+      if (frames.empty()) return done.release();
+      if (done->Spec().Type == porUNDEFINED && done->Spec().Depth > ret.Depth)
+        done->SetDataType(ret.Type);
+      frames.back().result->Append(done.release());
+      continue;
+    }
+    ++f.k;
+    std::vector<Portion *> element(n);
+    bool still = false;
+    for (int i = 0; i < n; ++i) {
+      element[i] = f.args[i];
+      if (deeper(f.args[i], i)) element[i] = (*static_cast<ListPortion *>(f.args[i]))[f.k];
+      if (deeper(element[i], i)) still = true;
+    }
+    if (still) {
+      frames.push_back(makeFrame(std::move(element)));
+      continue;
+    }
+
+    // Copies for the call: a reference stays a reference.
+    struct Copies {
+      std::vector<Portion *> v;
+      ~Copies() {
+        for (Portion *p : v) delete p;
+      }
+    } copies;
+    copies.v.assign(n, nullptr);
+    for (int i = 0; i < n; ++i) {
+      if (!element[i]) continue;
+      copies.v[i] = element[i]->IsReference() ? element[i]->RefCopy() : element[i]->ValCopy();
+      if (copies.v[i]->Spec().Nullable && !declared(i).Nullable)
+        throw zemRuntimeError("Null argument encountered");
+    }
+    const int number = f.result->Length() + 1;
+    auto elementError = [&](const gText &text) {
+      return zemRuntimeError(Name() + "[]: " + text + "\nError occurred at element #" +
+                             Num(number) + " during listed function call to " + Name());
+    };
+    Portion *r = nullptr;
+    try {
+      r = CallNormalFunction(machine, copies.v.data());
+    } catch (zemRuntimeError &e) {
+      throw elementError(e.Message());
+    }
+    if (!r) throw elementError("A general error occurred while executing " + Name() + "[]");
+    std::unique_ptr<Portion> item(r);
+    if (item->Spec().Type == porUNDEFINED && item->Spec().Depth == ret.Depth) {
+      if (auto *list = dynamic_cast<ListPortion *>(item.get())) list->SetDataType(ret.Type);
+    }
+    frames.back().result->Append(item.release());
+  }
+}

@@ -1,0 +1,118 @@
+#ifndef LANGUAGE_CALLFUNC_H
+#define LANGUAGE_CALLFUNC_H
+
+// CallFuncObj carries out one call Name[arg, ..., pname->arg, ...]: it binds
+// the arguments to parameter positions, narrows and then chooses the
+// signature with fixed tie rules, completes the arguments with defaults,
+// maps a listable function over arguments nested deeper than declared,
+// checks games and the result, and hands back the values of by-reference
+// parameters that received undefined variables.
+//
+// The fit of an argument to a declared type is a grade: 0 does not fit;
+// 1 fits only because an integral number stands for a NUMBER; 2 fits;
+// 3 and 4 are 1 and 2 reached only by listing.
+//
+// Invariants:
+//  - the call reads the function object of the machine's table in place; a
+//    definition or deletion of a function that a call in progress uses
+//    first gives that call a private copy (see zemFunctionChanging), so
+//    binding, the body being run and the write-back never see the change;
+//  - Args[i] and the undefined reference of position i are owned by the
+//    call object until CallFunction hands them on or the object is
+//    destroyed; every failure leaves them owned, so nothing leaks;
+//  - from binding to destruction the call holds a count on the game of
+//    every argument (of the referent, for a reference copy), so the games
+//    cannot go while the call runs.
+
+#include "foundation/gtext.h"
+#include "language/portionspec.h"
+
+class Jorvel;
+class Portion;
+class ReferencePortion;
+class zemFunction;
+
+// The largest number of parameters kept without heap storage.
+constexpr int zemInlineParams = 8;
+
+class CallFuncObj {
+ public:
+  // A call of function (the machine's table entry, not owned) at line of
+  // file, for the messages; file must outlive the call object (it is the
+  // calling node's).
+  CallFuncObj(zemFunction *function, int line, const gText &file);
+  ~CallFuncObj();
+  CallFuncObj(const CallFuncObj &) = delete;
+  CallFuncObj &operator=(const CallFuncObj &) = delete;
+
+  // The next argument is the named one; returns true or throws.
+  bool SetCurrParamIndex(const gText &name);
+  // Binds value (owned from now on, also on failure) to the next position;
+  // mayConvert lets a reference copy given to a by-value parameter become a
+  // value copy. Returns true or throws.
+  bool SetCurrParam(Portion *value, bool mayConvert);
+
+  // The largest parameter count among the signatures: the size of out.
+  int MaxParams() const { return maxParams; }
+  // Completes and performs the call: the new result, owned by the caller.
+  // out[0 .. MaxParams() - 1] receives the final values of by-reference
+  // positions that received an undefined variable (owned by the caller),
+  // null elsewhere.
+  Portion *CallFunction(Jorvel *machine, Portion **out);
+  // The reference whose variable must receive out[i], or null.
+  ReferencePortion *GetParamRef(int i) const;
+
+  // Called before the machine changes the function of the given name:
+  // every call in progress of it takes a private copy of the function.
+  static void FunctionChanging(const gText &name);
+
+ private:
+  struct ArgInfo {
+    ReferencePortion *undefinedRef = nullptr;
+    bool supplied = false;
+    bool mayConvert = false;
+  };
+
+  const zemFunction &Func() const { return *func; }
+  const gText &Name() const;
+  int ComputeFuncIndex();
+  void CompleteArgs();
+  Portion *CallNormalFunction(Jorvel *machine, Portion **args);
+  Portion *CallListFunction(Jorvel *machine, Portion **args);
+  void HoldGame(const Portion *value);
+  void TakePrivateCopy();
+
+  const zemFunction *func;   // the table's object, or privateCopy
+  zemFunction *privateCopy = nullptr;
+  int line;
+  const gText &file;
+  int chosen = -1;
+  int maxParams = 0;
+  int nextParam = 0;
+  bool listedCall = false;
+
+  Portion **args;
+  ArgInfo *info;
+  bool *stillMatching;
+  int numSignatures;
+  Portion *inlineArgs[zemInlineParams];
+  ArgInfo inlineInfo[zemInlineParams];
+  bool inlineMatching[zemInlineParams];
+
+  // Games held for the call: up to one per position.
+  void **games;
+  bool *gamesEfg;
+  int numGames = 0;
+  void *inlineGames[zemInlineParams];
+  bool inlineGamesEfg[zemInlineParams];
+
+  CallFuncObj *outer;  // the call in progress that this one interrupted
+};
+
+// The fit grade of value to the declared type (0 to 4, as above).
+int ArgumentFit(const Portion *value, const PortionSpec &declared, bool listable, bool forReturn);
+// The same for a value whose spec is already known.
+int ArgumentFit(const Portion *value, PortionSpec spec, const PortionSpec &declared, bool listable,
+                bool forReturn);
+
+#endif  // LANGUAGE_CALLFUNC_H

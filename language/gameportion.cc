@@ -1,0 +1,489 @@
+#include "language/gameportion.h"
+
+#include "games/efbasis.h"
+#include "games/efg.h"
+#include "games/efsupport.h"
+#include "games/mixedsol.h"
+#include "games/nfg.h"
+#include "games/nfsupport.h"
+
+namespace {
+
+// What distinguishes the element and game values: the type bit, the two
+// texts, and the game an element belongs to.
+template <class T>
+struct ElementTraits;
+
+// "(label) address", then, for a non-null element, a blank and the name in
+// double quotes.
+template <class T>
+void WriteElement(gOutput &out, const char *label, const T *x, bool lineBreak) {
+  out << label << static_cast<const void *>(x);
+  if (!x) return;
+  out << " \"" << x->GetName() << "\"";
+  if (lineBreak) out << "\n";
+}
+
+template <>
+struct ElementTraits<EFOutcome> {
+  static constexpr PortionType type = porEFOUTCOME;
+  static constexpr const char *text = "(EFOutcome)";
+  static Efg *GameOf(const EFOutcome *x) { return x ? x->GetGame() : nullptr; }
+  static void Write(gOutput &out, const EFOutcome *x) {
+    WriteElement(out, "(EFOutcome) ", x, true);
+  }
+};
+
+template <>
+struct ElementTraits<NFPlayer> {
+  static constexpr PortionType type = porNFPLAYER;
+  static constexpr const char *text = "(NfPlayer)";
+  static Nfg *GameOf(const NFPlayer *x) { return x ? x->Game() : nullptr; }
+  static void Write(gOutput &out, const NFPlayer *x) { WriteElement(out, "(NfPlayer) ", x, false); }
+};
+
+template <>
+struct ElementTraits<Strategy> {
+  static constexpr PortionType type = porSTRATEGY;
+  static constexpr const char *text = "(Strategy)";
+  static Nfg *GameOf(const Strategy *x) { return x ? x->Player()->Game() : nullptr; }
+  static void Write(gOutput &out, const Strategy *x) { WriteElement(out, "(Strategy) ", x, false); }
+};
+
+template <>
+struct ElementTraits<NFOutcome> {
+  static constexpr PortionType type = porNFOUTCOME;
+  static constexpr const char *text = "(Outcome)";
+  static Nfg *GameOf(const NFOutcome *x) { return x ? x->Game() : nullptr; }
+  static void Write(gOutput &out, const NFOutcome *x) {
+    WriteElement(out, "(NFOutcome) ", x, false);
+  }
+};
+
+template <>
+struct ElementTraits<EFPlayer> {
+  static constexpr PortionType type = porEFPLAYER;
+  static constexpr const char *text = "(EfPlayer)";
+  static Efg *GameOf(const EFPlayer *x) { return x ? x->GetGame() : nullptr; }
+  static void Write(gOutput &out, const EFPlayer *x) { WriteElement(out, "(EfPlayer) ", x, false); }
+};
+
+template <>
+struct ElementTraits<Infoset> {
+  static constexpr PortionType type = porINFOSET;
+  static constexpr const char *text = "(Infoset)";
+  static Efg *GameOf(const Infoset *x) { return x ? x->GetGame() : nullptr; }
+  static void Write(gOutput &out, const Infoset *x) { WriteElement(out, "(Infoset) ", x, false); }
+};
+
+template <>
+struct ElementTraits<Node> {
+  static constexpr PortionType type = porNODE;
+  static constexpr const char *text = "(Node)";
+  static Efg *GameOf(const Node *x) { return x ? x->GetGame() : nullptr; }
+  static void Write(gOutput &out, const Node *x) { WriteElement(out, "(Node) ", x, false); }
+};
+
+template <>
+struct ElementTraits<Action> {
+  static constexpr PortionType type = porACTION;
+  static constexpr const char *text = "(Action)";
+  static Efg *GameOf(const Action *x) { return x ? x->BelongsTo()->GetGame() : nullptr; }
+  static void Write(gOutput &out, const Action *x) { WriteElement(out, "(Action) ", x, false); }
+};
+
+template <>
+struct ElementTraits<Nfg> {
+  static constexpr PortionType type = porNFG;
+  static constexpr const char *text = "(Nfg)";
+  static Nfg *GameOf(Nfg *x) { return x; }
+  static void Write(gOutput &out, const Nfg *x) {
+    out << "(Nfg) ";
+    if (x) out << "\"" << x->GetTitle() << "\"";
+  }
+};
+
+template <>
+struct ElementTraits<FullEfg> {
+  static constexpr PortionType type = porEFG;
+  static constexpr const char *text = "(Efg)";
+  static Efg *GameOf(FullEfg *x) { return x; }
+  static void Write(gOutput &out, const FullEfg *x) {
+    out << "(Efg) ";
+    if (x) out << "\"" << x->GetTitle() << "\"";
+  }
+};
+
+// The same for the rep values.
+template <class T>
+struct RepTraits;
+
+template <>
+struct RepTraits<NFSupport> {
+  static constexpr PortionType type = porNFSUPPORT;
+  static constexpr const char *text = "(NfSupport)";
+  static Nfg *GameOf(const NFSupport *x) { return &x->Game(); }
+  static void Write(gOutput &out, const NFSupport *x) {
+    out << "(NfSupport) " << static_cast<const void *>(x);
+    if (x) out << " " << *x;
+  }
+};
+
+template <>
+struct RepTraits<EFSupport> {
+  static constexpr PortionType type = porEFSUPPORT;
+  static constexpr const char *text = "(EfSupport)";
+  static Efg *GameOf(const EFSupport *x) { return const_cast<Efg *>(&x->Game()); }
+  static void Write(gOutput &out, const EFSupport *x) {
+    out << "(EfSupport) " << static_cast<const void *>(x);
+    if (x) out << " " << *x;
+  }
+};
+
+template <>
+struct RepTraits<MixedSolution> {
+  static constexpr PortionType type = porMIXED;
+  static constexpr const char *text = "(Mixed)";
+  static Nfg *GameOf(const MixedSolution *x) { return &x->Game(); }
+  // One "{ ... }" per player over the strategies of the whole game; with
+  // names on, "name=value " for each strategy of positive probability only.
+  static void Write(gOutput &out, const MixedSolution *x) {
+    out << "(Mixed) ";
+    const Nfg &nfg = x->Game();
+    for (int pl = 1; pl <= nfg.NumPlayers(); ++pl) {
+      out << "{ ";
+      const gArray<Strategy *> &strategies = nfg.Strategies(pl);
+      for (int s = 1; s <= strategies.Length(); ++s) {
+        const gNumber &v = (*x)(strategies[s]);
+        if (Portion::WriteSolutionNames) {
+          if (v > v - v) out << strategies[s]->GetName() << "=" << v << " ";
+        } else {
+          out << v << " ";
+        }
+      }
+      out << "}";
+    }
+    if (Portion::WriteSolutionInfo) x->DumpInfo(out);
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- elements
+
+template <class Derived, class T>
+gElementPortion<Derived, T>::gElementPortion(T *x) : gCellPortion<T *>(x) {
+  this->SetGame(ElementTraits<T>::GameOf(x));
+}
+
+template <class Derived, class T>
+void gElementPortion<Derived, T>::SetValue(T *x) {
+  if (this->IsReference()) {
+    Portion *referent = this->Referent();
+    if (referent != this) {
+      static_cast<Derived *>(referent)->SetValue(x);
+      return;
+    }
+    // The value it stood for is gone: the shared cell alone changes.
+    this->cell->value = x;
+    return;
+  }
+  this->SetGame(ElementTraits<T>::GameOf(x));
+  this->cell->value = x;
+}
+
+template <class Derived, class T>
+PortionSpec gElementPortion<Derived, T>::Spec() const {
+  return PortionSpec(ElementTraits<T>::type);
+}
+
+template <class Derived, class T>
+void gElementPortion<Derived, T>::Output(gOutput &out) const {
+  Portion::Output(out);
+  ElementTraits<T>::Write(out, Value());
+}
+
+template <class Derived, class T>
+gText gElementPortion<Derived, T>::OutputString() const {
+  return ElementTraits<T>::text;
+}
+
+template <class Derived, class T>
+Portion *gElementPortion<Derived, T>::ValCopy() const {
+  return new Derived(Value());
+}
+
+template <class Derived, class T>
+Portion *gElementPortion<Derived, T>::RefCopy() const {
+  return new Derived(static_cast<const Derived &>(*this), true);
+}
+
+template class gElementPortion<EfOutcomePortion, EFOutcome>;
+template class gElementPortion<NfPlayerPortion, NFPlayer>;
+template class gElementPortion<StrategyPortion, Strategy>;
+template class gElementPortion<NfOutcomePortion, NFOutcome>;
+template class gElementPortion<EfPlayerPortion, EFPlayer>;
+template class gElementPortion<InfosetPortion, Infoset>;
+template class gElementPortion<NodePortion, Node>;
+template class gElementPortion<ActionPortion, Action>;
+template class gElementPortion<NfgPortion, Nfg>;
+template class gElementPortion<EfgPortion, FullEfg>;
+
+// ---------------------------------------------------------------- reps
+
+template <class Derived, class T>
+gRepPortion<Derived, T>::gRepPortion(T *x) : rep(new Rep(x)) {
+  try {
+    SetGame(RepTraits<T>::GameOf(x));
+  } catch (...) {
+    // The count table could not grow: the value never existed, and the
+    // payload it was given goes with it.
+    Release();
+    throw;
+  }
+}
+
+template <class Derived, class T>
+gRepPortion<Derived, T>::gRepPortion(const gRepPortion &source, bool reference)
+    : Portion(), rep(source.rep), isRef(reference) {
+  ++rep->count;
+  if (reference)
+    LinkTo(source);
+  else
+    SetGame(RepTraits<T>::GameOf(rep->payload));
+}
+
+template <class Derived, class T>
+gRepPortion<Derived, T>::~gRepPortion() {
+  Release();
+}
+
+template <class Derived, class T>
+void gRepPortion<Derived, T>::Release() noexcept {
+  if (--rep->count > 0) return;
+  delete rep->payload;
+  delete rep;
+}
+
+template <class Derived, class T>
+void gRepPortion<Derived, T>::SetValue(T *x) {
+  if (x == rep->payload) return;
+  if (isRef) {
+    Portion *referent = Referent();
+    if (referent != this) {
+      auto *value = static_cast<Derived *>(referent);
+      value->SetValue(x);
+      Rep *shared = value->rep;
+      ++shared->count;
+      Release();
+      rep = shared;
+      return;
+    }
+  }
+  Rep *fresh = new Rep(x);
+  Release();
+  rep = fresh;
+  // A reference copy holds no game reference.
+  if (!isRef) SetGame(RepTraits<T>::GameOf(x));
+}
+
+template <class Derived, class T>
+PortionSpec gRepPortion<Derived, T>::Spec() const {
+  return PortionSpec(RepTraits<T>::type);
+}
+
+template <class Derived, class T>
+void gRepPortion<Derived, T>::Output(gOutput &out) const {
+  Portion::Output(out);
+  RepTraits<T>::Write(out, rep->payload);
+}
+
+template <class Derived, class T>
+gText gRepPortion<Derived, T>::OutputString() const {
+  return RepTraits<T>::text;
+}
+
+template <class Derived, class T>
+Portion *gRepPortion<Derived, T>::ValCopy() const {
+  return new Derived(static_cast<const Derived &>(*this), false);
+}
+
+template <class Derived, class T>
+Portion *gRepPortion<Derived, T>::RefCopy() const {
+  return new Derived(static_cast<const Derived &>(*this), true);
+}
+
+template class gRepPortion<NfSupportPortion, NFSupport>;
+template class gRepPortion<EfSupportPortion, EFSupport>;
+template class gRepPortion<MixedPortion, MixedSolution>;
+
+EfSupportPortion::EfSupportPortion(EFSupport *support)
+    : gRepPortion<EfSupportPortion, EFSupport>(support) {}
+
+EfSupportPortion::EfSupportPortion(const EFSupport &support)
+    : gRepPortion<EfSupportPortion, EFSupport>(new EFSupport(support)) {}
+
+// ---------------------------------------------------------------- basis
+
+namespace {
+
+Efg *GameOfBasis(const EFBasis *b) { return b ? const_cast<Efg *>(&b->Game()) : nullptr; }
+
+}  // namespace
+
+EfBasisPortion::EfBasisPortion(EFBasis *basis) : gCellPortion<EFBasis *>(basis) {
+  try {
+    SetGame(GameOfBasis(basis));
+  } catch (...) {
+    delete basis;
+    cell->value = nullptr;
+    throw;
+  }
+}
+
+EfBasisPortion::EfBasisPortion(const EfBasisPortion &source, bool reference)
+    : gCellPortion<EFBasis *>(source, reference) {}
+
+EfBasisPortion::~EfBasisPortion() {
+  // The cell itself goes in the base destructor, after the last holder.
+  if (cell->count == 1) {
+    delete cell->value;
+    cell->value = nullptr;
+  }
+}
+
+void EfBasisPortion::SetValue(EFBasis *x) {
+  if (x == cell->value) return;
+  if (IsReference()) {
+    Portion *referent = Referent();
+    if (referent != this) {
+      static_cast<EfBasisPortion *>(referent)->SetValue(x);
+      return;
+    }
+  }
+  delete cell->value;
+  cell->value = x;
+  if (!IsReference()) SetGame(GameOfBasis(x));
+}
+
+void EfBasisPortion::Output(gOutput &out) const {
+  Portion::Output(out);
+  out << "(EfBasis) " << static_cast<const void *>(cell->value);
+  if (cell->value) out << " " << *cell->value;
+}
+
+Portion *EfBasisPortion::ValCopy() const {
+  return new EfBasisPortion(cell->value ? new EFBasis(*cell->value) : nullptr);
+}
+
+NfSupportPortion::NfSupportPortion(NFSupport *support)
+    : gRepPortion<NfSupportPortion, NFSupport>(support) {}
+
+NfSupportPortion::NfSupportPortion(const NFSupport &support)
+    : gRepPortion<NfSupportPortion, NFSupport>(new NFSupport(support)) {}
+
+// ---------------------------------------------------------------- hooks
+
+const void *zemGameElementOf(const Portion &value) {
+  const PortionSpec s = value.Spec();
+  if (s.Depth != 0) return nullptr;
+  switch (s.Type) {
+    case porEFPLAYER:
+      return static_cast<const EfPlayerPortion &>(value).Value();
+    case porINFOSET:
+      return static_cast<const InfosetPortion &>(value).Value();
+    case porNODE:
+      return static_cast<const NodePortion &>(value).Value();
+    case porACTION:
+      return static_cast<const ActionPortion &>(value).Value();
+    case porEFOUTCOME:
+      return static_cast<const EfOutcomePortion &>(value).Value();
+    case porNFOUTCOME:
+      return static_cast<const NfOutcomePortion &>(value).Value();
+    case porNFPLAYER:
+      return static_cast<const NfPlayerPortion &>(value).Value();
+    case porSTRATEGY:
+      return static_cast<const StrategyPortion &>(value).Value();
+    case porNFSUPPORT:
+      return &static_cast<const NfSupportPortion &>(value).Value();
+    case porEFSUPPORT:
+      return &static_cast<const EfSupportPortion &>(value).Value();
+    case porEFBASIS:
+      return &static_cast<const EfBasisPortion &>(value).Value();
+    default:
+      return nullptr;
+  }
+}
+
+bool zemGameValuesEqual(const Portion &a, const Portion &b) {
+  switch (a.Spec().Type) {
+    case porNFSUPPORT:
+      return static_cast<const NfSupportPortion &>(a).Value() ==
+             static_cast<const NfSupportPortion &>(b).Value();
+    case porEFSUPPORT:
+      return static_cast<const EfSupportPortion &>(a).Value() ==
+             static_cast<const EfSupportPortion &>(b).Value();
+    case porEFBASIS:
+      return static_cast<const EfBasisPortion &>(a).Value() ==
+             static_cast<const EfBasisPortion &>(b).Value();
+    case porMIXED:
+      return static_cast<const MixedPortion &>(a).Value() ==
+             static_cast<const MixedPortion &>(b).Value();
+    case porNFG:
+    case porEFG:
+      return false;
+    default: {
+      const void *x = zemGameElementOf(a);
+      return x && x == zemGameElementOf(b);
+    }
+  }
+}
+
+namespace {
+
+template <class V>
+bool AssignElement(Portion &lhs, const Portion &rhs) {
+  static_cast<V &>(lhs).SetValue(static_cast<const V &>(rhs).Value());
+  return true;
+}
+
+}  // namespace
+
+bool zemAssignGameValue(Portion &lhs, const Portion &rhs) {
+  switch (lhs.Spec().Type) {
+    case porNFG:
+      return AssignElement<NfgPortion>(lhs, rhs);
+    case porEFG:
+      return AssignElement<EfgPortion>(lhs, rhs);
+    case porEFOUTCOME:
+      return AssignElement<EfOutcomePortion>(lhs, rhs);
+    case porNFOUTCOME:
+      return AssignElement<NfOutcomePortion>(lhs, rhs);
+    case porINFOSET:
+      return AssignElement<InfosetPortion>(lhs, rhs);
+    case porNFPLAYER:
+      return AssignElement<NfPlayerPortion>(lhs, rhs);
+    case porEFPLAYER:
+      return AssignElement<EfPlayerPortion>(lhs, rhs);
+    case porNODE:
+      return AssignElement<NodePortion>(lhs, rhs);
+    case porACTION:
+      return AssignElement<ActionPortion>(lhs, rhs);
+    case porSTRATEGY:
+      return AssignElement<StrategyPortion>(lhs, rhs);
+    case porNFSUPPORT:
+      static_cast<NfSupportPortion &>(lhs).SetValue(
+          new NFSupport(static_cast<const NfSupportPortion &>(rhs).Value()));
+      return true;
+    case porEFSUPPORT:
+      static_cast<EfSupportPortion &>(lhs).SetValue(
+          new EFSupport(static_cast<const EfSupportPortion &>(rhs).Value()));
+      return true;
+    case porEFBASIS:
+      static_cast<EfBasisPortion &>(lhs).SetValue(
+          new EFBasis(static_cast<const EfBasisPortion &>(rhs).Value()));
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,194 @@
+#ifndef LANGUAGE_GAMEPORTION_H
+#define LANGUAGE_GAMEPORTION_H
+
+// The values that carry the game model into the language: games, their
+// players, strategies, outcomes, nodes, information sets and actions
+// (payload in a cell: the element or game pointer), and normal-form
+// supports and mixed solutions (payload in a counted rep that value copies
+// share too).
+//
+// Ownership: elements belong to their game and are never deleted by a
+// value; games are deleted by the game count (Portion::SetGame) when the
+// last value carrying them goes; a support or solution belongs to its rep
+// and goes with the last value sharing it.
+//
+// Game references: every value that is no reference copy counts once on
+// the game its payload belongs to (normal-form kinds through
+// SetGame(Nfg *), extensive-form kinds through SetGame(Efg *)), so a node
+// value keeps its game alive after the game value has gone.
+//
+// SetValue: a reference copy passes the call to the value it stands for
+// (or, once that value is gone, changes the shared payload only); a value
+// moves its game reference to the new payload's game.
+//
+// These values do not test whether their pointers are still valid: the
+// machine removes the values that a game edit made wrong.
+
+#include "language/portion.h"
+
+class Nfg;
+class NFPlayer;
+class Strategy;
+class NFOutcome;
+class NFSupport;
+class MixedSolution;
+class EFSupport;
+class EFBasis;
+class FullEfg;
+class EFPlayer;
+class Infoset;
+class Node;
+class Action;
+class EFOutcome;
+
+// ---------------------------------------------------------------- cells
+
+// The common part of the element and game values; the traits of T (in the
+// implementation) give the type bit, the texts and the game.
+template <class Derived, class T>
+class gElementPortion : public gCellPortion<T *> {
+ public:
+  T *Value() const { return this->cell->value; }
+  void SetValue(T *x);
+
+  PortionSpec Spec() const override;
+  void Output(gOutput &out) const override;
+  gText OutputString() const override;
+  Portion *ValCopy() const override;
+  Portion *RefCopy() const override;
+
+ protected:
+  // A new cell holding x; takes x's game reference.
+  explicit gElementPortion(T *x);
+  gElementPortion(const gElementPortion &source, bool reference)
+      : gCellPortion<T *>(source, reference) {}
+};
+
+#define ZEM_ELEMENT_PORTION(Name, T)                                                   \
+  class Name : public gElementPortion<Name, T>, public gPooled<Name> {                 \
+   public:                                                                             \
+    explicit Name(T *x) : gElementPortion<Name, T>(x) {}                               \
+    Name(const Name &source, bool reference) : gElementPortion<Name, T>(source, reference) {} \
+  }
+
+// (EFOutcome) address "name" and a line break; OutputString "(EFOutcome)".
+ZEM_ELEMENT_PORTION(EfOutcomePortion, EFOutcome);
+// (NfPlayer) address "name".
+ZEM_ELEMENT_PORTION(NfPlayerPortion, NFPlayer);
+// (Strategy) address "name".
+ZEM_ELEMENT_PORTION(StrategyPortion, Strategy);
+// (NFOutcome) address "name"; OutputString "(Outcome)".
+ZEM_ELEMENT_PORTION(NfOutcomePortion, NFOutcome);
+// (EfPlayer) address "name".
+ZEM_ELEMENT_PORTION(EfPlayerPortion, EFPlayer);
+// (Infoset) address "name".
+ZEM_ELEMENT_PORTION(InfosetPortion, Infoset);
+// (Node) address "name".
+ZEM_ELEMENT_PORTION(NodePortion, Node);
+// (Action) address "name".
+ZEM_ELEMENT_PORTION(ActionPortion, Action);
+// (Nfg) "title".
+ZEM_ELEMENT_PORTION(NfgPortion, Nfg);
+// (Efg) "title".
+ZEM_ELEMENT_PORTION(EfgPortion, FullEfg);
+
+#undef ZEM_ELEMENT_PORTION
+
+// ---------------------------------------------------------------- reps
+
+// The common part of the support and solution values: the payload lives in
+// a rep shared by value copies and reference copies alike.
+template <class Derived, class T>
+class gRepPortion : public Portion {
+ public:
+  ~gRepPortion() override;
+
+  T &Value() const { return *rep->payload; }
+  // Replaces the payload by x, owned from now on (see the file comment).
+  void SetValue(T *x);
+
+  PortionSpec Spec() const override;
+  void Output(gOutput &out) const override;
+  gText OutputString() const override;
+  Portion *ValCopy() const override;
+  Portion *RefCopy() const override;
+  bool IsReference() const override { return isRef; }
+
+ protected:
+  // A new rep owning x; takes x's game reference.
+  explicit gRepPortion(T *x);
+  // Shares source's rep: a value copy takes its own game reference, a
+  // reference copy is linked to source's referent.
+  gRepPortion(const gRepPortion &source, bool reference);
+
+ private:
+  class Rep : public gPooled<Rep> {
+   public:
+    explicit Rep(T *p) : payload(p) {}
+    T *payload;
+    int count = 1;
+  };
+  void Release() noexcept;
+
+  Rep *rep;
+  bool isRef = false;
+};
+
+// (NfSupport) address and the support.
+class NfSupportPortion : public gRepPortion<NfSupportPortion, NFSupport>,
+                         public gPooled<NfSupportPortion> {
+ public:
+  // Owns support.
+  explicit NfSupportPortion(NFSupport *support);
+  // Owns a new copy of support.
+  explicit NfSupportPortion(const NFSupport &support);
+  NfSupportPortion(const NfSupportPortion &source, bool reference)
+      : gRepPortion<NfSupportPortion, NFSupport>(source, reference) {}
+};
+
+// (EfSupport) address and the support.
+class EfSupportPortion : public gRepPortion<EfSupportPortion, EFSupport>,
+                         public gPooled<EfSupportPortion> {
+ public:
+  // Owns support.
+  explicit EfSupportPortion(EFSupport *support);
+  // Owns a new copy of support.
+  explicit EfSupportPortion(const EFSupport &support);
+  EfSupportPortion(const EfSupportPortion &source, bool reference)
+      : gRepPortion<EfSupportPortion, EFSupport>(source, reference) {}
+};
+
+// (Mixed) and the profile, one "{ ... }" per player, under the solution
+// names and info settings.
+class MixedPortion : public gRepPortion<MixedPortion, MixedSolution>,
+                     public gPooled<MixedPortion> {
+ public:
+  // Owns solution.
+  explicit MixedPortion(MixedSolution *solution)
+      : gRepPortion<MixedPortion, MixedSolution>(solution) {}
+  MixedPortion(const MixedPortion &source, bool reference)
+      : gRepPortion<MixedPortion, MixedSolution>(source, reference) {}
+};
+
+// (EfBasis) address and the basis. The basis lives in a cell shared by the
+// value and its reference copies and goes with the last of them; ValCopy
+// copies the basis.
+class EfBasisPortion : public gCellPortion<EFBasis *>, public gPooled<EfBasisPortion> {
+ public:
+  // Owns basis.
+  explicit EfBasisPortion(EFBasis *basis);
+  EfBasisPortion(const EfBasisPortion &source, bool reference);
+  ~EfBasisPortion() override;
+
+  EFBasis &Value() const { return *cell->value; }
+  // Replaces the basis by x, owned from now on; the old one is deleted.
+  void SetValue(EFBasis *x);
+
+  PortionSpec Spec() const override { return PortionSpec(porEFBASIS); }
+  void Output(gOutput &out) const override;
+  gText OutputString() const override { return "(EfBasis)"; }
+  Portion *ValCopy() const override;
+  Portion *RefCopy() const override { return new EfBasisPortion(*this, true); }
+};
+
+#endif  // LANGUAGE_GAMEPORTION_H

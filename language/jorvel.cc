@@ -1,0 +1,398 @@
+#include "language/jorvel.h"
+
+#include <memory>
+
+#include <pthread.h>
+
+#include "foundation/ghash.h"
+#include "language/builtinreg.h"
+#include "language/expression.h"
+#include "language/listportion.h"
+#include "language/portion.h"
+#include "language/zemfunc.h"
+#include "language/zemstatus.h"
+
+Jorvel *gJorvel = nullptr;
+
+namespace {
+
+using Owned = std::unique_ptr<Portion>;
+
+bool IsReferenceValue(const Portion *value) {
+  const PortionSpec s = value->Spec();
+  return s.Type == porREFERENCE && s.Depth == 0;
+}
+
+gText ReferenceName(const Portion *value) {
+  return static_cast<const ReferencePortion *>(value)->Value();
+}
+
+// The spec with a NULL value counted as the type it stands for.
+PortionSpec EffectiveSpec(const Portion *value) {
+  const PortionSpec s = value->Spec();
+  if (s.Depth == 0 && s.Type == porNULL)
+    return PortionSpec(static_cast<const NullPortion *>(value)->DataType(), 0, false);
+  return s;
+}
+
+// The limits of nesting of user-function calls: a call is refused when
+// less than this much machine stack is left, or beyond this depth when the
+// stack's extent is unknown. The margin covers the deepest built-in or
+// evaluation below one call level with room to spare; sanitizer builds use
+// larger frames.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t stackMargin = 2 * 1024 * 1024;
+#else
+constexpr size_t stackMargin = 512 * 1024;
+#endif
+constexpr int maxCallDepthWithoutStackInfo = 2000;
+
+// The lowest address of this thread's stack, or null when unknown.
+const char *StackLimit() {
+  static thread_local const char *limit = [] {
+    pthread_attr_t attr;
+    const char *low = nullptr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void *addr = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = static_cast<const char *>(addr);
+      pthread_attr_destroy(&attr);
+    }
+    return low;
+  }();
+  return limit;
+}
+
+}  // namespace
+
+Jorvel::Jorvel(gInput &input, gOutput &output, gOutput &error)
+    : InputStream(input),
+      OutputStream(output),
+      ErrorStream(error),
+      Scopes(1),
+      CallNames(10),
+      Functions(new FunctionHashTable) {
+  Scopes.Push(new RefHashTable);
+  try {
+    InitFunctions();
+  } catch (...) {
+    delete Functions;
+    while (Scopes.Depth() > 0) delete Scopes.Pop();
+    throw;
+  }
+}
+
+Jorvel::~Jorvel() {
+  delete Functions;
+  while (Scopes.Depth() > 0) delete Scopes.Pop();
+}
+
+int &Jorvel::GameRefCount(void *game) {
+  static RefCountHashTable<void *> *const counts = new RefCountHashTable<void *>;
+  if (!counts->IsDefined(game)) counts->Define(game, 0);
+  return (*counts)(game);
+}
+
+// ---------------------------------------------------------------- variables
+
+RefHashTable &Jorvel::TableOf(const gText &name, gText &key) const {
+  if (name.Length() >= 2 && name[0] == '$' && name[1] == '$') {
+    key = name.Right(name.Length() - 2);
+    return Globals;
+  }
+  if (name[0] == '$') {
+    key = UserFuncName() + gText(static_cast<char>(1)) + name.Right(name.Length() - 1);
+    return Globals;
+  }
+  key = name;
+  return *Scopes.Peek();
+}
+
+bool Jorvel::VarIsDefined(const gText &name) const {
+  if (name.Length() == 0) throw zemRuntimeError("Tried to see if empty variable name defined");
+  gText key;
+  return TableOf(name, key).IsDefined(key) != 0;
+}
+
+void Jorvel::VarDefine(const gText &name, Portion *value) {
+  Owned held(value);
+  if (name.Length() == 0) throw zemRuntimeError("Tried to define empty variable name");
+  Portion *resolved = held.release();
+  try {
+    ResolveRef(resolved);
+  } catch (...) {
+    delete resolved;
+    throw;
+  }
+  held.reset(resolved);
+
+  gText key;
+  RefHashTable &table = TableOf(name, key);
+  if (table.IsDefined(key)) {
+    const Portion *old = table.Lookup(key);
+    const PortionSpec o = old->Spec();
+    const PortionSpec n = held->Spec();
+    bool accepted = true;
+    if (n.Depth != 0) {
+      if (n.Type != o.Type) {
+        if (n.Type == porUNDEFINED)
+          static_cast<ListPortion *>(held.get())->SetDataType(o.Type);
+        else if (!(o.Type == porUNDEFINED && o.Depth != 0))
+          accepted = false;
+      }
+    } else {
+      const PortionSpec eo = EffectiveSpec(old), en = EffectiveSpec(held.get());
+      if (eo.Type != en.Type && !PortionSpecMatch(eo, en)) accepted = false;
+    }
+    if (!accepted) throw zemRuntimeError("Cannot change the type of variable \"" + name + "\"");
+  }
+  table.Define(key, held.release());
+}
+
+Portion *Jorvel::VarValue(const gText &name) const {
+  if (name.Length() == 0) throw zemRuntimeError("Tried to get value of empty variable name");
+  gText key;
+  return TableOf(name, key).Lookup(key);
+}
+
+Portion *Jorvel::VarRemove(const gText &name) {
+  if (name.Length() == 0) throw zemRuntimeError("Tried to remove empty variable name");
+  gText key;
+  return TableOf(name, key).Remove(key);
+}
+
+void Jorvel::ResolveRef(Portion *&value) const {
+  if (!value || !IsReferenceValue(value)) return;
+  const gText name = ReferenceName(value);
+  if (!VarIsDefined(name)) return;
+  Portion *copy = VarValue(name)->RefCopy();
+  delete value;
+  value = copy;
+}
+
+// ---------------------------------------------------------------- assignment
+
+Portion *Jorvel::DefineAssigned(const gText &name, Portion *rhs) {
+  Owned value(rhs);
+  if (value->IsReference()) value.reset(value->ValCopy());
+  VarDefine(name, value.release());
+  return VarValue(name)->RefCopy();
+}
+
+Portion *Jorvel::Assign(Portion *lhsIn, Portion *rhsIn) {
+  Owned lhs(lhsIn), rhs(rhsIn);
+  const gText name = IsReferenceValue(lhs.get()) ? ReferenceName(lhs.get()) : gText();
+
+  Portion *r = rhs.release();
+  try {
+    ResolveRef(r);
+  } catch (...) {
+    delete r;
+    throw;
+  }
+  rhs.reset(r);
+  Portion *l = lhs.release();
+  try {
+    ResolveRef(l);
+  } catch (...) {
+    delete l;
+    throw;
+  }
+  lhs.reset(l);
+
+  if (lhs->Referent() == rhs->Referent()) return lhs.release();
+  if (IsReferenceValue(rhs.get()))
+    throw zemRuntimeError("Undefined variable " + ReferenceName(rhs.get()));
+  if (IsReferenceValue(lhs.get())) {
+    lhs.reset();
+    return DefineAssigned(name, rhs.release());
+  }
+
+  const PortionSpec ls = lhs->Spec(), rs = rhs->Spec();
+  if (!(ls == rs) || (ls.Depth == 0 && ls.Type == porNULL) || (ls.Type & (porMIXED | porBEHAV))) {
+    if (name.Length() == 0) throw zemRuntimeError("Must assign to a variable");
+    const PortionSpec o = EffectiveSpec(lhs.get()), n = EffectiveSpec(rhs.get());
+    const bool untypedList = o.Type == porUNDEFINED && o.Depth != 0 && n.Depth != 0;
+    if (!PortionSpecMatch(o, n) && !untypedList) {
+      throw zemRuntimeError("Cannot change the type of variable \"" + name + "\" from " +
+                            PortionSpecToText(o) + " to " + PortionSpecToText(n));
+    }
+    lhs.reset();
+    return DefineAssigned(name, rhs.release());
+  }
+
+  if (ls.Depth != 0) {
+    if (ls.Type & (porOUTPUT | porINPUT))
+      throw zemRuntimeError("Cannot assign from INPUT/OUTPUT variable");
+    static_cast<ListPortion *>(lhs.get())->AssignFrom(*static_cast<ListPortion *>(rhs.get()));
+    return lhs.release();
+  }
+
+  switch (ls.Type) {
+    case porBOOLEAN:
+      static_cast<BoolPortion *>(lhs.get())->SetValue(
+          static_cast<BoolPortion *>(rhs.get())->Value());
+      break;
+    case porNUMBER:
+      static_cast<NumberPortion *>(lhs.get())->SetValue(
+          static_cast<NumberPortion *>(rhs.get())->Value());
+      break;
+    case porTEXT:
+      static_cast<TextPortion *>(lhs.get())->SetValue(
+          static_cast<TextPortion *>(rhs.get())->Value());
+      break;
+    case porPRECISION:
+      static_cast<PrecisionPortion *>(lhs.get())->SetValue(
+          static_cast<PrecisionPortion *>(rhs.get())->Value());
+      break;
+    case porOUTPUT:
+    case porINPUT:
+      throw zemRuntimeError("Cannot assign from INPUT/OUTPUT variable");
+    default:
+      if (!zemAssignGameValue(*lhs, *rhs))
+        throw zemRuntimeError("Assigning to unknown type " + PortionSpecToText(ls));
+  }
+  return lhs.release();
+}
+
+bool Jorvel::UnAssign(Portion *ref) {
+  Owned held(ref);
+  if (!IsReferenceValue(held.get()))
+    throw zemRuntimeError("UnAssign[] called on a non-reference value");
+  const gText name = ReferenceName(held.get());
+  if (VarIsDefined(name)) delete VarRemove(name);
+  return true;
+}
+
+bool Jorvel::UnAssignByName(const gText &name) {
+  if (VarIsDefined(name)) delete VarRemove(name);
+  return true;
+}
+
+// ---------------------------------------------------------------- functions
+
+bool Jorvel::AddFunction(zemFunction *f) {
+  if (!f) return false;
+  const gText name = f->GetName();
+  if (!Functions->IsDefined(name)) {
+    Functions->Define(name, f);
+    return true;
+  }
+  if (!(*Functions)(name)->Combine(f))
+    throw zemRuntimeError("New " + name + "[] ambiguous with existing function");
+  return true;
+}
+
+bool Jorvel::DeleteFunction(zemFunction *f) {
+  if (!f) return false;
+  std::unique_ptr<zemFunction> held(f);
+  const gText name = f->GetName();
+  if (!Functions->IsDefined(name)) throw zemRuntimeError("Function " + name + " not found");
+  if (!(*Functions)(name)->RemoveMatching(held.release()))
+    throw zemRuntimeError("No matching prototype found");
+  return true;
+}
+
+zemFunction *Jorvel::FunctionNamed(const gText &name) const {
+  if (!Functions->IsDefined(name)) return nullptr;
+  return Functions->Lookup(name);
+}
+
+// ---------------------------------------------------------------- evaluation
+
+Portion *Jorvel::Execute(zemExpression *expression) { return expression->Evaluate(); }
+
+gText Jorvel::UserFuncName() const {
+  if (CallNames.Depth() == 0) return gText();
+  return const_cast<gStack<gText> &>(CallNames).Peek();
+}
+
+void Jorvel::CheckCallDepth() const {
+  const char *limit = StackLimit();
+  bool tooDeep;
+  if (limit) {
+    const char *here = static_cast<const char *>(__builtin_frame_address(0));
+    tooDeep = here < limit || static_cast<size_t>(here - limit) < stackMargin;
+  } else {
+    tooDeep = CallNames.Depth() >= maxCallDepthWithoutStackInfo;
+  }
+  if (tooDeep) throw zemRuntimeError("Too many nested function calls");
+}
+
+Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemSignature &signature,
+                                 Portion **args, const gText &scopeName) {
+  CheckCallDepth();
+  Scopes.Push(new RefHashTable);
+  try {
+    CallNames.Push(scopeName);
+  } catch (...) {
+    delete Scopes.Pop();
+    throw;
+  }
+  // The scope and its name go with the call, whichever way it ends.
+  struct ScopeGuard {
+    Jorvel &machine;
+    ~ScopeGuard() {
+      delete machine.Scopes.Pop();
+      machine.CallNames.Pop();
+    }
+  } guard{*this};
+
+  try {
+    for (int i = 0; i < signature.ParamCount; ++i) {
+      if (!args[i] || IsReferenceValue(args[i])) continue;
+      const gText &local = signature.Params[i].Name;
+      Portion *value = args[i];
+      args[i] = nullptr;
+      Scopes.Peek()->Define(local, value);
+      args[i] = value->RefCopy();
+    }
+
+    Portion *result = Execute(body);
+    try {
+      ResolveRef(result);
+    } catch (...) {
+      delete result;
+      throw;
+    }
+    Owned held(result);
+    if (IsReferenceValue(held.get())) {
+      const gText function = scopeName.Left(scopeName.Length() - 1);
+      throw zemRuntimeError("Reference to unknown variable " + ReferenceName(held.get()) +
+                            " returned from function " + function);
+    }
+    if (held->IsReference()) held.reset(held->ValCopy());
+
+    for (int i = 0; i < signature.ParamCount; ++i) {
+      if (!signature.Params[i].ByReference) continue;
+      const gText &local = signature.Params[i].Name;
+      delete args[i];
+      args[i] = nullptr;
+      if (Scopes.Peek()->IsDefined(local)) args[i] = Scopes.Peek()->Remove(local);
+    }
+    return held.release();
+  } catch (const zemRuntimeError &e) {
+    throw zemRuntimeError(e.Message());
+  }
+}
+
+void Jorvel::Clear() {
+  // Every scope is emptied and kept, so that a call in progress still
+  // finds its own scope when it ends.
+  gStack<RefHashTable *> kept(Scopes.Depth());
+  while (Scopes.Depth() > 0) kept.Push(Scopes.Pop());
+  while (kept.Depth() > 0) {
+    RefHashTable *table = kept.Pop();
+    Scopes.Push(table);
+    table->Flush();
+  }
+}
+
+void Jorvel::InitFunctions() {
+  InitGeneralFunctions(this);
+  InitListFunctions(this);
+  InitNfgFunctions(this);
+  InitEfgFunctions(this);
+  InitAlgorithmFunctions(this);
+  InitSolutionFunctions(this);
+}

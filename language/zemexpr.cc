@@ -1,0 +1,327 @@
+#include "language/zemexpr.h"
+
+#include <memory>
+
+#include "foundation/gmisc.h"
+
+#include "language/callfunc.h"
+#include "language/jorvel.h"
+#include "language/listportion.h"
+#include "language/portion.h"
+#include "language/zemfunc.h"
+#include "language/zemstatus.h"
+
+namespace {
+
+using Value = std::unique_ptr<Portion>;
+
+// A value that no one else holds: a reference copy is replaced by its value
+// copy, anything else is already independent.
+Portion *Independent(Value v) {
+  if (!v->IsReference()) return v.release();
+  return v->ValCopy();
+}
+
+// Evaluates a guard: true when it is the plain boolean True.
+bool Holds(zemExpression &guard) {
+  Portion *v = guard.Evaluate();
+  gJorvel->ResolveRef(v);
+  const Value value(v);
+  const PortionSpec spec = value->Spec();
+  if (spec.Type != porBOOLEAN || spec.Depth != 0)
+    throw zemRuntimeError("Guard must evaluate to BOOLEAN");
+  return static_cast<BoolPortion &>(*value).Value() == 1;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ argument lists
+
+zemReqParameterList::~zemReqParameterList() {
+  for (int i = 1; i <= params.Length(); ++i) delete params[i];
+}
+
+void zemReqParameterList::Append(zemExpression *expression) {
+  try {
+    params.Append(expression);
+  } catch (...) {
+    delete expression;
+    throw;
+  }
+}
+
+zemOptParameterList::~zemOptParameterList() {
+  for (int i = 1; i <= params.Length(); ++i) delete params[i];
+}
+
+void zemOptParameterList::Append(const gText &name, zemExpression *expression) {
+  try {
+    names.Append(name);
+    try {
+      params.Append(expression);
+    } catch (...) {
+      names.Remove(names.Length());
+      throw;
+    }
+  } catch (...) {
+    delete expression;
+    throw;
+  }
+}
+
+zemParameterList::zemParameterList(zemReqParameterList *r, zemOptParameterList *o)
+    : req(r), opt(o) {
+  try {
+    if (!req) req = new zemReqParameterList;
+    if (!opt) opt = new zemOptParameterList;
+  } catch (...) {
+    delete req;
+    delete opt;
+    throw;
+  }
+}
+
+zemParameterList::~zemParameterList() {
+  delete req;
+  delete opt;
+}
+
+// ------------------------------------------------------------ sequences
+
+// Deletes the chain along its right spine, one link at a time.
+zemSemiExpr::~zemSemiExpr() {
+  delete one;
+  zemExpression *rest = two;
+  while (auto *link = dynamic_cast<zemSemiExpr *>(rest)) {
+    delete link->one;
+    rest = link->two;
+    link->one = link->two = nullptr;
+    delete link;
+  }
+  delete rest;
+}
+
+PortionSpec zemSemiExpr::Type() const {
+  const zemSemiExpr *link = this;
+  while (auto *next = dynamic_cast<const zemSemiExpr *>(link->two)) link = next;
+  return link->two->Type();
+}
+
+Portion *zemSemiExpr::Evaluate() {
+  zemSemiExpr *link = this;
+  for (;;) {
+    delete link->one->Evaluate();
+    auto *next = dynamic_cast<zemSemiExpr *>(link->two);
+    if (!next) return link->two->Evaluate();
+    link = next;
+  }
+}
+
+// ------------------------------------------------------------ assignment
+
+zemAssignment::~zemAssignment() {
+  delete lhs;
+  delete rhs;
+}
+
+Portion *zemAssignment::Evaluate() {
+  Value left(lhs->Evaluate());
+  Value right(rhs->Evaluate());
+  return gJorvel->Assign(left.release(), right.release());
+}
+
+zemUnAssignment::~zemUnAssignment() { delete var; }
+
+Portion *zemUnAssignment::Evaluate() {
+  gJorvel->UnAssign(var->Evaluate());
+  return new BoolPortion(true);
+}
+
+// ------------------------------------------------------------ constants and names
+
+zemConstExpr::~zemConstExpr() { delete constant; }
+
+PortionSpec zemConstExpr::Type() const { return constant->Spec(); }
+
+Portion *zemConstExpr::Evaluate() { return constant->ValCopy(); }
+
+zemListConstant::~zemListConstant() {
+  for (int i = 1; i <= elements.Length(); ++i) delete elements[i];
+}
+
+void zemListConstant::Append(zemExpression *element) {
+  try {
+    elements.Append(element);
+  } catch (...) {
+    delete element;
+    throw;
+  }
+}
+
+// The elements' current values: a variable contributes a value copy, so the
+// list never refers to a variable that may go before it.
+Portion *zemListConstant::Evaluate() {
+  std::unique_ptr<ListPortion> list(new ListPortion);
+  for (int i = 1; i <= elements.Length(); ++i) {
+    Portion *v = elements[i]->Evaluate();
+    gJorvel->ResolveRef(v);
+    list->Append(Independent(Value(v)));
+  }
+  return list.release();
+}
+
+Portion *zemVarName::Evaluate() {
+  if (isQuit) throw zemQuitOccurred(0);
+  return new ReferencePortion(name);
+}
+
+// ------------------------------------------------------------ control forms
+
+zemConditional::~zemConditional() {
+  delete test;
+  delete yes;
+  delete no;
+}
+
+Portion *zemConditional::Evaluate() {
+  zemExpression &branch = Holds(*test) ? *yes : *no;
+  return Independent(Value(branch.Evaluate()));
+}
+
+zemWhileExpr::~zemWhileExpr() {
+  delete test;
+  delete loop;
+}
+
+Portion *zemWhileExpr::Evaluate() {
+  Value result(new NullPortion(porNUMBER));
+  while (Holds(*test)) {
+    result.reset();
+    gstatus.Get();
+    result.reset(loop->Evaluate());
+  }
+  return result.release();
+}
+
+zemForExpr::~zemForExpr() {
+  delete start;
+  delete test;
+  delete next;
+  delete loop;
+}
+
+Portion *zemForExpr::Evaluate() {
+  Value result(new NullPortion(porNUMBER));
+  delete start->Evaluate();
+  while (Holds(*test)) {
+    result.reset();
+    gstatus.Get();
+    result.reset(loop->Evaluate());
+    delete next->Evaluate();
+  }
+  return result.release();
+}
+
+// ------------------------------------------------------------ calls
+
+zemFunctionCall::zemFunctionCall(const gText &function, int line, const gText &file)
+    : zemExpression(line, file), name(function), params(new zemParameterList) {}
+
+zemFunctionCall::zemFunctionCall(const gText &function, zemExpression *arg, int line,
+                                 const gText &file)
+    : zemExpression(line, file), name(function), params(nullptr) {
+  std::unique_ptr<zemExpression> a(arg);
+  params = new zemParameterList(new zemReqParameterList(a.release()), nullptr);
+}
+
+zemFunctionCall::zemFunctionCall(const gText &function, zemExpression *arg1, zemExpression *arg2,
+                                 int line, const gText &file)
+    : zemExpression(line, file), name(function), params(nullptr) {
+  std::unique_ptr<zemExpression> a(arg1), b(arg2);
+  auto req = std::make_unique<zemReqParameterList>(a.release());
+  req->Append(b.release());
+  params = new zemParameterList(req.release(), nullptr);
+}
+
+zemFunctionCall::zemFunctionCall(const gText &function, zemParameterList *list, int line,
+                                 const gText &file)
+    : zemExpression(line, file), name(function), params(list) {}
+
+zemFunctionCall::~zemFunctionCall() { delete params; }
+
+namespace {
+
+// An argument's value as the call object takes it: a variable that exists
+// is passed as a reference copy of its value; an undefined one as its name.
+Portion *ArgumentValue(zemExpression &e) {
+  Portion *v = e.Evaluate();
+  if (v->Spec().Type != porREFERENCE) return v;
+  std::unique_ptr<Portion> ref(v);
+  const gText var = static_cast<ReferencePortion &>(*ref).Value();
+  if (!gJorvel->VarIsDefined(var)) return ref.release();
+  return gJorvel->VarValue(var)->RefCopy();
+}
+
+// Owns the by-reference results of a call until they are written back.
+struct OutValues {
+  explicit OutValues(int n) : count(n), values(n <= zemInlineParams ? inline_ : new Portion *[n]) {
+    for (int i = 0; i < n; ++i) values[i] = nullptr;
+  }
+  ~OutValues() {
+    for (int i = 0; i < count; ++i) delete values[i];
+    if (values != inline_) delete[] values;
+  }
+  OutValues(const OutValues &) = delete;
+  OutValues &operator=(const OutValues &) = delete;
+
+  int count;
+  Portion *inline_[zemInlineParams];
+  Portion **values;
+};
+
+}  // namespace
+
+Portion *zemFunctionCall::Evaluate() {
+  zemFunction *function = gJorvel->FunctionNamed(name);
+  if (!function) throw zemRuntimeError("Undefined function " + name);
+  gstatus.Get();
+
+  CallFuncObj call(function, LineNumber(), FileName());
+  const zemReqParameterList &req = params->Req();
+  for (int i = 1; i <= req.NumParams(); ++i) call.SetCurrParam(ArgumentValue(*req[i]), true);
+  const zemOptParameterList &opt = params->Opt();
+  for (int i = 1; i <= opt.NumParams(); ++i) {
+    call.SetCurrParamIndex(opt.FormalName(i));
+    Portion *v = ArgumentValue(*opt.Param(i));
+    call.SetCurrParam(v, v->Spec().Type != porREFERENCE);
+  }
+
+  OutValues out(call.MaxParams());
+  std::unique_ptr<Portion> result(call.CallFunction(gJorvel, out.values));
+  // Undefined variables passed by reference receive their final values.
+  for (int i = 0; i < out.count; ++i) {
+    ReferencePortion *ref = call.GetParamRef(i);
+    if (ref && out.values[i]) gJorvel->VarDefine(ref->Value(), out.values[i]->ValCopy());
+  }
+  return result.release();
+}
+
+// ------------------------------------------------------------ definitions
+
+zemFunctionDef::~zemFunctionDef() { delete func; }
+
+// The machine takes a copy, so evaluating the definition again (in a loop)
+// hands over a fresh object each time.
+Portion *zemFunctionDef::Evaluate() {
+  CallFuncObj::FunctionChanging(func->GetName());
+  gJorvel->AddFunction(new zemFunction(*func));
+  return new BoolPortion(true);
+}
+
+zemDeleteFunction::~zemDeleteFunction() { delete func; }
+
+Portion *zemDeleteFunction::Evaluate() {
+  CallFuncObj::FunctionChanging(func->GetName());
+  gJorvel->DeleteFunction(new zemFunction(*func));
+  return new BoolPortion(true);
+}

@@ -1,0 +1,277 @@
+#ifndef LANGUAGE_ZEMEXPR_H
+#define LANGUAGE_ZEMEXPR_H
+
+// The node classes of expression trees and their evaluation.
+//
+// Every operator of the language arrives here as a function call, so the
+// kinds are few: sequences, calls, assignments, constants, list constants,
+// variable names, the three control forms, and function definition and
+// deletion. Invariants:
+//  - a node owns its children and every value it holds (the constant of a
+//    zemConstExpr, the reference of a zemVarName) and never hands those
+//    out, only copies; evaluation changes no node;
+//  - Evaluate returns a new value owned by the caller; on an exception every
+//    value the node held during the evaluation has been deleted;
+//  - a zemFunctionDef or zemDeleteFunction owns its function object and
+//    gives the machine a fresh copy at each evaluation;
+//  - right-nested chains of zemSemiExpr are evaluated and deleted along
+//    their right spine without recursion, so a body of thousands of
+//    statements needs no more stack than one.
+// Every call and every loop iteration polls the global status object once.
+
+#include "foundation/gblock.h"
+#include "foundation/gtext.h"
+#include "language/expression.h"
+#include "language/portionspec.h"
+
+class Portion;
+class zemFunction;
+
+
+// The positional arguments of a call, in order, owned.
+class zemReqParameterList {
+ public:
+  zemReqParameterList() = default;
+  explicit zemReqParameterList(zemExpression *first) { Append(first); }
+  zemReqParameterList(const zemReqParameterList &) = delete;
+  zemReqParameterList &operator=(const zemReqParameterList &) = delete;
+  ~zemReqParameterList();
+
+  // Takes ownership of expression (also when the append fails).
+  void Append(zemExpression *expression);
+  int NumParams() const { return params.Length(); }
+  // The i-th expression, from 1.
+  zemExpression *operator[](int i) const { return params[i]; }
+
+ private:
+  gBlock<zemExpression *> params;
+};
+
+// The named arguments of a call: names and expressions in order, owned.
+class zemOptParameterList {
+ public:
+  zemOptParameterList() = default;
+  zemOptParameterList(const gText &name, zemExpression *expression) { Append(name, expression); }
+  zemOptParameterList(const zemOptParameterList &) = delete;
+  zemOptParameterList &operator=(const zemOptParameterList &) = delete;
+  virtual ~zemOptParameterList();
+
+  // Takes ownership of expression (also when the append fails).
+  void Append(const gText &name, zemExpression *expression);
+  int NumParams() const { return params.Length(); }
+  zemExpression *Param(int i) const { return params[i]; }
+  const gText &FormalName(int i) const { return names[i]; }
+
+ private:
+  gBlock<gText> names;
+  gBlock<zemExpression *> params;
+};
+
+// Both argument lists of a call, always present, owned.
+class zemParameterList {
+ public:
+  zemParameterList() : req(new zemReqParameterList), opt(new zemOptParameterList) {}
+  // Takes ownership of both; a null list stands for an empty one.
+  zemParameterList(zemReqParameterList *r, zemOptParameterList *o);
+  zemParameterList(const zemParameterList &) = delete;
+  zemParameterList &operator=(const zemParameterList &) = delete;
+  ~zemParameterList();
+
+  zemReqParameterList &Req() const { return *req; }
+  zemOptParameterList &Opt() const { return *opt; }
+
+ private:
+  zemReqParameterList *req;
+  zemOptParameterList *opt;
+};
+
+// first; second: the value of second.
+class zemSemiExpr final : public zemExpression {
+ public:
+  zemSemiExpr(zemExpression *first, zemExpression *second) : one(first), two(second) {}
+  ~zemSemiExpr() override;
+
+  PortionSpec Type() const override;
+  Portion *Evaluate() override;
+
+  zemExpression *First() const { return one; }
+  zemExpression *Second() const { return two; }
+
+ private:
+  zemExpression *one, *two;
+};
+
+// A call of the function of the given name.
+class zemFunctionCall : public zemExpression {
+ public:
+  zemFunctionCall(const gText &name, int line, const gText &file);
+  zemFunctionCall(const gText &name, zemExpression *arg, int line, const gText &file);
+  zemFunctionCall(const gText &name, zemExpression *arg1, zemExpression *arg2, int line,
+                  const gText &file);
+  // Takes ownership of params.
+  zemFunctionCall(const gText &name, zemParameterList *params, int line, const gText &file);
+  ~zemFunctionCall() override;
+
+  Portion *Evaluate() override;
+
+  const gText &Name() const { return name; }
+  const zemParameterList &Params() const { return *params; }
+
+ private:
+  gText name;
+  zemParameterList *params;
+};
+
+// left := right.
+class zemAssignment : public zemExpression {
+ public:
+  zemAssignment(zemExpression *left, zemExpression *right) : lhs(left), rhs(right) {}
+  ~zemAssignment() override;
+  Portion *Evaluate() override;
+
+  zemExpression *Left() const { return lhs; }
+  zemExpression *Right() const { return rhs; }
+
+ private:
+  zemExpression *lhs, *rhs;
+};
+
+// operand := (removes the variable).
+class zemUnAssignment : public zemExpression {
+ public:
+  explicit zemUnAssignment(zemExpression *operand) : var(operand) {}
+  ~zemUnAssignment() override;
+  Portion *Evaluate() override;
+
+  zemExpression *Operand() const { return var; }
+
+ private:
+  zemExpression *var;
+};
+
+// A constant; evaluates to a value copy of it.
+class zemConstExpr : public zemExpression {
+ public:
+  // Takes ownership of value.
+  explicit zemConstExpr(Portion *value) : constant(value) {}
+  ~zemConstExpr() override;
+
+  PortionSpec Type() const override;
+  Portion *Evaluate() override;
+
+  const Portion *Value() const { return constant; }
+
+ private:
+  Portion *constant;
+};
+
+// { e1, ..., en }: a new list of the elements' current values.
+class zemListConstant : public zemExpression {
+ public:
+  zemListConstant() = default;
+  explicit zemListConstant(zemExpression *first) { Append(first); }
+  ~zemListConstant() override;
+
+  // Takes ownership of element (also when the append fails).
+  void Append(zemExpression *element);
+  Portion *Evaluate() override;
+
+  int Length() const { return elements.Length(); }
+  zemExpression *Element(int i) const { return elements[i]; }
+
+ private:
+  gBlock<zemExpression *> elements;
+};
+
+// A variable name; evaluates to a new reference value naming the
+// variable. The bare name Quit ends the program instead.
+class zemVarName : public zemExpression {
+ public:
+  explicit zemVarName(const gText &variable) : name(variable), isQuit(variable == "Quit") {}
+  Portion *Evaluate() override;
+
+  const gText &Name() const { return name; }
+
+ private:
+  gText name;
+  bool isQuit;
+};
+
+// If[guard, then, else].
+class zemConditional : public zemExpression {
+ public:
+  zemConditional(zemExpression *guard, zemExpression *then, zemExpression *otherwise)
+      : test(guard), yes(then), no(otherwise) {}
+  ~zemConditional() override;
+  Portion *Evaluate() override;
+
+  zemExpression *Guard() const { return test; }
+  zemExpression *Then() const { return yes; }
+  zemExpression *Else() const { return no; }
+
+ private:
+  zemExpression *test, *yes, *no;
+};
+
+// While[guard, body]: the last body value, or a null NUMBER.
+class zemWhileExpr : public zemExpression {
+ public:
+  zemWhileExpr(zemExpression *guard, zemExpression *body) : test(guard), loop(body) {}
+  ~zemWhileExpr() override;
+  Portion *Evaluate() override;
+
+  zemExpression *Guard() const { return test; }
+  zemExpression *Body() const { return loop; }
+
+ private:
+  zemExpression *test, *loop;
+};
+
+// For[init, guard, step, body]: the last body value, or a null NUMBER.
+class zemForExpr : public zemExpression {
+ public:
+  zemForExpr(zemExpression *init, zemExpression *guard, zemExpression *step, zemExpression *body)
+      : start(init), test(guard), next(step), loop(body) {}
+  ~zemForExpr() override;
+  Portion *Evaluate() override;
+
+  zemExpression *Init() const { return start; }
+  zemExpression *Guard() const { return test; }
+  zemExpression *Step() const { return next; }
+  zemExpression *Body() const { return loop; }
+
+ private:
+  zemExpression *start, *test, *next, *loop;
+};
+
+// NewFunction[...]: adds a copy of the function to the machine.
+class zemFunctionDef : public zemExpression {
+ public:
+  // Takes ownership of function; body belongs to the function's signature.
+  zemFunctionDef(zemFunction *function, zemExpression *body) : func(function), code(body) {}
+  ~zemFunctionDef() override;
+  Portion *Evaluate() override;
+
+  const zemFunction &Function() const { return *func; }
+  zemExpression *Body() const { return code; }
+
+ private:
+  zemFunction *func;
+  zemExpression *code;
+};
+
+// DeleteFunction[...]: removes the signatures of the function.
+class zemDeleteFunction : public zemExpression {
+ public:
+  // Takes ownership of function.
+  explicit zemDeleteFunction(zemFunction *function) : func(function) {}
+  ~zemDeleteFunction() override;
+  Portion *Evaluate() override;
+
+  const zemFunction &Function() const { return *func; }
+
+ private:
+  zemFunction *func;
+};
+
+#endif  // LANGUAGE_ZEMEXPR_H

@@ -1,0 +1,82 @@
+#ifndef PLOTTER_UI_QUVAPP_H
+#define PLOTTER_UI_QUVAPP_H
+
+// The quv32 windows: the main frame "QUV", one plot frame per data file,
+// the canvas that forwards paint, key and mouse events to its PlotModel,
+// and the commands of both menu bars.
+
+#include <memory>
+#include <string>
+
+#include <wx/frame.h>
+#include <wx/scrolwin.h>
+
+#include "plotter/quvcanvs.h"
+
+// Command numbers of the menus.
+enum QuvCommand {
+  kCmdQuit = 100,
+  kCmdPrint = 101,
+  kCmdAbout = 108,
+  kCmdLoad = 111,
+  kCmdEps = 112,
+  kCmdCopyMf = 113,
+  kCmdSaveMf = 114,
+  kCmdClose = 118,
+  kCmdDetail = 123,
+  kCmdOptions = 128,
+  kCmdGrid = 205,
+  kCmdOneDot = 210,
+  kCmdOverlayData = 215,
+  kCmdOverlayFile = 220,
+};
+
+class PlotCanvas : public wxWindow {
+ public:
+  PlotCanvas(wxFrame *frame, int x, int y, int w, int h, const char *path);
+  PlotModel &Model() { return model; }
+
+ private:
+  void OnPaint(wxPaintEvent &event);
+  void OnKey(wxKeyEvent &event);
+  void OnMouse(wxMouseEvent &event);
+
+  PlotModel model;
+};
+
+class MainFrame : public wxFrame {
+ public:
+  MainFrame();
+  // The main frame's commands; unknown ones are ignored.
+  void Command(int id);
+  // Opens the data file in a new plot frame; an empty path asks for one.
+  void LoadDataFile(const std::string &path);
+
+ private:
+  void OnMenu(wxCommandEvent &event) { Command(event.GetId()); }
+  void OnClose(wxCloseEvent &event);
+};
+
+class PlotFrame : public wxFrame {
+ public:
+  PlotFrame(MainFrame *main, const char *path);
+  ~PlotFrame() override;
+  // The plot frame's commands; unknown ones go to the main frame.
+  void Command(int id);
+  PlotCanvas *Canvas() { return canvas; }
+
+ private:
+  void OnMenu(wxCommandEvent &event) { Command(event.GetId()); }
+  void OnClose(wxCloseEvent &event) { Destroy(); (void)event; }
+
+  MainFrame *main_frame;
+  PlotCanvas *canvas;
+};
+
+// The open plot frames, in creation order.
+extern std::vector<PlotFrame *> plotFrames;
+
+// Shows a message box; replaceable by tests.
+void QuvMessage(const std::string &text, const std::string &title);
+
+#endif  // PLOTTER_UI_QUVAPP_H

@@ -1,0 +1,98 @@
+#ifndef SOLVERS_NFQRE_H
+#define SOLVERS_NFQRE_H
+
+// The logit quantal-response path of a normal form.
+//
+// At each lambda the logit equations are solved by minimising the sum of
+// their squared residuals with DFP, from the last accepted point moved on
+// by the last change:
+//   r_ij = (ln x_i1 - ln x_ij) - lambda_i (u_i(1) - u_i(j)),  j = 2..n_i,
+// where u_i(j) is player i's expected payoff from its j-th support
+// strategy. A point is accepted when the minimiser reached tolN and no
+// probability moved by delLam or more (the first point is always taken
+// when the minimiser converges). A rejection halves the step and the
+// extrapolation; a calm acceptance doubles them back, never above delLam.
+// The path ends beyond maxLam, or when the step falls to 1e-6 delLam.
+//
+// Accepted points far enough from the start (dist > delLam / 4) are
+// recorded: written as data lines of the plotter file, and returned as
+// solutions when fullGraph is set; otherwise only the last accepted point
+// is returned. Every probability of the game is written, 0 outside the
+// start's support, so the lines match the file's header.
+
+#include "foundation/glist.h"
+#include "foundation/gstream.h"
+#include "foundation/gvector.h"
+#include "games/mixed.h"
+#include "games/mixedsol.h"
+#include "games/nfg.h"
+#include "solvers/algparams.h"
+#include "solvers/gfunc.h"
+
+class NFQreParams : public FuncMinParams {
+ public:
+  explicit NFQreParams(gStatus &s) : FuncMinParams(s) {}
+  NFQreParams(gStatus &s, gOutput &out) : FuncMinParams(s), quvfile(&out) {}
+  NFQreParams(const NFQreParams &) = default;
+  ~NFQreParams() override;
+
+  int powLam = 1;         // lambda += step * lambda^powLam (0: additive)
+  double minLam = 0.01;   // lowest lambda
+  double maxLam = 30.0;   // highest lambda
+  double delLam = 0.01;   // first and largest step; bound on a profile's move
+  bool fullGraph = false; // every recorded point instead of the last one
+  gOutput *quvfile = &gNullOut;  // the plotter data file; not owned
+};
+
+// The sum of squared logit residuals over the start's support, with its
+// analytic gradient. Counts its evaluations (Value only).
+class NFQreFunc : public gC2Function<double> {
+ public:
+  NFQreFunc(const Nfg &game, const MixedProfile<gNumber> &start);
+  ~NFQreFunc() override;
+
+  double Value(const gVector<double> &x) override;
+  bool Gradient(const gVector<double> &x, gVector<double> &g) override;
+  bool HasHessian() const override { return true; }
+
+  void SetLambda(double lambda) { lambdas = lambda; }
+  int NumEvals() const { return nevals; }
+  // Set by a value outside the objective's domain; this objective never
+  // sets it, Value clears it.
+  bool DomainErr() const { return domainErr; }
+
+ private:
+  // Loads x into the working profile and fills the residuals r_ij.
+  void Residuals(const gVector<double> &x);
+
+  int nevals = 0;
+  bool domainErr = false;
+  const Nfg &game;
+  gVector<double> lambdas;
+  MixedProfile<double> profile;
+  gPVector<double> payoffs;   // (i, j): u_i(j) over the support
+  gPVector<double> residual;  // (i, j): r_ij; (i, 1) unused, 0
+};
+
+// A request the path cannot run (a negative delLam, a first lambda below
+// 1e-200), refused before anything is written.
+class NFQreBadRequest : public gException {
+ public:
+  explicit NFQreBadRequest(const gText &text) : text_(text) {}
+  ~NFQreBadRequest() override;
+  gText Message() const override { return text_; }
+
+ private:
+  gText text_;
+};
+
+// Follows the path from start and appends its solutions (creator Qre, with
+// QreLambda and QreValue set). Writes the plotter header and data lines to
+// params.quvfile. nEvals receives the objective's evaluation count and
+// nIters 0, also when the minimiser fails (then the last accepted point is
+// returned, not the failed trial). On an interrupt the last accepted point
+// is appended (unless fullGraph) and gSignalBreak is rethrown.
+void RunNFQre(const Nfg &game, NFQreParams &params, const MixedProfile<gNumber> &start,
+              gList<MixedSolution> &solutions, int &nEvals, int &nIters);
+
+#endif  // SOLVERS_NFQRE_H

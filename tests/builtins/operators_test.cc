@@ -1,0 +1,140 @@
+// The operator table's handlers: exact and double arithmetic, the null
+// results of exact zero divisors, three-valued logic, comparison and
+// equality.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/builtins/bitest.h"
+
+namespace {
+
+using namespace bitest;
+
+class OperatorsTest : public BuiltinTest {
+ protected:
+  // The signature of name whose first parameter has the given type.
+  int SigFor(const char *name, PortionType type) {
+    zemFunction *f = m.FunctionNamed(name);
+    for (int i = 0; i < f->NumSignatures(); ++i) {
+      if (f->Signature(i).ParamCount > 0 && f->Signature(i).Params[0].Spec.Type == type) return i;
+    }
+    return 0;
+  }
+  // The signature a call on x reaches: by x's type (a null as a TEXT),
+  // with the integer operators declared on INTEGER.
+  int SigOf(const char *name, const Portion *x) {
+    const std::string n = name;
+    if (n == "IntegerDivide" || n == "Modulus") return 0;
+    return SigFor(name, x->Spec().Type == porNULL ? porTEXT : x->Spec().Type);
+  }
+  std::string Op(const char *name, Portion *x, Portion *y) {
+    return Text(name, SigOf(name, x), {x, y});
+  }
+  std::string OpError(const char *name, Portion *x, Portion *y) {
+    return Error(name, SigOf(name, x), {x, y});
+  }
+};
+
+TEST_F(OperatorsTest, Arithmetic) {
+  EXPECT_EQ(Op("Divide", Num(1), Num(3)), "1/3");
+  EXPECT_EQ(Op("Divide", Dbl(1.0), Num(3)), "0.333333");
+  EXPECT_EQ(Op("Divide", Num(1), Num(0)), "Null(NUMBER)");
+  EXPECT_EQ(OpError("Divide", Num(1), Dbl(0.0)), "Divide by zero in gNumber");
+  EXPECT_EQ(Op("Plus", Num(1, 2), Num(1, 3)), "5/6");
+  EXPECT_EQ(Op("Plus", Num(1, 2), Dbl(0.25)), "0.750000");
+  EXPECT_EQ(Op("Minus", Num(1), Num(3)), "-2");
+  EXPECT_EQ(Op("Times", Num(2, 3), Num(3)), "2");
+  EXPECT_EQ(Text("Negate", 0, {Dbl(2)}), "-2.000000");
+  EXPECT_EQ(Text("Negate", 0, {Num(-1, 2)}), "1/2");
+}
+
+TEST_F(OperatorsTest, IntegerDivisionTruncatesTowardZero) {
+  EXPECT_EQ(Op("IntegerDivide", Num(-7), Num(2)), "-3");
+  EXPECT_EQ(Op("Modulus", Num(-7), Num(2)), "-1");
+  EXPECT_EQ(Op("Modulus", Num(7), Num(-2)), "1");
+  EXPECT_EQ(Op("IntegerDivide", Dbl(9), Num(2)), "4");
+  EXPECT_EQ(Op("IntegerDivide", Num(1), Num(0)), "Null(NUMBER)");
+  EXPECT_EQ(Op("Modulus", Num(1), Num(0)), "Null(NUMBER)");
+  EXPECT_EQ(OpError("IntegerDivide", Num(1), Dbl(0.0)), "Divide by zero in gNumber");
+  EXPECT_EQ(OpError("Modulus", Num(1), Dbl(-0.0)), "Divide by zero in gNumber");
+}
+
+TEST_F(OperatorsTest, Power) {
+  EXPECT_EQ(Op("Power", Num(2), Num(-2)), "1/4");
+  EXPECT_EQ(Op("Power", Num(-2, 3), Num(3)), "-8/27");
+  EXPECT_EQ(Op("Power", Dbl(2.0), Dbl(0.5)), "1.414214");
+  EXPECT_EQ(Op("Power", Num(2), Dbl(0.5)), "1.414214");
+  EXPECT_EQ(OpError("Power", Num(2), Num(1, 2)),
+            "Not implemented for rational base with non-integer exponent");
+  EXPECT_EQ(Op("Power", Num(0), Num(-1)), "Null(NUMBER)");
+  EXPECT_EQ(Op("Power", Num(0), Num(0)), "1");
+  EXPECT_EQ(Op("Power", Num(1), Num(10000000000L)), "1");
+  // Too large for the big integers: their error, at once.
+  EXPECT_EQ(OpError("Power", Num(2), Num(10000000000L)), "gInteger too large: more than 65530 16-bit digits needed");
+}
+
+TEST_F(OperatorsTest, Conversions) {
+  EXPECT_EQ(Text("Exp", 0, {Num(0)}), "1.000000");
+  EXPECT_EQ(Text("Log", 0, {Num(0)}), "Null(NUMBER)");
+  EXPECT_EQ(Text("Log", 0, {Dbl(-1)}), "Null(NUMBER)");
+  EXPECT_EQ(Text("Log", 0, {Num(1)}), "0.000000");
+  EXPECT_EQ(Text("Float", 0, {Num(1, 4)}), "0.250000");
+  EXPECT_EQ(Text("Rational", 0, {Dbl(0.1)}), "3602879701896397/36028797018963968");
+  EXPECT_EQ(Text("Rational", 0, {Num(1, 3)}), "1/3");
+  EXPECT_EQ(Error("Rational", 0, {Dbl(1.0 / 0.0)}),
+            "An infinite or undefined double has no exact rational value");
+  EXPECT_EQ(Text("Version", 0, {}), "0.963000");
+}
+
+TEST_F(OperatorsTest, ThreeValuedLogic) {
+  // Rows x, columns y in the order True, Unknown, False.
+  const int states[] = {1, 2, 0};
+  const char *andTable[3][3] = {{"True", "Unknown", "False"},
+                                {"Unknown", "Unknown", "False"},
+                                {"False", "False", "False"}};
+  const char *orTable[3][3] = {{"True", "True", "True"},
+                               {"True", "Unknown", "Unknown"},
+                               {"True", "Unknown", "False"}};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      EXPECT_EQ(Text("And", 0, {Bool(states[i]), Bool(states[j])}), andTable[i][j]);
+      EXPECT_EQ(Text("Or", 0, {Bool(states[i]), Bool(states[j])}), orTable[i][j]);
+    }
+  }
+  EXPECT_EQ(Text("Not", 0, {Bool(2)}), "Unknown");
+  EXPECT_EQ(Text("Not", 0, {Bool(0)}), "True");
+  EXPECT_EQ(Text("Not", 0, {Bool(7)}), "Unknown");
+}
+
+TEST_F(OperatorsTest, Comparison) {
+  EXPECT_EQ(Op("Less", Txt("B"), Txt("a")), "True");
+  EXPECT_EQ(Op("Greater", Txt("ab"), Txt("a")), "True");
+  EXPECT_EQ(Op("GreaterEqual", Txt("a"), Txt("a")), "True");
+  EXPECT_EQ(Op("LessEqual", Txt("b"), Txt("a")), "False");
+  EXPECT_EQ(Op("Less", Num(1, 3), Dbl(0.34)), "True");
+  // Mixed precisions: the non-strict tests allow 1e-8.
+  EXPECT_EQ(Op("GreaterEqual", Dbl(0.999999999), Num(1)), "True");
+  EXPECT_EQ(Op("Greater", Dbl(0.999999999), Num(1)), "False");
+}
+
+TEST_F(OperatorsTest, Equality) {
+  EXPECT_EQ(Op("Equal", Num(1), Dbl(1.0)), "False");
+  EXPECT_EQ(Op("NotEqual", Num(1), Dbl(1.0)), "True");
+  EXPECT_EQ(Op("Equal", Num(2, 4), Num(1, 2)), "True");
+  EXPECT_EQ(Op("Equal", Txt("a"), Txt("a")), "True");
+  EXPECT_EQ(Op("Equal", Bool(2), Bool(2)), "True");
+  EXPECT_EQ(Op("Equal", new NullPortion(porTEXT), new NullPortion(porNUMBER)), "True");
+  EXPECT_EQ(Op("Equal", new NullPortion(porTEXT), Txt("a")), "False");
+  EXPECT_EQ(Op("NotEqual", new NullPortion(porTEXT), Txt("a")), "True");
+  EXPECT_EQ(Op("NotEqual", new NullPortion(porTEXT), new NullPortion(porTEXT)), "False");
+}
+
+TEST_F(OperatorsTest, TextAndCopies) {
+  EXPECT_EQ(Op("Plus", Txt("a"), Txt("b")), "\"ab\"");
+  EXPECT_EQ(Text("Parentheses", 0, {new NullPortion(porNUMBER)}), "Null(NUMBER)");
+  EXPECT_EQ(Text("Parentheses", 0, {List({Num(1)})}), "{ 1 }");
+}
+
+}  // namespace

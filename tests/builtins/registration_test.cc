@@ -1,0 +1,96 @@
+// The signatures that InitGeneralFunctions and InitListFunctions register,
+// compared with a golden list written from the specification of every
+// general and list built-in.
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "builtins/formats.h"
+#include "tests/builtins/bitest.h"
+
+namespace {
+
+using namespace bitest;
+
+// Functions whose registration is still to come: their golden lines are
+// not compared yet. Every general and list built-in is in now.
+const std::set<std::string> kNotYetRegistered = {};
+
+// The name a default is written with: a static format value by its name,
+// the standard streams by theirs, anything else by its text.
+std::string DefaultText(const Portion *def) {
+  const gFormatValues &v = FormatValues();
+  const std::pair<const Portion *, const char *> settings[] = {
+      {&v.FormatWidth, "FormatWidth"},         {&v.FormatDecimals, "FormatDecimals"},
+      {&v.FormatExpmode, "FormatExpmode"},     {&v.FormatQuote, "FormatQuote"},
+      {&v.ListFormatBraces, "ListFormatBraces"}, {&v.ListFormatCommas, "ListFormatCommas"},
+      {&v.ListFormatLF, "ListFormatLF"},       {&v.ListFormatIndent, "ListFormatIndent"},
+      {&v.FormatInfo, "FormatInfo"},           {&v.FormatNames, "FormatNames"},
+      {&v.FormatGameDecimals, "FormatGameDecimals"}};
+  for (const auto &[value, name] : settings) {
+    if (def->IsReference() && def->Referent() == value) return name;
+  }
+  if (def->Spec().Type == porOUTPUT) {
+    const gOutput *s = &static_cast<const OutputPortion *>(def)->Value();
+    if (s == &gout) return "StdOut";
+    if (s == &gNullOut) return "NullOut";
+  }
+  return Str(def->OutputString());
+}
+
+std::string SignatureLine(const zemFunction &f, int i) {
+  const zemSignature &s = f.Signature(i);
+  std::string line = Str(f.GetName()) + "[";
+  for (int j = 0; j < s.ParamCount; ++j) {
+    const zemParameter &p = s.Params[j];
+    if (j > 0) line += ", ";
+    std::string param = Str(p.Name) + (p.ByReference ? "<->" : "->") + Str(PortionSpecToText(p.Spec));
+    if (p.Default) param = "{" + param + " " + DefaultText(p.Default) + "}";
+    line += param;
+  }
+  line += "] =: " + Str(PortionSpecToText(s.ReturnType)) + " | " + std::to_string(s.Flags);
+  return line;
+}
+
+std::string NameOf(const std::string &line) { return line.substr(0, line.find('[')); }
+
+class RegistrationTest : public BuiltinTest {};
+
+TEST_F(RegistrationTest, EverySignatureInOrder) {
+  std::ifstream golden(ZEM_TEST_DATA "/builtins/registration.golden");
+  ASSERT_TRUE(golden) << "registration.golden missing";
+  std::map<std::string, std::vector<std::string>> expected;
+  std::string line;
+  while (std::getline(golden, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    expected[NameOf(line)].push_back(line);
+  }
+  for (const auto &[name, lines] : expected) {
+    SCOPED_TRACE(name);
+    zemFunction *f = m.FunctionNamed(name.c_str());
+    if (kNotYetRegistered.count(name)) {
+      EXPECT_EQ(f, nullptr) << "registered now: take it off the list";
+      continue;
+    }
+    ASSERT_NE(f, nullptr);
+    // The libraries registered after these may add signatures of their own
+    // under the same names; they come after.
+    ASSERT_GE(f->NumSignatures(), static_cast<int>(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(SignatureLine(*f, i), lines[i]);
+  }
+}
+
+TEST_F(RegistrationTest, DefaultsShareTheCurrentSettings) {
+  // A default made at registration still shows a setting changed later.
+  const zemParameter &width = m.FunctionNamed("Format")->Signature(0).Params[1];
+  FormatValues().FormatWidth.SetValue(gNumber(12));
+  EXPECT_EQ(Str(width.Default->OutputString()), "12");
+  FormatValues().FormatWidth.SetValue(gNumber(0));
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// Two-person mixed enumeration: the set of equilibria equals lrsnash's
+// (degenerate games and empty cells included), the loop order and
+// stopAfter, the clique report, and interrupts.
+
+#include "solvers/enummixed.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "solver_fixtures.h"
+#include "solver_oracles.h"
+#include "support/requiretool.h"
+#include "support/teststatus.h"
+
+namespace {
+
+using fixtures::Bimatrix;
+using fixtures::IntMatrix;
+
+struct EnumRun {
+  gList<MixedSolution> solutions;
+  int pivots = -1;
+  double time = -1;
+};
+
+EnumRun Enumerate(const Nfg &game, int precision, int stopAfter = 0) {
+  TestStatus status;
+  EnumParams params(status);
+  params.precision = precision;
+  params.stopAfter = stopAfter;
+  NFSupport support(game);
+  EnumRun r;
+  RunEnumMixed(support, params, r.solutions, r.pivots, r.time);
+  return r;
+}
+
+TEST(EnumMixed, SameSetAsLrsnash) {
+  ZEM_REQUIRE_TOOL("lrsnash", "lrslib");
+  fixtures::Lrsnash lrs;
+  std::mt19937 rng(42);
+  struct Family {
+    const char *name;
+    int hi;
+    bool empty;
+    int trials;
+  } families[] = {{"random", 99, false, 40}, {"degenerate", 2, false, 40}, {"empty cells", 9, true, 25}};
+  for (const Family &fam : families) {
+    for (int trial = 0; trial < fam.trials; trial++) {
+      SCOPED_TRACE(std::string(fam.name) + " " + std::to_string(trial));
+      const int m = 2 + static_cast<int>(rng() % 7), n = 2 + static_cast<int>(rng() % 7);
+      IntMatrix a = fixtures::RandomMatrix(m, n, 1, fam.hi, rng);
+      IntMatrix b = fixtures::RandomMatrix(m, n, 1, fam.hi, rng);
+      std::vector<std::pair<int, int>> empty;
+      if (fam.empty) {
+        const int i = static_cast<int>(rng() % m), j = static_cast<int>(rng() % n);
+        empty.push_back({i, j});
+        a[i][j] = b[i][j] = 0;
+      }
+      auto game = Bimatrix(a, b, empty);
+      const std::vector<fixtures::Pair> eq = lrs.Equilibria(a, b);
+      for (int precision : {1, 0}) {
+        const EnumRun r = Enumerate(*game, precision);
+        EXPECT_EQ(r.solutions.Length(), static_cast<int>(eq.size())) << "precision " << precision;
+        for (const auto &e : eq) {
+          int matches = 0;
+          for (int k = 1; k <= r.solutions.Length(); k++)
+            matches += fixtures::Matches(r.solutions[k], e, precision == 1);
+          EXPECT_EQ(matches, 1) << "precision " << precision;
+        }
+        for (int k = 1; k <= r.solutions.Length(); k++)
+          EXPECT_EQ(r.solutions[k].Creator(), NfgAlg_EnumMixed);
+      }
+    }
+  }
+}
+
+TEST(EnumMixed, StopAfterInsideTheInnerLoop) {
+  // The identity game: 2^n - 1 equilibria, several with the same P2 vertex
+  // outside.
+  const IntMatrix id = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  auto game = Bimatrix(id, id);
+  const EnumRun all = Enumerate(*game, 1);
+  ASSERT_EQ(all.solutions.Length(), 7);
+  for (int k : {1, 2, 5}) {
+    const EnumRun some = Enumerate(*game, 1, k);
+    ASSERT_EQ(some.solutions.Length(), k);
+    for (int s = 1; s <= k; s++) EXPECT_TRUE(some.solutions[s] == all.solutions[s]);
+  }
+}
+
+TEST(EnumMixed, EqualPayoffsAndOtherPlayerCounts) {
+  // All payoffs equal: arrays of ones, every profile an equilibrium; the
+  // extreme ones are the pure pairs.
+  auto flat = Bimatrix({{4, 4}, {4, 4}}, {{4, 4}, {4, 4}});
+  for (int precision : {0, 1}) EXPECT_EQ(Enumerate(*flat, precision).solutions.Length(), 4);
+
+  gArray<int> dim(3);
+  for (int i = 1; i <= 3; i++) dim[i] = 2;
+  Nfg three(dim);
+  TestStatus status;
+  EnumParams params(status);
+  NFSupport support(three);
+  gList<MixedSolution> list;
+  list.Append(Enumerate(*flat, 1).solutions[1]);
+  int pivots = -1;
+  double time = -1;
+  RunEnumMixed(support, params, list, pivots, time);
+  EXPECT_EQ(list.Length(), 0);  // replaced by nothing
+  EXPECT_EQ(pivots, 0);
+  EXPECT_EQ(time, 0.0);
+}
+
+TEST(EnumMixed, InterruptLeavesTheListAndReportsNothing) {
+  auto game = Bimatrix({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  NFSupport support(*game);
+  TestStatus status;
+  status.InterruptAtPoll(3);
+  EnumParams params(status);
+  params.cliques = true;
+  gList<MixedSolution> list;
+  list.Append(Enumerate(*game, 1).solutions[1]);
+  int pivots = -1;
+  double time = -1;
+  fixtures::CapturedFile out;
+  gStringOutput key;
+  gRedirect redirect(gout, key);
+  EXPECT_THROW(RunEnumMixed(support, params, list, pivots, time, out.File()), gSignalBreak);
+  EXPECT_EQ(list.Length(), 1);
+  EXPECT_EQ(pivots, -1);
+  EXPECT_EQ(out.Text(), "");
+  EXPECT_EQ(std::string(key.Text()), "");
+}
+
+TEST(EnumMixed, CliqueReportOfADegenerateGame) {
+  // Player 1's first strategy meets two of player 2's: one component,
+  // cliques {1} x {1, 2} and the pure equilibrium on the side.
+  auto game = Bimatrix({{1, 1, 0}, {0, 0, 2}}, {{1, 1, 0}, {0, 0, 1}});
+  NFSupport support(*game);
+  for (int precision : {1, 0}) {
+    TestStatus status;
+    EnumParams params(status);
+    params.precision = precision;
+    params.cliques = true;
+    gList<MixedSolution> list;
+    int pivots;
+    double time;
+    fixtures::CapturedFile out;
+    gStringOutput key;
+    {
+      gRedirect redirect(gout, key);
+      RunEnumMixed(support, params, list, pivots, time, out.File());
+    }
+    SCOPED_TRACE(precision);
+    fixtures::ExpectGolden(std::string(key.Text()) + "\n--- cliques ---\n" + out.Text(),
+                           precision ? "enummixed_cliques_exact.golden"
+                                     : "enummixed_cliques_double.golden");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// lrsnash as the oracle of the two-person solvers: every extreme Nash
+// equilibrium of a bimatrix game, exactly.
+
+#ifndef TESTS_SOLVERS_SOLVER_ORACLES_H
+#define TESTS_SOLVERS_SOLVER_ORACLES_H
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/rational.h"
+#include "games/mixedsol.h"
+#include "solver_fixtures.h"
+#include "support/oracle.h"
+
+namespace fixtures {
+
+// A mixed profile of a two-person game as two exact probability vectors.
+struct Pair {
+  std::vector<gRational> x, y;
+};
+
+inline gRational ParseRational(const std::string &token) {
+  const std::size_t slash = token.find('/');
+  if (slash == std::string::npos) return gRational(std::stol(token), 1L);
+  return gRational(std::stol(token.substr(0, slash)), std::stol(token.substr(slash + 1)));
+}
+
+class Lrsnash {
+ public:
+  Lrsnash() : scratch("solvers_lrsnash_") {}
+
+  // Every equilibrium lrsnash lists for payoffs a (player 1) and b. Its
+  // output gives, for each extreme strategy of player 1 (a line
+  // "1 x_1 .. x_m payoff"), the matching strategies of player 2 on the
+  // lines "2 y_1 .. y_n payoff" just before it.
+  std::vector<Pair> Equilibria(const IntMatrix &a, const IntMatrix &b) {
+    const int m = static_cast<int>(a.size()), n = static_cast<int>(a[0].size());
+    const std::string in = scratch.File("game.txt");
+    {
+      std::ofstream f(in);
+      f << m << " " << n << "\n\n";
+      for (const IntMatrix *mat : {&a, &b}) {
+        for (const auto &row : *mat) {
+          for (int v : row) f << v << " ";
+          f << "\n";
+        }
+        f << "\n";
+      }
+    }
+    std::istringstream out(oracle::Run("lrsnash " + in + " 2>&1"));
+    std::vector<Pair> found;
+    std::vector<std::vector<gRational>> pendingY;
+    std::string line;
+    while (std::getline(out, line)) {
+      std::istringstream words(line);
+      std::string who;
+      if (!(words >> who) || (who != "1" && who != "2")) continue;
+      std::vector<gRational> values;
+      for (std::string token; words >> token;) values.push_back(ParseRational(token));
+      const int size = who == "1" ? m : n;
+      if (static_cast<int>(values.size()) != size + 1) {
+        ADD_FAILURE() << "unexpected lrsnash line: " << line;
+        continue;
+      }
+      values.pop_back();  // the payoff
+      if (who == "2") {
+        pendingY.push_back(values);
+        continue;
+      }
+      for (const auto &y : pendingY) found.push_back(Pair{values, y});
+      pendingY.clear();
+    }
+    return found;
+  }
+
+ private:
+  oracle::ScratchDir scratch;
+};
+
+// The solution's two probability vectors (the whole game's strategies).
+inline std::vector<double> Probabilities(const MixedSolution &s, int pl) {
+  std::vector<double> v;
+  for (int j = 1; j <= s.Game().NumStrats(pl); j++) v.push_back(s.Profile()(pl, j).ToDouble());
+  return v;
+}
+
+inline bool Matches(const MixedSolution &s, const Pair &e, bool exact) {
+  for (int pl = 1; pl <= 2; pl++) {
+    const std::vector<gRational> &want = pl == 1 ? e.x : e.y;
+    for (int j = 1; j <= static_cast<int>(want.size()); j++) {
+      const gNumber &v = s.Profile()(pl, j);
+      if (exact) {
+        if (v.Precision() != precRATIONAL || !(v.ToRational() == want[j - 1])) return false;
+      } else if (std::abs(v.ToDouble() - want[j - 1].ToDouble()) > 1e-9) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The strategies with positive probability, as a text ("1 3 | 2").
+inline std::string SupportText(const MixedSolution &s) {
+  std::string t;
+  for (int pl = 1; pl <= 2; pl++) {
+    for (int j = 1; j <= s.Game().NumStrats(pl); j++)
+      if (s.Profile()(pl, j).ToDouble() > 1e-9) t += std::to_string(j) + " ";
+    if (pl == 1) t += "| ";
+  }
+  return t;
+}
+
+inline IntMatrix RandomMatrix(int m, int n, int lo, int hi, std::mt19937 &rng) {
+  std::uniform_int_distribution<int> payoff(lo, hi);
+  IntMatrix a(m, std::vector<int>(n));
+  for (auto &row : a)
+    for (int &v : row) v = payoff(rng);
+  return a;
+}
+
+}  // namespace fixtures
+
+#endif  // TESTS_SOLVERS_SOLVER_ORACLES_H
