@@ -7,7 +7,8 @@
 #            build compiles against (the unit tests are part of it)
 #   oracles: the independent tools the tests check against (lrs/lrsnash,
 #            glpsol, phc, python3 with NumPy, SciPy and networkx, ghostscript)
-#   bench:   Google Benchmark
+#   bench:   Google Benchmark, and GLPK's library (the in-process peer of
+#            the linear-program solver, linked into its benchmark only)
 #   fuzz:    clang with libFuzzer and its sanitizer runtimes
 #   window:  wxWidgets, a virtual display and the screenshot and document
 #            tools of their tests, for the window programs
@@ -15,7 +16,7 @@
 BUILD_DEBS  := cmake ninja-build g++ make libgtest-dev libgmp-dev
 ORACLE_DEBS := lrslib glpk-utils phcpack python3-numpy python3-scipy python3-networkx \
                ghostscript
-BENCH_DEBS  := libbenchmark-dev
+BENCH_DEBS  := libbenchmark-dev libglpk-dev
 FUZZ_DEBS   := clang libclang-rt-14-dev
 WINDOW_DEBS := libwxgtk3.2-dev xvfb xauth imagemagick poppler-utils
 

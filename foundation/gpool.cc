@@ -33,3 +33,7 @@ gText gPool::BadSize::Message() const {
                 MaxBlockSize);
   return text;
 }
+
+void *gPool::UnpooledAlloc(std::size_t bytes) { return ::operator new(bytes); }
+
+void gPool::UnpooledFree(void *block) noexcept { ::operator delete(block); }

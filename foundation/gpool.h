@@ -43,7 +43,7 @@ class gPool {
 
   void *Alloc() {
 #ifdef ZEM_NO_POOL
-    return ::operator new(size);
+    return UnpooledAlloc(size);
 #else
     if (!freeList) Grow();
     Link *block = freeList;
@@ -55,7 +55,7 @@ class gPool {
   // block must come from Alloc of this pool.
   void Free(void *block) {
 #ifdef ZEM_NO_POOL
-    ::operator delete(block);
+    UnpooledFree(block);
 #else
     Link *link = static_cast<Link *>(block);
     link->next = freeList;
@@ -65,6 +65,11 @@ class gPool {
 
   // Adds one chunk's blocks to an empty free list.
   void Grow();
+  // The global allocator, when the pools are bypassed. Out of line, so that
+  // a class-specific operator delete that calls Free is not seen pairing
+  // with the global operator new (GCC 12 warns of a mismatch at -O1 there).
+  static void *UnpooledAlloc(std::size_t bytes);
+  static void UnpooledFree(void *block) noexcept;
 
   class BadSize : public gException {
    public:

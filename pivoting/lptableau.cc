@@ -29,6 +29,7 @@ LPTableau<T> &LPTableau<T>::operator=(const LPTableau<T> &other) {
   if (this == &other) return *this;
   Tableau<T>::operator=(other);
   dual = other.dual;
+  pricesValid = false;
   unitCost = other.unitCost;
   cost = other.cost;
   integerCost = other.integerCost;
@@ -140,6 +141,29 @@ template <class T>
 void LPTableau<T>::SolveDual() {
   StoredBasisCosts(scratch);
   this->SolveT(scratch, dual);
+  pricesValid = false;
+}
+
+template <class T>
+void LPTableau<T>::PriceColumns() {
+  const gMatrix<T> &M = this->ConstraintMatrix();
+  const int first = M.MinCol(), last = M.MaxCol();
+  const std::size_t n = static_cast<std::size_t>(last - first + 1);
+  if (!rowMajor) {
+    auto copy = std::make_shared<std::vector<T>>();
+    copy->reserve(n * static_cast<std::size_t>(M.NumRows()));
+    for (int i = M.MinRow(); i <= M.MaxRow(); i++)
+      for (int j = first; j <= last; j++) copy->push_back(M(i, j));
+    rowMajor = std::move(copy);
+  }
+  prices.assign(n, T(0));
+  T *price = prices.data();
+  const T *row = rowMajor->data();
+  for (int i = M.MinRow(); i <= M.MaxRow(); i++, row += n) {
+    const T d = dual[i];
+    for (std::size_t j = 0; j < n; j++) price[j] += d * row[j];
+  }
+  pricesValid = true;
 }
 
 // In the exact tableau the column costs are compared with scaled columns;
@@ -165,6 +189,13 @@ T LPTableau<T>::TotalCost() {
 template <class T>
 T LPTableau<T>::RelativeCost(int label) {
   if (label < 0) return unitCost[-label] - dual[-label];
+  if constexpr (std::is_same_v<T, double>) {
+    const gMatrix<T> &M = this->ConstraintMatrix();
+    if (!this->IsArtificial(label) && label >= M.MinCol() && label <= M.MaxCol()) {
+      if (!pricesValid) PriceColumns();
+      return cost[label] - prices[label - M.MinCol()];
+    }
+  }
   ConstraintColumn(label, scratch);
   return cost[label] - dual * scratch;
 }

@@ -78,7 +78,10 @@ bool TreeOfPartials<T>::HasNoRootIn(const gRectangle<T> &r) const {
   const gVector<T> c = r.Center();
   const T v = Abs(ValueAt(c));
   const T b = NonconstantBound(c, HalfSides(r));
-  return !(b >= v);
+  // Compared as plain doubles: gDouble's tolerance would take a value and a
+  // bound both below 1e-9 as equal, so no small box near a curve of small
+  // values would ever be excluded, and the search would not end there.
+  return b.ToDouble() < v.ToDouble();
 }
 
 template <class T>
@@ -123,8 +126,10 @@ bool TreeOfPartials<T>::EveryVertex(const gRectangle<T> &r, Visit visit) const {
 
 template <class T>
 bool TreeOfPartials<T>::MultiaffineHasNoRootIn(const gRectangle<T> &r) const {
-  const T sign = ValueAt(r.Center()) > T(0) ? T(1) : T(-1);
-  return EveryVertex(r, [&](const T &value) { return !(sign * value <= T(0)); });
+  // Plain doubles, as in HasNoRootIn: every vertex strictly on the side of
+  // the centre.
+  const double sign = ValueAt(r.Center()).ToDouble() > 0.0 ? 1.0 : -1.0;
+  return EveryVertex(r, [&](const T &value) { return sign * value.ToDouble() > 0.0; });
 }
 
 template <class T>

@@ -1,5 +1,7 @@
 #include "poly/quiksolv.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +24,13 @@ constexpr int kMaxNewtonSteps = 1000;
 // when f itself is not a number.
 constexpr int kMaxPolishHalvings = 1100;
 
+// Polishing goes on past its first two steps while |f| still falls; it
+// converges quadratically, so a handful of steps is all it can use.
+constexpr int kMaxExtraPolishSteps = 20;
+
+// Roots closer than this many times their Newton uncertainties are one.
+constexpr double kSameRootFactor = 4.0;
+
 template <class T>
 T SquaredLength(const gVector<T> &v) {
   return v * v;
@@ -39,6 +48,30 @@ bool IsFinite(const gVector<T> &v) {
   for (int i = v.First(); i <= v.Last(); i++)
     if (!std::isfinite(v[i].ToDouble())) return false;
   return true;
+}
+
+// The inverse of M computed in plain double: the same elimination as
+// gSquareMatrix<gDouble>'s, but singular only where a pivot is exactly 0.
+// The tolerant inverse calls a matrix singular once its entries fall below
+// gDouble's tolerance, which a Jacobian near two roots 1e-3 apart already
+// does (J J^T of x^2 - 0.001 x at its roots is 1e-6 squared); the search
+// would then never settle the boxes around them. Throws the tolerant
+// matrix's MatrixSingular, which the search treats as an undecided box.
+template <class T>
+gSquareMatrix<T> PlainInverse(const gSquareMatrix<T> &M) {
+  const int lo = M.MinRow(), n = M.NumRows();
+  gSquareMatrix<double> plain(n);
+  for (int i = 1; i <= n; i++)
+    for (int j = 1; j <= n; j++) plain(i, j) = M(lo + i - 1, lo + j - 1).ToDouble();
+  gMatrix<T> result(lo, lo + n - 1, lo, lo + n - 1);
+  try {
+    const gSquareMatrix<double> inverse = plain.Inverse();
+    for (int i = 1; i <= n; i++)
+      for (int j = 1; j <= n; j++) result(lo + i - 1, lo + j - 1) = T(inverse(i, j));
+  } catch (gSquareMatrix<double>::MatrixSingular &) {
+    throw typename gSquareMatrix<T>::MatrixSingular();
+  }
+  return gSquareMatrix<T>(result);
 }
 
 // A bound on the nonlinear part of p over the ball of radius r about the
@@ -92,6 +125,7 @@ bool QuikSolv<T>::FindRoots(const gRectangle<T> &r, const int &maxIterations, co
 
   if (!(search.count < maxIterations)) return false;
   Roots = search.roots;
+  Undecided = search.undecided;
   return true;
 }
 
@@ -111,13 +145,25 @@ void QuikSolv<T>::RunSearch(const gRectangle<T> &top, Search &search) const {
   });
 }
 
+// A Jacobian that cannot be inverted where Newton's method or the
+// uniqueness test needs it leaves the box undecided: it is split like any
+// other, and its orthants have other test points. A box at the resolution
+// limit that is still undecided is counted (UndecidedBoxes).
 template <class T>
 bool QuikSolv<T>::SettleBox(const gRectangle<T> &box, Search &search) const {
   Status.Get();
   if (SystemHasNoRootsIn(box, search.precedence)) return true;
 
   gVector<T> c = box.Center();
-  if (!UniqueRootIn(box, c)) return false;
+  bool unique = false;
+  try {
+    unique = UniqueRootIn(box, c);
+  } catch (typename gSquareMatrix<T>::MatrixSingular &) {
+  }
+  if (!unique) {
+    if (!CanSubdivide(box)) search.undecided++;
+    return false;
+  }
   RecordRoot(c, search);
   return true;
 }
@@ -133,15 +179,58 @@ bool QuikSolv<T>::SystemHasNoRootsIn(const gRectangle<T> &box, gArray<int> &prec
 }
 
 // A root violating an inequality is dropped; a root met again from a
-// neighbouring box (it lies on their common face) is listed once.
+// neighbouring box (it lies on their common face) is listed once. Two
+// points are taken for one root when they agree to gDouble's tolerance, or
+// when they lie within a few times their Newton uncertainty |J^-1 f| of each
+// other: beside a multiple root on a face, each neighbour polishes its own
+// approximation, both of them as good as double allows.
 template <class T>
 void QuikSolv<T>::RecordRoot(const gVector<T> &root, Search &search) const {
   for (int i = NoEquations + 1; i <= System.Length(); i++)
     if (Partials[i].ValueAt(root) < T(0)) return;
-  for (int i = 1; i <= search.roots.Length(); i++)
+  const double uncertainty = NewtonUncertainty(root);
+  for (int i = 1; i <= search.roots.Length(); i++) {
     if (search.roots[i] == root) return;
+    double distance = 0.0;
+    for (int j = 1; j <= root.Length(); j++)
+      distance = std::max(distance, std::fabs((search.roots[i][j] - root[j]).ToDouble()));
+    if (distance <= kSameRootFactor * (uncertainty + search.uncertainty[i - 1])) return;
+  }
   search.roots.Append(root);
+  search.uncertainty.push_back(uncertainty);
   search.found++;
+}
+
+// How far x may lie from the root its Newton steps approach: the largest
+// entry of |J^-1| (|f(x)| + e), e the round-off of evaluating f at x (the
+// machine epsilon times the sum of |coefficient| |x|^degree over the terms,
+// a few times over); 0 where J cannot be inverted.
+template <class T>
+double QuikSolv<T>::NewtonUncertainty(const gVector<T> &x) const {
+  double scale = 1.0;
+  for (int j = x.First(); j <= x.Last(); j++) scale = std::max(scale, std::fabs(x[j].ToDouble()));
+  const gVector<T> f = Values(x);
+  std::vector<double> residual(NoEquations + 1, 0.0);
+  for (int i = 1; i <= NoEquations; i++) {
+    double size = 0.0;
+    const gList<gMono<T>> terms = ScaledSystem[i].MonomialList();
+    for (int k = 1; k <= terms.Length(); k++)
+      size += std::fabs(terms[k].Coef().ToDouble()) * std::pow(scale, terms[k].TotalDegree());
+    residual[i] = std::fabs(f[i].ToDouble()) + 8 * DBL_EPSILON * size;
+  }
+  try {
+    const gSquareMatrix<T> M = PlainInverse(Partials.SquareDerivativeMatrix(x));
+    double largest = 0.0;
+    for (int j = 1; j <= NoEquations; j++) {
+      double entry = 0.0;
+      for (int i = 1; i <= NoEquations; i++)
+        entry += std::fabs(M(M.MinRow() + j - 1, M.MinCol() + i - 1).ToDouble()) * residual[i];
+      largest = std::max(largest, entry);
+    }
+    return largest;
+  } catch (typename gSquareMatrix<T>::MatrixSingular &) {
+    return 0.0;
+  }
 }
 
 //--------------------------------------------------------------------------
@@ -159,7 +248,7 @@ template <class T>
 gVector<T> QuikSolv<T>::NewtonCorrection(const gVector<T> &x) const {
   const gMatrix<T> J = Partials.DerivativeMatrix(x, NoEquations);
   const gMatrix<T> Jt = J.Transpose();
-  const gSquareMatrix<T> inverse = gSquareMatrix<T>(J * Jt).Inverse();
+  const gSquareMatrix<T> inverse = PlainInverse(gSquareMatrix<T>(J * Jt));
   return Jt * (inverse * Values(x));
 }
 
@@ -210,13 +299,38 @@ gVector<T> QuikSolv<T>::NewtonPolish(const gVector<T> &x) const {
   return x + d;
 }
 
+// Two polishing steps, then more while they still reduce |f| (as plain
+// doubles, since gDouble calls every |f| below 1e-9 equal): where the
+// derivative is small, as between two roots 1e-3 apart, |f| passes for zero
+// while x is still far from the root, and two steps do not reach it.
+template <class T>
+gVector<T> QuikSolv<T>::PolishedRoot(const gVector<T> &x) const {
+  gVector<T> root = NewtonPolish(NewtonPolish(x));
+  double residual = SquaredLength(Values(root)).ToDouble();
+  for (int step = 0; step < kMaxExtraPolishSteps && residual > 0.0; step++) {
+    const gVector<T> next = NewtonPolish(root);
+    const double after = SquaredLength(Values(next)).ToDouble();
+    if (!(after < residual)) break;
+    root = next;
+    residual = after;
+  }
+  return root;
+}
+
 // Newton's method from x, which is updated in place.  Succeeds when the
 // iterates reach a root inside the box; fails as soon as an iterate leaves
-// the doubled box or |f| grows.
+// the doubled box or |f| grows.  A point where |f| passes for zero is
+// polished before it is tested against the box (a centre that is a root
+// too), since |f| below the tolerance can leave it far from the root when
+// the derivative is small: an unpolished point just outside a box, beside a
+// root on its face, would make both neighbours refuse the root.
 template <class T>
 bool QuikSolv<T>::NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const {
   gVector<T> old = Values(x);
-  if (IsZeroVector(old)) return box.Contains(x);
+  if (IsZeroVector(old)) {
+    x = PolishedRoot(x);
+    return box.Contains(x);
+  }
 
   const gRectangle<T> big = box.Doubled();
   for (int step = 0; step < kMaxNewtonSteps; step++) {
@@ -229,10 +343,8 @@ bool QuikSolv<T>::NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const
       old = now;
       continue;
     }
-    if (!box.Contains(x)) return false;
-    x = NewtonPolish(x);
-    x = NewtonPolish(x);
-    return true;
+    x = PolishedRoot(x);
+    return box.Contains(x);
   }
   return false;
 }
@@ -246,7 +358,7 @@ template <class T>
 bool QuikSolv<T>::UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const {
   if (!NewtonRootInBox(box, c)) return false;
   const gSquareMatrix<T> J = Partials.SquareDerivativeMatrix(c);
-  return HasNoOtherRootsIn(box, c, J, J.Inverse());
+  return HasNoOtherRootsIn(box, c, J, PlainInverse(J));
 }
 
 // In the coordinates y with x = c + M y, M = J^-1 the inverse of the
@@ -257,7 +369,9 @@ bool QuikSolv<T>::UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const {
 // <= sum_i sum_terms |coefficient| |y|^deg, which is below |y| whenever
 // that bound taken at R stays below R (each term divided by |y| grows with
 // |y|).  So the root is the only one in the box when the bound at R is
-// clearly below R.
+// clearly below R.  c is a root only to round-off: f(c), the constant term
+// in these coordinates, is added to the bound, so that a point that merely
+// makes |f| tiny, as beside a double root, proves nothing.
 template <class T>
 bool QuikSolv<T>::HasNoOtherRootsIn(const gRectangle<T> &box, const gVector<T> &c,
                                     const gSquareMatrix<T> &J, const gSquareMatrix<T> &M) const {
@@ -265,7 +379,12 @@ bool QuikSolv<T>::HasNoOtherRootsIn(const gRectangle<T> &box, const gVector<T> &
   T sum(0);
   for (int i = 1; i <= NoEquations; i++)
     sum += AbsoluteNonlinearSum(ScaledSystem[i].Translated(c).InNewCoordinates(M), radius);
-  return !(sum >= radius);
+  const gVector<T> residual = Values(c);
+  for (int i = 1; i <= NoEquations; i++) sum += Abs(residual[i]);
+  // Clearly below: by gDouble's relative tolerance, but compared as plain
+  // doubles, since near a root of small derivative both can be below 1e-9,
+  // where gDouble would call them equal and the box never be closed.
+  return sum.ToDouble() < radius.ToDouble() * (1 - gDouble::Tolerance);
 }
 
 // The largest length of J v over the offsets v from c to the vertices of
@@ -285,7 +404,10 @@ T QuikSolv<T>::VertexRadius(const gRectangle<T> &box, const gVector<T> &c,
       offset[j] =
           vertices[j] == 2 ? box.UpperBoundOfCoord(j) - c[j] : box.LowerBoundOfCoord(j) - c[j];
     J.TimesVector(offset, image);
-    largest = Max(largest, SquaredLength(image));
+    // A plain maximum: the tolerant one would keep the last of lengths that
+    // agree to 1e-9, not the largest, and the radius must bound them all.
+    const T length = SquaredLength(image);
+    if (length.ToDouble() > largest.ToDouble()) largest = length;
   }
   return Sqrt(largest);
 }

@@ -11,7 +11,11 @@
 //
 // All numerical work uses the system with every polynomial scaled to a
 // largest coefficient of 1; scaling changes neither the roots nor the signs.
-// Instantiated for gDouble, so every comparison is tolerant.
+// Instantiated for gDouble, whose comparisons are tolerant; where a
+// comparison decides a bound, an exclusion or the uniqueness of a root, or
+// where a matrix is inverted, the search compares plain doubles instead,
+// since near roots of small derivative every quantity involved can be below
+// gDouble's tolerance.
 //
 // Invariant: Roots holds the result of the last FindRoots that finished
 // within its budget (empty before the first); a call that runs out of
@@ -19,6 +23,8 @@
 
 #ifndef POLY_QUIKSOLV_H
 #define POLY_QUIKSOLV_H
+
+#include <vector>
 
 #include "foundation/glist.h"
 #include "foundation/gsmatrix.h"
@@ -54,13 +60,18 @@ class QuikSolv {
   // stopping the search once maxRoots roots are accepted (0: find all).
   // True, with FoundRoots() replaced, when the search ended within the
   // budget; false, with FoundRoots() untouched, when the budget ran out.
-  // gSignalBreak (user interrupt) and MatrixSingular (a Jacobian that cannot
-  // be inverted where the search needs it) pass out, leaving FoundRoots()
-  // untouched.
+  // gSignalBreak (user interrupt) passes out, leaving FoundRoots()
+  // untouched; a Jacobian that cannot be inverted leaves its box undecided
+  // (see UndecidedBoxes).
   bool FindRoots(const gRectangle<T> &r, const int &maxIterations, const int &maxRoots);
 
   // The roots of the last successful search, in the order found.
   const gList<gVector<T>> &FoundRoots() const { return Roots; }
+  // The boxes of the last successful search that reached the resolution of
+  // double (see subdivide.h) with neither an exclusion nor a unique root,
+  // because a Jacobian there could not be inverted or the uniqueness test
+  // never passed (a multiple root): each may hold roots FoundRoots() lacks.
+  int UndecidedBoxes() const { return Undecided; }
   const gPolyList<T> &Equations() const { return System; }
 
  private:
@@ -70,6 +81,7 @@ class QuikSolv {
   int NoInequalities;
   ListOfPartialTrees<T> Partials;
   gList<gVector<T>> Roots;
+  int Undecided = 0;
   gStatus &Status;
 
   // The state of one FindRoots call.
@@ -77,8 +89,10 @@ class QuikSolv {
     int maxIterations, maxRoots;
     int count = 0;           // boxes visited below the top one
     int found = 0;           // roots accepted
+    int undecided = 0;       // boxes left undecided at the resolution limit
     gArray<int> precedence;  // the order in which exclusion tries polynomials
     gList<gVector<T>> roots;
+    std::vector<double> uncertainty;  // of each root, see NewtonUncertainty
     explicit Search(int length) : precedence(length) {}
   };
 
@@ -89,12 +103,14 @@ class QuikSolv {
   bool SettleBox(const gRectangle<T> &box, Search &search) const;
   bool SystemHasNoRootsIn(const gRectangle<T> &box, gArray<int> &precedence) const;
   void RecordRoot(const gVector<T> &root, Search &search) const;
+  double NewtonUncertainty(const gVector<T> &x) const;
 
   gVector<T> Values(const gVector<T> &x) const;
   gVector<T> NewtonCorrection(const gVector<T> &x) const;
   gVector<T> NewtonStep(const gVector<T> &x) const;
   gVector<T> StepOrRetreat(const gRectangle<T> &box, const gVector<T> &x) const;
   gVector<T> NewtonPolish(const gVector<T> &x) const;
+  gVector<T> PolishedRoot(const gVector<T> &x) const;
   bool NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const;
   bool UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const;
   // J: the Jacobian of the equations at the root c; M: its inverse.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <set>
@@ -304,6 +305,42 @@ TYPED_TEST(LPTableauTest, FastReversePivotsEqualTheFormulas) {
     }
   }
   EXPECT_GT(nodes, 500);
+}
+
+// The double tableau prices every column in one pass over A's rows; each
+// reduced cost must equal, to the bit, c_j - dual . A_j with the column
+// taken alone, at every basis of random pivots.
+TEST(LPTableauPricing, ReducedCostsEqualTheColumnByColumnFormula) {
+  std::mt19937 rng(77);
+  for (int trial = 0; trial < 20; trial++) {
+    const int m = 3 + static_cast<int>(rng() % 8), n = 3 + static_cast<int>(rng() % 8);
+    gMatrix<double> A(m, n);
+    gVector<double> b(1, m), c(1, n);
+    for (int i = 1; i <= m; i++) {
+      b[i] = 1.0 + static_cast<double>(rng() % 100) / 7.0;
+      for (int j = 1; j <= n; j++) A(i, j) = static_cast<double>(rng() % 19) / 3.0 - 2.0;
+    }
+    for (int j = 1; j <= n; j++) c[j] = static_cast<double>(rng() % 11) / 9.0;
+    LPTableau<double> t(A, b);
+    t.SetCost(c);
+    for (int step = 0; step < 8; step++) {
+      gVector<double> dual(1, m), column(1, m);
+      t.DualVector(dual);
+      for (int j = 1; j <= n; j++) {
+        t.GetColumn(j, column);
+        EXPECT_EQ(t.RelativeCost(j), c[j] - dual * column) << "trial " << trial << ", label " << j;
+      }
+      // A random pivot where the entry is clearly nonzero.
+      const int label = 1 + static_cast<int>(rng() % n);
+      if (t.IsBasic(label)) continue;
+      gVector<double> d(1, m);
+      t.SolveColumn(label, d);
+      int row = 0;
+      for (int i = 1; i <= m; i++)
+        if (std::fabs(d[i]) > 0.5 && (row == 0 || rng() % 2)) row = i;
+      if (row != 0) t.Pivot(row, label);
+    }
+  }
 }
 
 TYPED_TEST(LPTableauTest, ReversePivotTestsOnTheDegenerateRow) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -18,6 +19,7 @@
 #include "poly/polytest_util.h"
 #include "poly/quiksolv.h"
 #include "poly/rectangl.h"
+#include "support/phc.h"
 #include "support/teststatus.h"
 
 namespace {
@@ -94,7 +96,7 @@ struct Univariate {
 };
 
 const std::vector<Univariate> kUnivariate = {
-    // The centre is a root at once, accepted without polishing.
+    // The centre is a root at once (polishing leaves it there).
     {"CentreIsRoot", {{1, {1}}, {-0.5, {0}}}, {{0.5}}},
     // Unique at the centre: radius 0.5, nonlinear bound 0.25; -0.5 lies outside.
     {"SquareMinusQuarter", {{1, {2}}, {-0.25, {0}}}, {{0.5}}},
@@ -230,10 +232,62 @@ TEST_F(QuikSolvTest, InterruptLeavesFindRootsAndKeepsTheRoots) {
 
 // A double root at the centre: its Jacobian cannot be inverted for the
 // uniqueness test, and the failure passes out to the caller.
-TEST_F(QuikSolvTest, SingularRootPassesMatrixSingularOut) {
+// (x - 0.5)^2: the Jacobian is singular at the root, which lies on the face
+// of the first two halves. Each half polishes its own approximation, within
+// the Newton uncertainty of the other: the root is listed once.
+TEST_F(QuikSolvTest, ADoubleRootOnAFaceIsListedOnce) {
   QuikSolv<gDouble> solver(System1({{{1, {2}}, {-1, {1}}, {0.25, {0}}}}), status);
-  EXPECT_THROW(solver.FindRoots(UnitBox(1), INT_MAX, 0), gSquareMatrix<gDouble>::MatrixSingular);
-  EXPECT_EQ(solver.FoundRoots().Length(), 0);
+  ASSERT_TRUE(solver.FindRoots(UnitBox(1), INT_MAX, 0));
+  ExpectRoots(Found(solver), {{0.5}}, 1e-8);
+}
+
+// The cases where the search lost a root, never ended, gave up on a
+// singular Jacobian or returned a root unpolished.
+struct Regression {
+  const char *name;
+  std::vector<double> roots;  // planted, all in [0, 1]
+  double scale;
+};
+
+TEST_F(QuikSolvTest, RegressionsOfTheRootFinder) {
+  const Regression cases[] = {
+      // Squared corner offsets below 1e-9: a tolerant maximum kept the last
+      // corner, not the farthest, and closed [0, 1]'s orthant on one root.
+      {"close pair 0.7, 0.702", {0.7, 0.702}, 1.0},
+      // 0.5 lies on the face of the first two halves; Newton stopped just
+      // outside one of them before polishing, and the search never ended.
+      {"close pair with a root on a face", {0.5, 0.502}, 1.0},
+      // |f| below 1e-9 at the centre 0.4375: the centre was taken as the
+      // root without polishing.
+      {"root beside a box centre", {0.4374964, 0.4376}, 1.0},
+  };
+  for (const Regression &c : cases) {
+    rootfind::Poly p = rootfind::FromRoots(c.roots, c.scale);
+    std::vector<Term> terms;
+    for (const auto &t : p) terms.push_back({t.coef, t.exps});
+    TestStatus budget(kPollBudget);
+    QuikSolv<gDouble> solver(System1({terms}), budget);
+    ASSERT_TRUE(solver.FindRoots(UnitBox(1), 100000, 0)) << c.name;
+    Roots expected;
+    for (auto it = c.roots.rbegin(); it != c.roots.rend(); ++it) expected.push_back({*it});
+    ExpectRoots(Found(solver), expected, 1e-12);
+    EXPECT_EQ(solver.UndecidedBoxes(), 0) << c.name;
+  }
+
+  // A singular Jacobian at a box's test point ("Attempted to invert a
+  // singular matrix") ended the whole search; the box is split instead.
+  const std::vector<Term> sextic = {{-0.99965107960365729, {0}}, {7.270662850087243, {1}},
+                                    {-21.501085014105925, {2}},  {33.223405387108606, {3}},
+                                    {-28.530761032679791, {4}},  {13.111734455182194, {5}},
+                                    {-2.5812007474052301, {6}}};
+  QuikSolv<gDouble> solver(System1({sextic}), status);
+  ASSERT_TRUE(solver.FindRoots(UnitBox(1), 100000, 0));
+  Roots found = Found(solver);
+  std::sort(found.begin(), found.end());
+  ASSERT_EQ(found.size(), 4u);
+  const double approximately[] = {0.5151, 0.6207, 0.7699, 0.8738};
+  for (int k = 0; k < 4; k++) EXPECT_NEAR(found[k][0], approximately[k], 1e-4);
+  for (const auto &r : found) EXPECT_LT(std::fabs(polytest::Value(sextic, Point(r))), 1e-12);
 }
 
 TEST_F(QuikSolvTest, RefusesRequestsItCannotServe) {
