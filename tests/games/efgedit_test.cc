@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 
 #include "games/efg.h"
@@ -316,6 +315,19 @@ const EditRow kRows[] = {
      true, "="},
 };
 
+// A shape text without its "#<outcome>" marks.
+std::string WithoutOutcomes(const std::string &shape) {
+  std::string out;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i] == '#') {
+      while (i + 1 < shape.size() && shape[i + 1] >= '0' && shape[i + 1] <= '9') ++i;
+      continue;
+    }
+    out += shape[i];
+  }
+  return out;
+}
+
 class EditTable : public testing::TestWithParam<EditRow> {};
 
 }  // namespace
@@ -334,8 +346,7 @@ TEST_P(EditTable, Row) {
   EXPECT_EQ(e.IsDirty(), row.edit);
   EXPECT_EQ(Shape(e), row.after == "=" ? before : row.after);
   // A changed tree, outcomes aside, is a structural change.
-  const std::regex outcome("#[0-9]+");
-  if (std::regex_replace(Shape(e), outcome, "") != std::regex_replace(before, outcome, "")) {
+  if (WithoutOutcomes(Shape(e)) != WithoutOutcomes(before)) {
     EXPECT_NE(e.StructureRevision(), structure);
   }
   EXPECT_EQ(Broken(e, row.sorted), "");
