@@ -43,6 +43,7 @@
 
 template <class T>
 class MixedProfile;
+class BehavSolution;
 
 template <class T>
 class BehavProfile : public gDPVector<T> {
@@ -96,6 +97,10 @@ class BehavProfile : public gDPVector<T> {
   // form, or whose extensive form has lost its Lexicon, is refused with
   // gException; an agent-form profile of another length raises BadDim.
   explicit BehavProfile(const MixedProfile<gNumber> &m)
+    requires std::same_as<T, gNumber>;
+  // Over every action of the record's game, each entry the record's
+  // probability of that action (games/behavsol.cc).
+  explicit BehavProfile(const BehavSolution &s)
     requires std::same_as<T, gNumber>;
   ~BehavProfile() override = default;
 
