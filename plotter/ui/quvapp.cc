@@ -11,27 +11,12 @@
 #include <wx/textdlg.h>
 
 #include "plotter/onedot.h"
+#include "plotter/ui/plotdialogs.h"
+#include "plotter/ui/quvui.h"
 #include "plotter/ui/wxsurface.h"
 
 std::vector<PlotFrame *> plotFrames;
 
-void QuvMessage(const std::string &text, const std::string &title) {
-  wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK);
-}
-
-namespace {
-struct BoxSink : MessageSink {
-  void Message(const std::string &text, const std::string &title) override {
-    QuvMessage(text, title);
-  }
-};
-
-std::string Choose(const char *title, const char *filter, bool save) {
-  const wxString name = wxFileSelector(title, wxEmptyString, wxEmptyString, wxEmptyString, filter,
-                                       save ? wxFD_SAVE : wxFD_OPEN);
-  return std::string(name.utf8_str());
-}
-}  // namespace
 
 // ------------------------------------------------------------- canvas
 
@@ -106,9 +91,9 @@ void MainFrame::Command(int id) {
       LoadDataFile("");
       break;
     case kCmdOneDot: {
-      const std::string in = Choose("Enter Input File", "*.out", false);
+      const std::string in = QuvChooseFile("Enter Input File", "*.out", false);
       if (in.empty()) break;
-      const std::string out = Choose("Enter Output File", "*.out", true);
+      const std::string out = QuvChooseFile("Enter Output File", "*.out", true);
       if (out.empty()) break;
       std::string error;
       if (!OneDot(in.c_str(), out.c_str(), &error)) QuvMessage(error, "Message");
@@ -121,7 +106,7 @@ void MainFrame::Command(int id) {
 
 void MainFrame::LoadDataFile(const std::string &given) {
   std::string path = given;
-  if (path.empty()) path = Choose("Load data file", "*.out;*.quv", false);
+  if (path.empty()) path = QuvChooseFile("Load data file", "*.out;*.quv", false);
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0) {
     QuvMessage("File could not be found or opened", "Message");
@@ -185,7 +170,7 @@ PlotFrame::~PlotFrame() {
 }
 
 void PlotFrame::Command(int id) {
-  BoxSink sink;
+  QuvBoxSink sink;
   PlotModel &model = canvas->Model();
   switch (id) {
     case kCmdClose:
@@ -194,14 +179,18 @@ void PlotFrame::Command(int id) {
     case kCmdDetail:
       QuvMessage(FileDetailText(model.files[1]), "File Details");
       break;
+    case kCmdOptions:
+      DrawSettingsDialog(this, model.settings);
+      canvas->Refresh();
+      break;
     case kCmdOverlayFile: {
-      const std::string path = Choose("Load Overlay", "*.out", false);
+      const std::string path = QuvChooseFile("Load Overlay", "*.out", false);
       if (!path.empty()) model.OverlayFile(path.c_str(), sink);
       canvas->Refresh();
       break;
     }
     case kCmdEps: {
-      const std::string path = Choose("Print to EPS file", "*.eps", true);
+      const std::string path = QuvChooseFile("Print to EPS file", "*.eps", true);
       if (path.empty()) break;
       wxPrintData print;
       print.SetFilename(wxString::FromUTF8(path));

@@ -76,7 +76,5 @@ class PlotFrame : public wxFrame {
 // The open plot frames, in creation order.
 extern std::vector<PlotFrame *> plotFrames;
 
-// Shows a message box; replaceable by tests.
-void QuvMessage(const std::string &text, const std::string &title);
 
 #endif  // PLOTTER_UI_QUVAPP_H
