@@ -222,3 +222,28 @@ void DrawSettingsDialog(wxWindow *parent, PlotSettings &s) {
   QuvBoxSink sink;
   ApplyDrawSettings(s, v, sink);
 }
+
+// ------------------------------------------------------------- likelihood
+
+bool LikelihoodDialog(wxWindow *parent, LikelihoodValues &v) {
+  FormDialog f(parent, "Likelihood");
+  const int quv = f.AddText("QuvName ", &v.quv_name, 250);
+  f.AddButton("Browse", [&] {
+    const std::string path = QuvChooseFile("Load data file", "*.out", false);
+    if (!path.empty()) f.SetItemText(quv, path);
+  });
+  f.NewLine();
+  const int exp = f.AddText("ExpName", &v.exp_name, 250);
+  f.AddButton("Browse", [&] {
+    const std::string path = QuvChooseFile("Load observation file", "*.exp", false);
+    if (!path.empty()) f.SetItemText(exp, path);
+  });
+  f.NewLine();
+  const int like = f.AddText("LikeFile", &v.like_file, 250);
+  const int save = f.AddCheck("Save Like", &v.save_like);
+  f.EnableItem(like, v.save_like != 0);
+  f.OnCheckChange(save, [&f, like](bool on) { f.EnableItem(like, on); });
+  f.NewLine();
+  f.AddCheck("Load Now", &v.load_now);
+  return f.Show() == FormDialog::kStatusOk;
+}

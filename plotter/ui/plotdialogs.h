@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "plotter/dialoghelp.h"
+#include "plotter/likelihood.h"
 #include "plotter/plotsettings.h"
 #include "plotter/ui/formdialog.h"
 
@@ -72,5 +73,10 @@ void WhatToDisplayDialog(wxWindow *parent, PlotSettings &s);
 void OverlayOptionsDialog(wxWindow *parent, PlotSettings &s);
 // "Orvek Options", "Plot3 Options" or "Plot2 Options" by the current mode.
 void ModeOptionsDialog(wxWindow *parent, PlotSettings &s);
+
+// "Likelihood" of command 215; true when closed with OK. Its "Browse"
+// buttons put the chosen file into their text items, and "Save Like"
+// switches "LikeFile" on and off.
+bool LikelihoodDialog(wxWindow *parent, LikelihoodValues &v);
 
 #endif  // PLOTTER_UI_PLOTDIALOGS_H

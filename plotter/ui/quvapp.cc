@@ -25,7 +25,14 @@ PlotCanvas::PlotCanvas(wxFrame *frame, int x, int y, int w, int h, const char *p
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &PlotCanvas::OnPaint, this);
   Bind(wxEVT_CHAR, &PlotCanvas::OnKey, this);
+  // Any button edits a label; a quick second press arrives as a double
+  // click, and is a press all the same.
   Bind(wxEVT_LEFT_DOWN, &PlotCanvas::OnMouse, this);
+  Bind(wxEVT_LEFT_DCLICK, &PlotCanvas::OnMouse, this);
+  Bind(wxEVT_MIDDLE_DOWN, &PlotCanvas::OnMouse, this);
+  Bind(wxEVT_MIDDLE_DCLICK, &PlotCanvas::OnMouse, this);
+  Bind(wxEVT_RIGHT_DOWN, &PlotCanvas::OnMouse, this);
+  Bind(wxEVT_RIGHT_DCLICK, &PlotCanvas::OnMouse, this);
   frame->SetTitle(wxString::FromUTF8(path));
 }
 
@@ -183,6 +190,18 @@ void PlotFrame::Command(int id) {
       DrawSettingsDialog(this, model.settings);
       canvas->Refresh();
       break;
+    case kCmdOverlayData: {
+      // Cancel too leaves the canvas without its old markers.
+      model.observations.reset();
+      LikelihoodValues values;
+      values.quv_name = model.files[1].file_name.CText();
+      if (LikelihoodDialog(this, values)) {
+        const std::string load = OverlayData(model, values, sink);
+        if (!load.empty()) main_frame->LoadDataFile(load);
+      }
+      canvas->Refresh();
+      break;
+    }
     case kCmdOverlayFile: {
       const std::string path = QuvChooseFile("Load Overlay", "*.out", false);
       if (!path.empty()) model.OverlayFile(path.c_str(), sink);

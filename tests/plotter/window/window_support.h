@@ -77,6 +77,7 @@ inline void Pump() {
   for (int i = 0; i < 5; i++) {
     wxTheApp->ProcessPendingEvents();
     wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle();
   }
 }
 
