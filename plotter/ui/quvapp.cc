@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/dcps.h>
 #include <wx/filedlg.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/printdlg.h>
 #include <wx/textdlg.h>
 
+#include "plotter/epsfile.h"
 #include "plotter/onedot.h"
+#include "plotter/ui/griddlg.h"
 #include "plotter/ui/plotdialogs.h"
 #include "plotter/ui/quvui.h"
 #include "plotter/ui/wxsurface.h"
@@ -97,6 +104,11 @@ void MainFrame::Command(int id) {
     case kCmdLoad:
       LoadDataFile("");
       break;
+    case kCmdGrid: {
+      const std::string path = RunGridSolver(this);
+      if (!path.empty()) LoadDataFile(path);
+      break;
+    }
     case kCmdOneDot: {
       const std::string in = QuvChooseFile("Enter Input File", "*.out", false);
       if (in.empty()) break;
@@ -222,9 +234,75 @@ void PlotFrame::Command(int id) {
       model.Redraw(surface, kTargetEps, size.x, size.y);
       dc.EndPage();
       dc.EndDoc();
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      std::string error;
+      if (surface.DrawnExtent(&x0, &y0, &x1, &y1) &&
+          !MakeEncapsulated(path, x0, y0, x1, y1, dc.GetResolution(), dc.GetSize().y, &error)) {
+        QuvMessage(error, "Message");
+      }
+      break;
+    }
+    case kCmdPrint:
+      Print();
+      canvas->Refresh();
+      break;
+    case kCmdCopyMf:
+      CopyMetafile();
+      canvas->Refresh();
+      break;
+    case kCmdSaveMf: {
+      const std::string path = QuvChooseFile("Save Metafile", "*.wmf", true);
+      if (path.empty()) break;
+      WmfSurface surface(WxTextMeasure());
+      const wxSize size = canvas->GetClientSize();
+      model.Redraw(surface, kTargetMetafile, size.x, size.y);
+      std::string error;
+      if (!surface.Save(path.c_str(), &error)) QuvMessage(error, "Message");
+      canvas->Refresh();
       break;
     }
     default:
       main_frame->Command(id);
   }
+}
+
+void PlotFrame::Print() {
+  wxPrintDialogData data;
+  wxPrintDialog dialog(this, &data);
+  if (dialog.ShowModal() != wxID_OK) return;
+  std::unique_ptr<wxDC> dc(dialog.GetPrintDC());
+  if (!dc || !dc->IsOk() || !dc->StartDoc("QUV printout")) return;
+  dc->StartPage();
+  WxSurface surface(*dc);
+  const wxSize size = canvas->GetClientSize();
+  const wxSize page = dc->GetSize();
+  canvas->Model().Redraw(surface, kTargetPrinter, size.x, size.y, page.x, page.y);
+  dc->EndPage();
+  dc->EndDoc();
+}
+
+void PlotFrame::CopyMetafile() {
+  // The clipboard takes the drawing as a bitmap of the drawn extent plus
+  // 10, measured by drawing it once into a metafile.
+  PlotModel &model = canvas->Model();
+  const wxSize size = canvas->GetClientSize();
+  WmfSurface measure(WxTextMeasure());
+  model.Redraw(measure, kTargetMetafile, size.x, size.y);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (!measure.DrawnExtent(&x0, &y0, &x1, &y1)) return;
+  const int w = x1 > 0 ? static_cast<int>(x1) + 10 : 10;
+  const int h = y1 > 0 ? static_cast<int>(y1) + 10 : 10;
+  wxBitmap bitmap(w, h, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    WxSurface surface(dc);
+    model.Redraw(surface, kTargetMetafile, size.x, size.y);
+  }
+  // The desktop's clipboard carries bitmaps as PNG.
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  if (!wxTheClipboard->Open()) return;
+  wxTheClipboard->SetData(new wxBitmapDataObject(bitmap));
+  wxTheClipboard->Close();
 }

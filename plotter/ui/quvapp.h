@@ -68,6 +68,10 @@ class PlotFrame : public wxFrame {
  private:
   void OnMenu(wxCommandEvent &event) { Command(event.GetId()); }
   void OnClose(wxCloseEvent &event) { Destroy(); (void)event; }
+  // 101: the print dialog, then the plot on the printer's page.
+  void Print();
+  // 113: the plot onto the clipboard.
+  void CopyMetafile();
 
   MainFrame *main_frame;
   PlotCanvas *canvas;

@@ -2,6 +2,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/prntbase.h>
 
 namespace {
 std::string ToolkitChooser(const std::string &title, const std::string &filter, bool save) {
@@ -26,3 +27,5 @@ bool QuvConfirm(const std::string &text, const std::string &title) {
 std::string QuvChooseFile(const std::string &title, const std::string &filter, bool save) {
   return quvFileChooser ? quvFileChooser(title, filter, save) : std::string();
 }
+
+void QuvUsePostScriptPrinting() { wxPrintFactory::SetPrintFactory(new wxNativePrintFactory); }

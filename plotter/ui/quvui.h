@@ -25,6 +25,12 @@ using QuvFileChooser =
 extern QuvFileChooser quvFileChooser;
 std::string QuvChooseFile(const std::string &title, const std::string &filter, bool save);
 
+// Printing goes through the toolkit's own print dialog and PostScript
+// printer (a print command or a file), whose device context the dialog
+// hands out. The desktop's native print dialog hands out none outside the
+// toolkit's printout framework. Called once at start-up.
+void QuvUsePostScriptPrinting();
+
 // The message sink of the windows: message boxes.
 struct QuvBoxSink : MessageSink {
   void Message(const std::string &text, const std::string &title) override {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/gdicmn.h>
 
 namespace {
@@ -83,4 +85,16 @@ void WxSurface::DoDrawRoundedRectangle(double x, double y, double w, double h, d
 }
 void WxSurface::DoDrawText(const std::string &text, double x, double y) {
   dc.DrawText(wxString::FromUTF8(text), R(x), R(y));
+}
+
+WmfSurface::TextMeasure WxTextMeasure() {
+  return [](const FontSpec &font, const std::string &text, double *w, double *h) {
+    wxBitmap scratch(1, 1);
+    wxMemoryDC dc(scratch);
+    dc.SetFont(WxSurface::ToFont(font));
+    wxCoord tw = 0, th = 0;
+    dc.GetTextExtent(wxString::FromUTF8(text), &tw, &th);
+    *w = tw;
+    *h = th;
+  };
 }
