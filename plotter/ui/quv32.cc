@@ -9,6 +9,7 @@
 #include <wx/log.h>
 
 #include "plotter/ui/quvapp.h"
+#include "plotter/ui/quvui.h"
 
 namespace {
 void OutOfMemory() { wxLogFatalError("Memory Error"); }
@@ -21,6 +22,7 @@ class PlotApp : public wxApp {
     // The toolkit may switch the process to the desktop's locale; the
     // plotter's numbers always use the C locale's decimal point.
     std::setlocale(LC_NUMERIC, "C");
+    QuvUsePostScriptPrinting();
     auto *frame = new MainFrame;
     frame->Show();
     SetTopWindow(frame);

@@ -3,35 +3,27 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/dcps.h>
 #include <wx/filedlg.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/printdlg.h>
 #include <wx/textdlg.h>
 
+#include "plotter/epsfile.h"
 #include "plotter/onedot.h"
+#include "plotter/ui/griddlg.h"
+#include "plotter/ui/plotdialogs.h"
+#include "plotter/ui/quvui.h"
 #include "plotter/ui/wxsurface.h"
 
 std::vector<PlotFrame *> plotFrames;
 
-void QuvMessage(const std::string &text, const std::string &title) {
-  wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(title), wxOK);
-}
-
-namespace {
-struct BoxSink : MessageSink {
-  void Message(const std::string &text, const std::string &title) override {
-    QuvMessage(text, title);
-  }
-};
-
-std::string Choose(const char *title, const char *filter, bool save) {
-  const wxString name = wxFileSelector(title, wxEmptyString, wxEmptyString, wxEmptyString, filter,
-                                       save ? wxFD_SAVE : wxFD_OPEN);
-  return std::string(name.utf8_str());
-}
-}  // namespace
 
 // ------------------------------------------------------------- canvas
 
@@ -40,7 +32,14 @@ PlotCanvas::PlotCanvas(wxFrame *frame, int x, int y, int w, int h, const char *p
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Bind(wxEVT_PAINT, &PlotCanvas::OnPaint, this);
   Bind(wxEVT_CHAR, &PlotCanvas::OnKey, this);
+  // Any button edits a label; a quick second press arrives as a double
+  // click, and is a press all the same.
   Bind(wxEVT_LEFT_DOWN, &PlotCanvas::OnMouse, this);
+  Bind(wxEVT_LEFT_DCLICK, &PlotCanvas::OnMouse, this);
+  Bind(wxEVT_MIDDLE_DOWN, &PlotCanvas::OnMouse, this);
+  Bind(wxEVT_MIDDLE_DCLICK, &PlotCanvas::OnMouse, this);
+  Bind(wxEVT_RIGHT_DOWN, &PlotCanvas::OnMouse, this);
+  Bind(wxEVT_RIGHT_DCLICK, &PlotCanvas::OnMouse, this);
   frame->SetTitle(wxString::FromUTF8(path));
 }
 
@@ -105,10 +104,15 @@ void MainFrame::Command(int id) {
     case kCmdLoad:
       LoadDataFile("");
       break;
+    case kCmdGrid: {
+      const std::string path = RunGridSolver(this);
+      if (!path.empty()) LoadDataFile(path);
+      break;
+    }
     case kCmdOneDot: {
-      const std::string in = Choose("Enter Input File", "*.out", false);
+      const std::string in = QuvChooseFile("Enter Input File", "*.out", false);
       if (in.empty()) break;
-      const std::string out = Choose("Enter Output File", "*.out", true);
+      const std::string out = QuvChooseFile("Enter Output File", "*.out", true);
       if (out.empty()) break;
       std::string error;
       if (!OneDot(in.c_str(), out.c_str(), &error)) QuvMessage(error, "Message");
@@ -121,7 +125,7 @@ void MainFrame::Command(int id) {
 
 void MainFrame::LoadDataFile(const std::string &given) {
   std::string path = given;
-  if (path.empty()) path = Choose("Load data file", "*.out;*.quv", false);
+  if (path.empty()) path = QuvChooseFile("Load data file", "*.out;*.quv", false);
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0) {
     QuvMessage("File could not be found or opened", "Message");
@@ -185,7 +189,7 @@ PlotFrame::~PlotFrame() {
 }
 
 void PlotFrame::Command(int id) {
-  BoxSink sink;
+  QuvBoxSink sink;
   PlotModel &model = canvas->Model();
   switch (id) {
     case kCmdClose:
@@ -194,14 +198,30 @@ void PlotFrame::Command(int id) {
     case kCmdDetail:
       QuvMessage(FileDetailText(model.files[1]), "File Details");
       break;
+    case kCmdOptions:
+      DrawSettingsDialog(this, model.settings);
+      canvas->Refresh();
+      break;
+    case kCmdOverlayData: {
+      // Cancel too leaves the canvas without its old markers.
+      model.observations.reset();
+      LikelihoodValues values;
+      values.quv_name = model.files[1].file_name.CText();
+      if (LikelihoodDialog(this, values)) {
+        const std::string load = OverlayData(model, values, sink);
+        if (!load.empty()) main_frame->LoadDataFile(load);
+      }
+      canvas->Refresh();
+      break;
+    }
     case kCmdOverlayFile: {
-      const std::string path = Choose("Load Overlay", "*.out", false);
+      const std::string path = QuvChooseFile("Load Overlay", "*.out", false);
       if (!path.empty()) model.OverlayFile(path.c_str(), sink);
       canvas->Refresh();
       break;
     }
     case kCmdEps: {
-      const std::string path = Choose("Print to EPS file", "*.eps", true);
+      const std::string path = QuvChooseFile("Print to EPS file", "*.eps", true);
       if (path.empty()) break;
       wxPrintData print;
       print.SetFilename(wxString::FromUTF8(path));
@@ -214,9 +234,75 @@ void PlotFrame::Command(int id) {
       model.Redraw(surface, kTargetEps, size.x, size.y);
       dc.EndPage();
       dc.EndDoc();
+      double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      std::string error;
+      if (surface.DrawnExtent(&x0, &y0, &x1, &y1) &&
+          !MakeEncapsulated(path, x0, y0, x1, y1, dc.GetResolution(), dc.GetSize().y, &error)) {
+        QuvMessage(error, "Message");
+      }
+      break;
+    }
+    case kCmdPrint:
+      Print();
+      canvas->Refresh();
+      break;
+    case kCmdCopyMf:
+      CopyMetafile();
+      canvas->Refresh();
+      break;
+    case kCmdSaveMf: {
+      const std::string path = QuvChooseFile("Save Metafile", "*.wmf", true);
+      if (path.empty()) break;
+      WmfSurface surface(WxTextMeasure());
+      const wxSize size = canvas->GetClientSize();
+      model.Redraw(surface, kTargetMetafile, size.x, size.y);
+      std::string error;
+      if (!surface.Save(path.c_str(), &error)) QuvMessage(error, "Message");
+      canvas->Refresh();
       break;
     }
     default:
       main_frame->Command(id);
   }
+}
+
+void PlotFrame::Print() {
+  wxPrintDialogData data;
+  wxPrintDialog dialog(this, &data);
+  if (dialog.ShowModal() != wxID_OK) return;
+  std::unique_ptr<wxDC> dc(dialog.GetPrintDC());
+  if (!dc || !dc->IsOk() || !dc->StartDoc("QUV printout")) return;
+  dc->StartPage();
+  WxSurface surface(*dc);
+  const wxSize size = canvas->GetClientSize();
+  const wxSize page = dc->GetSize();
+  canvas->Model().Redraw(surface, kTargetPrinter, size.x, size.y, page.x, page.y);
+  dc->EndPage();
+  dc->EndDoc();
+}
+
+void PlotFrame::CopyMetafile() {
+  // The clipboard takes the drawing as a bitmap of the drawn extent plus
+  // 10, measured by drawing it once into a metafile.
+  PlotModel &model = canvas->Model();
+  const wxSize size = canvas->GetClientSize();
+  WmfSurface measure(WxTextMeasure());
+  model.Redraw(measure, kTargetMetafile, size.x, size.y);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (!measure.DrawnExtent(&x0, &y0, &x1, &y1)) return;
+  const int w = x1 > 0 ? static_cast<int>(x1) + 10 : 10;
+  const int h = y1 > 0 ? static_cast<int>(y1) + 10 : 10;
+  wxBitmap bitmap(w, h, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    WxSurface surface(dc);
+    model.Redraw(surface, kTargetMetafile, size.x, size.y);
+  }
+  // The desktop's clipboard carries bitmaps as PNG.
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  if (!wxTheClipboard->Open()) return;
+  wxTheClipboard->SetData(new wxBitmapDataObject(bitmap));
+  wxTheClipboard->Close();
 }

@@ -68,6 +68,10 @@ class PlotFrame : public wxFrame {
  private:
   void OnMenu(wxCommandEvent &event) { Command(event.GetId()); }
   void OnClose(wxCloseEvent &event) { Destroy(); (void)event; }
+  // 101: the print dialog, then the plot on the printer's page.
+  void Print();
+  // 113: the plot onto the clipboard.
+  void CopyMetafile();
 
   MainFrame *main_frame;
   PlotCanvas *canvas;
@@ -76,7 +80,5 @@ class PlotFrame : public wxFrame {
 // The open plot frames, in creation order.
 extern std::vector<PlotFrame *> plotFrames;
 
-// Shows a message box; replaceable by tests.
-void QuvMessage(const std::string &text, const std::string &title);
 
 #endif  // PLOTTER_UI_QUVAPP_H

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/gdicmn.h>
 
 namespace {
@@ -59,12 +61,17 @@ void WxSurface::DoDrawLine(double x1, double y1, double x2, double y2) {
 
 void WxSurface::DoDrawDot(double x, double y) {
   // A filled square of the pen's width: a single point of a wide pen shows
-  // one pixel, or none, under GTK.
-  const wxBrush old = dc.GetBrush();
+  // one pixel, or none, under GTK. It is filled without an outline, since
+  // an outline of one pixel centred on the square's edges smears a narrow
+  // dot over its neighbours under an antialiasing toolkit.
+  const wxBrush old_brush = dc.GetBrush();
+  const wxPen old_pen = dc.GetPen();
   dc.SetBrush(*wxTheBrushList->FindOrCreateBrush(pen_colour, wxBRUSHSTYLE_SOLID));
+  dc.SetPen(*wxTRANSPARENT_PEN);
   const int w = pen_width < 1 ? 1 : pen_width;
   dc.DrawRectangle(R(x) - w / 2, R(y) - w / 2, w, w);
-  dc.SetBrush(old);
+  dc.SetPen(old_pen);
+  dc.SetBrush(old_brush);
 }
 
 void WxSurface::DoDrawEllipse(double x, double y, double w, double h) {
@@ -78,4 +85,16 @@ void WxSurface::DoDrawRoundedRectangle(double x, double y, double w, double h, d
 }
 void WxSurface::DoDrawText(const std::string &text, double x, double y) {
   dc.DrawText(wxString::FromUTF8(text), R(x), R(y));
+}
+
+WmfSurface::TextMeasure WxTextMeasure() {
+  return [](const FontSpec &font, const std::string &text, double *w, double *h) {
+    wxBitmap scratch(1, 1);
+    wxMemoryDC dc(scratch);
+    dc.SetFont(WxSurface::ToFont(font));
+    wxCoord tw = 0, th = 0;
+    dc.GetTextExtent(wxString::FromUTF8(text), &tw, &th);
+    *w = tw;
+    *h = th;
+  };
 }

@@ -7,6 +7,7 @@
 #include <wx/dc.h>
 
 #include "plotter/surface.h"
+#include "plotter/wmfsurface.h"
 
 class WxSurface : public PlotSurface {
  public:
@@ -37,5 +38,9 @@ class WxSurface : public PlotSurface {
   wxColour pen_colour = *wxBLACK;
   int pen_width = 1;
 };
+
+// Text measured in the toolkit's fonts on the screen, for drawings that
+// have no device context of their own (the metafile).
+WmfSurface::TextMeasure WxTextMeasure();
 
 #endif  // PLOTTER_UI_WXSURFACE_H

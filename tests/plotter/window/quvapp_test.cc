@@ -1,0 +1,255 @@
+// The quv32 windows: frames, menus and the commands, driven by menu
+// events, the mouse and the keyboard, with the dialogs answered through a
+// modal-dialog hook and the file selector replaced.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+#include <wx/textdlg.h>
+#include <wx/uiaction.h>
+
+#include "plotter/ui/quvapp.h"
+#include "plotter/ui/quvui.h"
+#include "plotter/ui/wxsurface.h"
+#include "window_support.h"
+#include "../plot_test_util.h"
+
+namespace {
+
+using plottest::Fixture;
+using plottest::ReadFile;
+using plottest::ScratchDir;
+using wintest::DialogScript;
+using wintest::U;
+
+// The file selector answers from a list, recording the titles asked.
+struct Chooser {
+  std::vector<std::string> answers, asked;
+  Chooser() {
+    quvFileChooser = [this](const std::string &title, const std::string &, bool) {
+      asked.push_back(title);
+      if (answers.empty()) return std::string();
+      std::string a = answers.front();
+      answers.erase(answers.begin());
+      return a;
+    };
+  }
+  ~Chooser() { quvFileChooser = nullptr; }
+};
+
+void Menu(wxFrame *frame, int id) {
+  ASSERT_NE(frame->GetMenuBar()->FindItem(id), nullptr) << "no menu item " << id;
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(frame);
+  frame->ProcessWindowEvent(event);
+}
+
+class QuvApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main = new MainFrame;
+    main->Show();
+  }
+  void TearDown() override {
+    if (main) main->Close(true);
+    wintest::Pump();
+    EXPECT_TRUE(plotFrames.empty());
+  }
+  PlotFrame *Open(const std::string &path) {
+    const std::size_t before = plotFrames.size();
+    main->LoadDataFile(path);
+    wintest::Pump();
+    return plotFrames.size() > before ? plotFrames.back() : nullptr;
+  }
+  MainFrame *main = nullptr;
+};
+
+std::vector<std::string> MenuTitles(wxFrame *frame) {
+  std::vector<std::string> out;
+  wxMenuBar *bar = frame->GetMenuBar();
+  for (std::size_t i = 0; i < bar->GetMenuCount(); i++) out.push_back(U(bar->GetMenuLabel(i)));
+  return out;
+}
+
+TEST_F(QuvApp, FramesAndMenus) {
+  EXPECT_EQ(U(main->GetTitle()), "QUV");
+  EXPECT_EQ(main->GetSize(), wxSize(800, 600));
+  EXPECT_EQ(MenuTitles(main), (std::vector<std::string>{"&File", "&Data", "&Help"}));
+  EXPECT_EQ(main->GetMenuBar()->FindItem(210), nullptr);  // OneDot only from a plot frame
+  PlotFrame *plot = Open(Fixture("canvas_2x2.out"));
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(U(plot->GetTitle()), Fixture("canvas_2x2.out"));
+  EXPECT_EQ(MenuTitles(plot),
+            (std::vector<std::string>{"&File", "&Data", "&Display", "&Help"}));
+  for (int id : {111, 118, 112, 101, 113, 114, 100, 205, 215, 220, 210, 123, 128, 108}) {
+    EXPECT_NE(plot->GetMenuBar()->FindItem(id), nullptr) << id;
+  }
+  EXPECT_EQ(U(plot->GetMenuBar()->FindItem(205)->GetHelp()), "Create a new file");
+}
+
+TEST_F(QuvApp, LoadCancelledOrMissing) {
+  Chooser chooser;
+  DialogScript script;
+  script.Ok().Ok();
+  Menu(main, 111);
+  main->LoadDataFile(Fixture("no_such_file.out"));
+  EXPECT_EQ(chooser.asked, std::vector<std::string>{"Load data file"});
+  EXPECT_EQ(script.seen, (std::vector<std::string>{"Message: File could not be found or opened",
+                                                   "Message: File could not be found or opened"}));
+  EXPECT_TRUE(plotFrames.empty());
+}
+
+TEST_F(QuvApp, CloseOneQuitAll) {
+  PlotFrame *a = Open(Fixture("canvas_2x2.out"));
+  PlotFrame *b = Open(Fixture("canvas_3x2.out"));
+  ASSERT_TRUE(a && b);
+  Menu(a, 118);
+  wintest::Pump();
+  ASSERT_EQ(plotFrames, std::vector<PlotFrame *>{b});
+  Open(Fixture("canvas_log.out"));
+  Menu(b, 100);  // Quit from a plot frame goes to the main frame
+  wintest::Pump();
+  EXPECT_TRUE(plotFrames.empty());
+  main = nullptr;  // closed by Quit
+}
+
+TEST_F(QuvApp, FileDetailAndAbout) {
+  PlotFrame *plot = Open(Fixture("canvas_2x2.out"));
+  ASSERT_NE(plot, nullptr);
+  DialogScript script;
+  script.Ok().Ok();
+  Menu(plot, 123);
+  Menu(plot, 108);
+  ASSERT_EQ(script.seen.size(), 2u);
+  EXPECT_EQ(script.seen[0].rfind("File Details: ", 0), 0u);
+  EXPECT_EQ(script.seen[1].rfind("About Orvek: ", 0), 0u);
+}
+
+TEST_F(QuvApp, OptionsChangeTheCanvas) {
+  PlotFrame *plot = Open(Fixture("canvas_2x2.out"));
+  ASSERT_NE(plot, nullptr);
+  DialogScript script;
+  script.Form([](FormDialog &f) { f.SetItemChoice(f.Find("Color Mode"), 2); });
+  Menu(plot, 128);
+  EXPECT_EQ(plot->Canvas()->Model().settings.colour_mode, kColourNone);
+}
+
+TEST_F(QuvApp, OverlayDataLoadsTheLikelihoodAndCancelRemovesMarkers) {
+  ScratchDir dir;
+  PlotFrame *plot = Open(Fixture("like_data.out"));
+  ASSERT_NE(plot, nullptr);
+  Chooser chooser;
+  chooser.answers = {Fixture("like_obs.exp")};
+  DialogScript script;
+  script.Form([&](FormDialog &f) {
+    EXPECT_EQ(f.ItemText(f.Find("QuvName ")), Fixture("like_data.out"));
+    EXPECT_EQ(f.ItemText(f.Find("LikeFile")), "like.out");
+    f.PressButton(f.Find("Browse", 2));
+    f.SetItemText(f.Find("LikeFile"), dir / "like.out");
+    f.SetItemCheck(f.Find("Load Now"), true);
+  });
+  Menu(plot, 215);
+  EXPECT_EQ(chooser.asked, std::vector<std::string>{"Load observation file"});
+  ASSERT_NE(plot->Canvas()->Model().observations, nullptr);
+  EXPECT_EQ(ReadFile(dir / "like.out"), ReadFile(Fixture("like_golden.out")));
+  ASSERT_EQ(plotFrames.size(), 2u);
+  EXPECT_EQ(U(plotFrames[1]->GetTitle()), dir / "like.out");
+
+  DialogScript cancel;
+  cancel.Cancel();
+  Menu(plot, 215);
+  EXPECT_EQ(plot->Canvas()->Model().observations, nullptr);
+}
+
+TEST_F(QuvApp, OverlayFileOfAnotherStructure) {
+  PlotFrame *plot = Open(Fixture("canvas_2x2.out"));
+  ASSERT_NE(plot, nullptr);
+  Chooser chooser;
+  chooser.answers = {Fixture("canvas_3x2.out"), Fixture("canvas_2x2.out")};
+  DialogScript script;
+  script.Ok();
+  Menu(plot, 220);
+  Menu(plot, 220);
+  EXPECT_EQ(script.seen, std::vector<std::string>{
+                             "Message: These data files do not\nhave the same structure!"});
+  EXPECT_EQ(plot->Canvas()->Model().files.Length(), 2);
+  EXPECT_EQ(chooser.asked, (std::vector<std::string>{"Load Overlay", "Load Overlay"}));
+}
+
+// Shift + click through the toolkit's input simulation: "Enter Label"
+// takes the answer, a second click near the label edits it in place; the
+// space key restores the full range.
+TEST_F(QuvApp, LabelsAndTheSpaceKey) {
+  PlotFrame *plot = Open(Fixture("canvas_2x2.out"));
+  ASSERT_NE(plot, nullptr);
+  plot->Raise();
+  PlotCanvas *canvas = plot->Canvas();
+  canvas->SetFocus();
+  wintest::Pump();
+  PlotModel &model = canvas->Model();
+  DialogScript script;
+  auto answer = [&script](const std::string &text) {
+    script.Then([text](wxDialog *d) {
+      auto *t = dynamic_cast<wxTextEntryDialog *>(d);
+      EXPECT_NE(t, nullptr);
+      if (t) t->SetValue(wxString::FromUTF8(text));
+      return wxID_OK;
+    });
+  };
+  answer("first");
+  answer("edited");
+  wxUIActionSimulator sim;
+  const wxSize size = canvas->GetClientSize();
+  for (wxPoint at : {wxPoint(size.x / 2, size.y / 2), wxPoint(size.x / 2 + 5, size.y / 2 + 5)}) {
+    sim.MouseMove(canvas->ClientToScreen(at));
+    wintest::Pump();
+    sim.KeyDown(WXK_SHIFT);
+    sim.MouseDown();
+    sim.MouseUp();
+    sim.KeyUp(WXK_SHIFT);
+    for (int i = 0; i < 20 && script.seen.size() < (at.x == size.x / 2 ? 1u : 2u); i++) {
+      wxMilliSleep(10);
+      wintest::Pump();
+    }
+  }
+  EXPECT_EQ(script.seen, (std::vector<std::string>{"Enter Label", "Enter Label"}));
+  ASSERT_EQ(model.labels.Length(), 1);
+  EXPECT_STREQ(model.labels[1].text.CText(), "edited");
+  EXPECT_DOUBLE_EQ(model.labels[1].x, (size.x / 2) / static_cast<double>(size.x));
+
+  model.settings.range_from = 0.5f;
+  model.settings.range_to = 1.0f;
+  wxKeyEvent key(wxEVT_CHAR);
+  key.m_keyCode = ' ';
+  canvas->ProcessWindowEvent(key);
+  EXPECT_FLOAT_EQ(model.settings.range_from, 0);
+  EXPECT_FLOAT_EQ(model.settings.range_to, 2);
+}
+
+// The canvas's redraw into a bitmap: the first point of the first file is
+// blue (Equ colours, branch 1) where LambdaToX and ProbToY put it.
+TEST_F(QuvApp, RedrawIntoABitmap) {
+  PlotFrame *plot = Open(Fixture("canvas_2x2.out"));
+  ASSERT_NE(plot, nullptr);
+  PlotModel &model = plot->Canvas()->Model();
+  const int W = 400, H = 400;
+  wxBitmap bitmap(W, H, 24);
+  wxMemoryDC dc(bitmap);
+  WxSurface surface(dc);
+  model.Redraw(surface, kTargetScreen, W, H);
+  dc.SelectObject(wxNullBitmap);
+  const wxImage image = bitmap.ConvertToImage();
+  // The second point (lambda 0.5, 0.9 for strategy 1 of the upper plot):
+  // the first, at range_from, is not drawn.
+  const int x = static_cast<int>(model.LambdaToX(0.5, W) + 0.5);
+  const int y = static_cast<int>(model.ProbToY(0.9, H, 0) + 0.5);
+  EXPECT_EQ(image.GetBlue(x, y), 255);
+  EXPECT_EQ(image.GetRed(x, y), 0);
+  EXPECT_EQ(image.GetGreen(x, y), 0);
+}
+
+}  // namespace
