@@ -4,9 +4,14 @@
 #include "builtins/operators.h"
 
 #include <cstring>
+#include <memory>
 
 #include "builtins/bireg.h"
 #include "foundation/gmath.h"
+#include "games/behavsol.h"
+#include "games/efsupport.h"
+#include "games/mixedsol.h"
+#include "language/gameportion.h"
 #include "language/portion.h"
 #include "language/zemstatus.h"
 
@@ -156,11 +161,53 @@ Portion *NotEqualAny(Portion **a) {
 Portion *PlusText(Portion **a) { return new TextPortion(Text(a[0]) + Text(a[1])); }
 Portion *Parentheses(Portion **a) { return a[0]->ValCopy(); }
 
-// The profile rows: the language has no profile values yet, so no call can
-// reach these.
-Portion *ProfilePlus(Portion **) { throw zemRuntimeError("Internal error in Plus[]"); }
-Portion *ProfileMinus(Portion **) { throw zemRuntimeError("Internal error in Minus[]"); }
-Portion *ProfileTimes(Portion **) { throw zemRuntimeError("Internal error in Times[]"); }
+// ---- profile arithmetic: a new solution, never an argument changed. The
+// solution's own operators drop the copy's facts and make it double when
+// the other operand is double. Mixed profiles are combined without a
+// support check; behaviour profiles must have equal supports, read after
+// each solution's revision check.
+const MixedSolution &Mixed(Portion *p) { return static_cast<MixedPortion *>(p)->Value(); }
+const BehavSolution &Behav(Portion *p) { return static_cast<BehavPortion *>(p)->Value(); }
+
+// x combined with y by combine (on a copy of x); both of one kind.
+template <class Combine>
+Portion *CombineProfiles(Portion **a, const char *function, Combine combine) {
+  const PortionType type = a[0]->Spec().Type;
+  if (type == porMIXED && a[1]->Spec().Type == porMIXED) {
+    auto result = std::make_unique<MixedSolution>(Mixed(a[0]));
+    combine(*result, Mixed(a[1]));
+    return new MixedPortion(result.release());
+  }
+  if (type == porBEHAV && a[1]->Spec().Type == porBEHAV) {
+    if (Behav(a[0]).Support() != Behav(a[1]).Support()) throw zemRuntimeError("Support mismatch");
+    auto result = std::make_unique<BehavSolution>(Behav(a[0]));
+    combine(*result, Behav(a[1]));
+    return new BehavPortion(result.release());
+  }
+  throw zemRuntimeError(gText("Internal error in ") + function + "[]");
+}
+
+Portion *ProfilePlus(Portion **a) {
+  return CombineProfiles(a, "Plus", [](auto &x, const auto &y) { x += y; });
+}
+
+Portion *ProfileMinus(Portion **a) {
+  return CombineProfiles(a, "Minus", [](auto &x, const auto &y) { x -= y; });
+}
+
+Portion *ProfileTimes(Portion **a) {
+  if (a[1]->Spec().Type == porMIXED) {
+    auto product = std::make_unique<MixedSolution>(Mixed(a[1]));
+    *product *= Number(a[0]);
+    return new MixedPortion(product.release());
+  }
+  if (a[1]->Spec().Type == porBEHAV) {
+    auto product = std::make_unique<BehavSolution>(Behav(a[1]));
+    *product *= Number(a[0]);
+    return new BehavPortion(product.release());
+  }
+  throw zemRuntimeError("Internal error in Times[]");
+}
 
 struct OperatorRow {
   const char *prototype;
