@@ -148,9 +148,18 @@ class EfgSearch {
       bool go = false;
       if (!W.InfosetIsActive(a->BelongsTo())) {
         go = true;
-      } else if (tested && (IsDominated(W, a, true, true) || IsDominated(W, a, true, false))) {
-        clean = false;
-        go = SureToBeReached(a->BelongsTo(), f.c);
+      } else if (tested) {
+        switch (StrongDominance(a, f.c)) {
+          case kUndominated:
+            break;
+          case kDominated:
+            clean = false;
+            break;
+          case kDominatedByPinned:
+            clean = false;
+            go = SureToBeReached(a->BelongsTo(), f.c);
+            break;
+        }
       }
       if (go) {
         if (f.c.IsPast(a))
@@ -206,6 +215,55 @@ class EfgSearch {
     }
   }
 
+  enum Dominance { kUndominated, kDominated, kDominatedByPinned };
+
+  // Whether another action b of a's set in W strongly dominates a in W,
+  // conditionally or else unconditionally; kDominatedByPinned when such a
+  // b is pinned (below).
+  //
+  // Dominance in W alone does not rule a out of the supports below this
+  // frame. A candidate T only fixes play at the sets it reaches; an
+  // equilibrium with support T may play, at sets that T leaves unreached
+  // but b would reach, actions that W no longer holds, and against those b
+  // need not beat a. (With player 2 at the root choosing between a, worth
+  // 0, and b, leading to player 1's x or y worth -1 or 1 to player 2: a
+  // with x is an equilibrium, yet once y alone is left, b dominates a.)
+  // So a goes only when it is beaten by a b whose continuation every
+  // equilibrium below plays inside W: b lies before the cursor (kept in
+  // every support below, hence in T, whose play after b is T's), or every
+  // set W reaches below b is sure to be reached (so T reaches it and plays
+  // T's actions there). Any dominance still makes W itself unclean: when W
+  // is the candidate, every dominating action is in it.
+  Dominance StrongDominance(const Action *a, const ActionCursorForSupport &c) const {
+    const gArray<Action *> &acts = W.Actions(a->BelongsTo());
+    Dominance found = kUndominated;
+    for (int k = acts.First(); k <= acts.Last(); ++k) {
+      const Action *b = acts[k];
+      if (b == a) continue;
+      const bool pinned = Pinned(b, c);
+      if (found == kDominated && !pinned) continue;
+      if (Dominates(W, b, a, true, true) || Dominates(W, b, a, true, false)) {
+        if (pinned) return kDominatedByPinned;
+        found = kDominated;
+      }
+    }
+    return found;
+  }
+
+  // Whether play after b is W's in every equilibrium of a support below
+  // this frame: b lies before c, or every personal set W reaches below b,
+  // from the active members of b's set, is sure to be reached.
+  bool Pinned(const Action *b, const ActionCursorForSupport &c) const {
+    if (c.IsPast(b)) return true;
+    const gList<const Node *> members = W.ReachableNodesInInfoset(b->BelongsTo());
+    for (int m = 1; m <= members.Length(); ++m) {
+      const gList<Infoset *> below = W.ReachableInfosets(members[m], b);
+      for (int j = 1; j <= below.Length(); ++j)
+        if (!below[j]->GetPlayer()->IsChance() && !SureToBeReached(below[j], c)) return false;
+    }
+    return true;
+  }
+
   // Removes a from W; whether a set it deactivated conflicts with the
   // commitments of c.
   bool RemoveConflicts(const Action *a, const ActionCursorForSupport &c) {
@@ -216,13 +274,16 @@ class EfgSearch {
     return false;
   }
 
-  // A set just deactivated conflicts when it is a chance set, when it lies
-  // before the cursor's set and W still has an action there, or when it is
-  // the cursor's set and W still has one of S's actions there before the
-  // cursor's position.
+  // A set just deactivated conflicts when it lies before the cursor's set
+  // and W still has an action there, or when it is the cursor's set and W
+  // still has one of S's actions there before the cursor's position: those
+  // actions are kept below this point, and a candidate keeps none at a set
+  // it does not reach. A chance set never conflicts: nothing is kept
+  // there, and an equilibrium whose play avoids a chance move has its
+  // support among the supports that cut the move off.
   bool Conflicts(const Infoset *J, const ActionCursorForSupport &c) const {
     const int p = J->GetPlayer()->GetNumber();
-    if (p == 0) return true;
+    if (p == 0) return false;
     const int i = J->GetNumber();
     if ((p < c.PlayerNumber() || (p == c.PlayerNumber() && i < c.InfosetNumber())) &&
         W.NumActions(p, i) > 0)

@@ -13,6 +13,13 @@
 // weakly dominated (also against actions of the game outside the
 // candidate). The result is in the order the search found the candidates.
 //
+// Every equilibrium's support is a candidate: in the normal form, its
+// strategies; in the extensive form (perfect recall), its actions at the
+// sets its play reaches and none elsewhere. The extensive-form search
+// therefore prunes an action only for a dominating action whose
+// continuation no equilibrium below can play outside the working copy, and
+// it may cut chance moves off.
+//
 // The search keeps its branches on an explicit stack, not on the machine
 // stack: its depth grows with the number of actions. It polls the status
 // object once per visited subsupport and the filter once per candidate; an

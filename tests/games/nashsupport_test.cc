@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "games/efg_fixtures.h"
 #include "games/efgfile.h"
+#include "games/lexicon.h"
 #include "games/nfg_util.h"
 #include "games/random_efg.h"
 #include "support/oracle.h"
@@ -132,18 +135,52 @@ TEST(NfgNashSupports, InterruptsInTheSearchAndInTheFilter) {
   }
 }
 
-// lrsnash's equilibria of a bimatrix game, as their supports ("12|3").
-std::vector<std::string> LrsnashSupports(const std::vector<std::vector<int>> &a,
-                                         const std::vector<std::vector<int>> &b) {
+// Per player, the numbers of the strategies of positive probability in an
+// equilibrium (or the strategies of a support).
+using StrategySets = std::vector<std::vector<int>>;
+
+// "1,3|2": numbers separated, since reduced forms have many strategies.
+std::string Text(const StrategySets &s) {
+  std::string out;
+  for (size_t pl = 0; pl < s.size(); ++pl) {
+    if (pl > 0) out += "|";
+    for (size_t j = 0; j < s[pl].size(); ++j)
+      out += (j > 0 ? "," : "") + std::to_string(s[pl][j]);
+  }
+  return out;
+}
+
+StrategySets Sets(const NFSupport &s) {
+  StrategySets out(s.Game().NumPlayers());
+  for (int pl = 1; pl <= s.Game().NumPlayers(); ++pl)
+    for (int j = 1; j <= s.NumStrats(pl); ++j) out[pl - 1].push_back(s.Strategies(pl)[j]->GetNumber());
+  return out;
+}
+
+std::set<std::string> CandidateKeys(const gList<const NFSupport> &list) {
+  std::set<std::string> keys;
+  for (int q = 1; q <= list.Length(); ++q) keys.insert(Text(Sets(list[q])));
+  return keys;
+}
+
+gRational PayoffAt(const Nfg &n, const std::vector<int> &profile, int pl) {
+  gArray<int> numbers(static_cast<int>(profile.size()));
+  for (size_t k = 0; k < profile.size(); ++k) numbers[static_cast<int>(k) + 1] = profile[k];
+  return n.Payoff(n.Outcome(numbers), pl).ToRational();
+}
+
+// lrsnash's (extreme) equilibria of a two-player game with exact payoffs,
+// as their supports.
+std::vector<StrategySets> LrsnashSupports(const Nfg &n) {
   oracle::ScratchDir dir("games_nashsupport_");
   const std::string in = dir.File("game.txt");
-  const int m = static_cast<int>(a.size()), n = static_cast<int>(a[0].size());
+  const int m = n.NumStrats(1), k = n.NumStrats(2);
   {
     std::ofstream f(in);
-    f << m << " " << n << "\n\n";
-    for (const auto *mat : {&a, &b}) {
-      for (const auto &row : *mat) {
-        for (int v : row) f << v << " ";
+    f << m << " " << k << "\n\n";
+    for (int pl = 1; pl <= 2; ++pl) {
+      for (int i = 1; i <= m; ++i) {
+        for (int j = 1; j <= k; ++j) f << ToText(PayoffAt(n, {i, j}, pl)) << " ";
         f << "\n";
       }
       f << "\n";
@@ -152,25 +189,54 @@ std::vector<std::string> LrsnashSupports(const std::vector<std::vector<int>> &a,
   // Lines "2 y_1 .. y_n payoff" precede the line "1 x_1 .. x_m payoff"
   // they pair with.
   std::istringstream out(oracle::Run("lrsnash " + in + " 2>&1"));
-  std::vector<std::string> found, pending;
+  std::vector<StrategySets> found;
+  std::vector<std::vector<int>> pending;
   for (std::string line; std::getline(out, line);) {
     std::istringstream words(line);
     std::string who;
     if (!(words >> who) || (who != "1" && who != "2")) continue;
     std::vector<std::string> values;
     for (std::string t; words >> t;) values.push_back(t);
+    EXPECT_EQ(static_cast<int>(values.size()), (who == "1" ? m : k) + 1) << line;
     values.pop_back();
-    std::string support;
-    for (size_t k = 0; k < values.size(); ++k)
-      if (values[k] != "0") support += std::to_string(k + 1);
+    std::vector<int> support;
+    for (size_t j = 0; j < values.size(); ++j)
+      if (values[j] != "0") support.push_back(static_cast<int>(j) + 1);
     if (who == "2") {
       pending.push_back(support);
       continue;
     }
-    for (const auto &y : pending) found.push_back(support + "|" + y);
+    for (const auto &y : pending) found.push_back({support, y});
     pending.clear();
   }
   return found;
+}
+
+// The pure equilibria of n, by trying every deviation of every profile.
+std::vector<StrategySets> PureEquilibria(const Nfg &n) {
+  const int players = n.NumPlayers();
+  std::vector<StrategySets> found;
+  std::vector<int> profile(players, 1);
+  for (;;) {
+    bool nash = true;
+    for (int pl = 1; pl <= players && nash; ++pl) {
+      const gRational u = PayoffAt(n, profile, pl);
+      std::vector<int> other = profile;
+      for (int t = 1; t <= n.NumStrats(pl) && nash; ++t) {
+        other[pl - 1] = t;
+        nash = PayoffAt(n, other, pl) <= u;
+      }
+    }
+    if (nash) {
+      StrategySets s;
+      for (int x : profile) s.push_back({x});
+      found.push_back(s);
+    }
+    int pl = 0;
+    while (pl < players && profile[pl] == n.NumStrats(pl + 1)) profile[pl++] = 1;
+    if (pl == players) return found;
+    ++profile[pl];
+  }
 }
 
 TEST(NfgNashSupports, EveryLrsnashEquilibriumSupportIsACandidate) {
@@ -186,10 +252,9 @@ TEST(NfgNashSupports, EveryLrsnashEquilibriumSupportIsACandidate) {
         for (int &v : row) v = payoff(rng);
     auto n = Bimatrix(a, b);
     TestStatus status;
-    const std::vector<std::string> candidates = Texts(PossibleNashSupports(NFSupport(*n), status));
-    const std::set<std::string> have(candidates.begin(), candidates.end());
-    for (const std::string &s : LrsnashSupports(a, b)) {
-      EXPECT_TRUE(have.count(s)) << "round " << round << ": equilibrium support " << s;
+    const std::set<std::string> have = CandidateKeys(PossibleNashSupports(NFSupport(*n), status));
+    for (const StrategySets &s : LrsnashSupports(*n)) {
+      EXPECT_TRUE(have.count(Text(s))) << "round " << round << ": equilibrium support " << Text(s);
       ++checked;
     }
   }
@@ -211,24 +276,19 @@ TEST(EfgNashSupports, SingleActionsEverywhereGiveOneCandidate) {
   EXPECT_TRUE(list[1] == S);
 }
 
-// Every candidate keeps no action at a set it makes unreachable, keeps one
-// at every set it reaches, and reaches every chance set S reaches.
+// Every candidate keeps no action at a set it makes unreachable and keeps
+// one at every set it reaches. (A candidate may well cut a chance move off:
+// an equilibrium's play can avoid one.)
 void CheckReachability(const FullEfg &e) {
   const EFSupport S(e);
   TestStatus status(200000);
   const auto list = PossibleNashSupports(S, status);
   for (int q = 1; q <= list.Length(); ++q) {
     const EFSupport &c = list[q];
-    for (int pl = 0; pl <= e.NumPlayers(); ++pl) {
-      const EFPlayer *p = pl == 0 ? e.Chance() : e.Players()[pl];
+    for (int pl = 1; pl <= e.NumPlayers(); ++pl) {
+      const EFPlayer *p = e.Players()[pl];
       for (int i = 1; i <= p->NumInfosets(); ++i) {
         const Infoset *s = p->GetInfoset(i);
-        if (pl == 0) {
-          if (S.IsReachable(s)) {
-            EXPECT_TRUE(c.IsReachable(s)) << Text(c) << " cuts chance set " << i;
-          }
-          continue;
-        }
         EXPECT_EQ(c.NumActions(pl, i) > 0, c.IsReachable(s)) << Text(c) << " at " << pl << ":" << i;
       }
     }
@@ -307,6 +367,147 @@ TEST(EfgNashSupports, FixtureLists) {
     ASSERT_TRUE(e);
     TestStatus status;
     EXPECT_EQ(Texts(PossibleNashSupports(EFSupport(*e), status)), expected);
+  }
+}
+
+// The support, in the form of Text(EFSupport), of the behaviour form of a
+// mixed profile of e's reduced form whose strategies of positive
+// probability are supp: an action is in it when a node of its set is
+// reached with positive probability (every player has a strategy of supp
+// that takes the path's actions at the player's nodes; chance
+// probabilities are positive) and such a strategy of the set's player
+// takes it there. Sets that play does not reach get no action.
+std::string BehaviourSupport(const FullEfg &e, const StrategySets &supp) {
+  const Lexicon &lex = *e.GetLexicon();
+  const int players = e.NumPlayers();
+  std::vector<std::vector<std::set<int>>> taken(players + 1);
+  for (int pl = 1; pl <= players; ++pl) taken[pl].resize(e.Players()[pl]->NumInfosets() + 1);
+  struct Item {
+    const Node *node;
+    StrategySets consistent;
+  };
+  std::vector<Item> stack{{e.RootNode(), supp}};
+  while (!stack.empty()) {
+    const Item item = stack.back();
+    stack.pop_back();
+    const Node *n = item.node;
+    if (n->IsTerminal()) continue;
+    if (n->GetInfoset()->IsChanceInfoset()) {
+      for (int k = 1; k <= n->NumChildren(); ++k) stack.push_back({n->GetChild(k), item.consistent});
+      continue;
+    }
+    const int pl = n->GetPlayer()->GetNumber(), set = n->GetInfoset()->GetNumber();
+    for (int k = 1; k <= n->NumChildren(); ++k) {
+      Item next{n->GetChild(k), item.consistent};
+      std::vector<int> &mine = next.consistent[pl - 1];
+      mine.erase(std::remove_if(mine.begin(), mine.end(),
+                                [&](int s) { return (*lex.Strategies(pl)[s])[set] != k; }),
+                 mine.end());
+      if (mine.empty()) continue;
+      taken[pl][set].insert(k);
+      stack.push_back(next);
+    }
+  }
+  std::string out;
+  for (int pl = 1; pl <= players; ++pl) {
+    if (pl > 1) out += "|";
+    for (int i = 1; i <= e.Players()[pl]->NumInfosets(); ++i) {
+      if (i > 1) out += " ";
+      out += std::to_string(i) + ":";
+      for (int k : taken[pl][i]) out += std::to_string(k);
+    }
+  }
+  return out;
+}
+
+// Every equilibrium of e's reduced form (lrsnash's extreme ones for two
+// players, the pure ones by brute force otherwise) has its behaviour
+// support among the extensive-form candidates of the whole tree, and its
+// own support among the normal-form candidates of the reduced form (when
+// that is small enough for the normal-form search). Returns the number of
+// equilibria checked.
+int CheckEquilibriaAreCandidates(const FullEfg &e) {
+  std::unique_ptr<Nfg> n(BuildReducedNfg(EFSupport(e)));
+  TestStatus status(2000000);
+  std::set<std::string> efKeys;
+  for (const std::string &t : Texts(PossibleNashSupports(EFSupport(e), status))) efKeys.insert(t);
+  int cells = 1;
+  for (int pl = 1; pl <= n->NumPlayers(); ++pl) cells *= n->NumStrats(pl);
+  const bool small = cells <= 48;
+  std::set<std::string> nfKeys;
+  if (small) nfKeys = CandidateKeys(PossibleNashSupports(NFSupport(*n), status));
+  const std::vector<StrategySets> equilibria =
+      e.NumPlayers() == 2 ? LrsnashSupports(*n) : PureEquilibria(*n);
+  for (const StrategySets &eq : equilibria) {
+    const std::string behav = BehaviourSupport(e, eq);
+    EXPECT_TRUE(efKeys.count(behav)) << efgtest::Shape(e) << ": equilibrium " << Text(eq)
+                                     << " with behaviour support " << behav << " is no candidate";
+    if (small) {
+      EXPECT_TRUE(nfKeys.count(Text(eq)))
+          << efgtest::Shape(e) << ": reduced-form support " << Text(eq) << " is no candidate";
+    }
+  }
+  return static_cast<int>(equilibria.size());
+}
+
+// Seeded random trees with perfect recall, with and without chance moves.
+TEST(EfgNashSupports, EveryEquilibriumOfTheReducedFormIsACandidate) {
+  ZEM_REQUIRE_TOOL("lrsnash", "lrslib");
+  int checked = 0;
+  for (const double chance : {0.0, 0.35})
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", chance share " + std::to_string(chance));
+      efgtest::RandomTreeOptions opt;
+      opt.moves = 3 + seed % 5;
+      opt.chanceShare = chance;
+      opt.perfectRecall = true;
+      checked += CheckEquilibriaAreCandidates(*efgtest::RandomTree(seed, opt));
+    }
+  EXPECT_GT(checked, 80);
+}
+
+TEST(EfgNashSupports, EveryPureEquilibriumOfThreePlayersIsACandidate) {
+  int checked = 0;
+  for (unsigned seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    efgtest::RandomTreeOptions opt;
+    opt.players = 3;
+    opt.moves = 3 + seed % 4;
+    opt.chanceShare = seed % 2 ? 0.3 : 0.0;
+    opt.perfectRecall = true;
+    checked += CheckEquilibriaAreCandidates(*efgtest::RandomTree(seed, opt));
+  }
+  EXPECT_GT(checked, 10);
+}
+
+// Two trees on which the search once came back empty. Seed 1: player 2
+// keeps the chance move out of play by taking action 1, and player 1 then
+// takes his action 1; cutting the chance move off used to abort the
+// branch. Seed 21: player 2 ends the game at the root with action 3, its
+// subgame-perfect play; while player 1's actions were removed one by one,
+// action 3 looked strongly dominated against what was left of them and was
+// dropped, although the equilibrium plays none of them.
+TEST(EfgNashSupports, EquilibriaThatWereMissed) {
+  struct Case {
+    unsigned seed;
+    double chanceShare;
+    const char *shape;
+    std::vector<std::string> candidates;
+  };
+  const Case cases[] = {
+      {1, 0.35, "2:1(1:1(t#1 2:2(t#2 t t#3)) c1(t#4 t))", {"1:|1:2 2:", "1:2|1:1 2:3", "1:1|1:1 2:"}},
+      {21, 0.0, "2:1(1:1(t#1 t#2 t#3) 2:2(1:2(t#4 t) t#5) t#6)", {"1: 2:|1:3 2:"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed));
+    efgtest::RandomTreeOptions opt;
+    opt.moves = 4;
+    opt.chanceShare = c.chanceShare;
+    opt.perfectRecall = true;
+    auto e = efgtest::RandomTree(c.seed, opt);
+    ASSERT_EQ(efgtest::Shape(*e), c.shape);
+    TestStatus status;
+    EXPECT_EQ(Texts(PossibleNashSupports(EFSupport(*e), status)), c.candidates);
   }
 }
 
