@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <type_traits>
 #include <random>
@@ -238,30 +237,6 @@ bool SameTable(const Nfg &n, const std::vector<T> &plain) {
         return false;
   }
   return true;
-}
-
-// Race (bench/race.h) with the games built by ours destroyed after each
-// iteration, untimed, so that every build starts from the same heap.
-template <class Ours, class Peer, class Reset>
-void RaceAndReset(benchmark::State &state, Ours &&ours, Peer &&peer, Reset &&reset, double ops) {
-  using Clock = std::chrono::steady_clock;
-  double oursTotal = 0, peerTotal = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    ours();
-    const auto t1 = Clock::now();
-    peer();
-    const auto t2 = Clock::now();
-    reset();
-    const double o = std::chrono::duration<double>(t1 - t0).count();
-    oursTotal += o;
-    peerTotal += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(o);
-  }
-  const double per = 1e9 / (static_cast<double>(state.iterations()) * ops);
-  state.counters["ours_ns"] = oursTotal * per;
-  state.counters["peer_ns"] = peerTotal * per;
-  state.counters["ratio"] = oursTotal / peerTotal;
 }
 
 template <class T>
