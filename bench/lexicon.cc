@@ -108,17 +108,6 @@ struct FlatGame {
   std::vector<int> setChooser, setLocal;
 };
 
-template <class T>
-T Convert(const gNumber &x);
-template <>
-double Convert<double>(const gNumber &x) {
-  return x.ToDouble();
-}
-template <>
-gRational Convert<gRational>(const gNumber &x) {
-  return x.ToRational();
-}
-
 // Flat arrays of e, with the choosers of the reduced form (lex) or of the
 // agent form (lex null).
 template <class T>
@@ -176,11 +165,11 @@ FlatGame<T> Flatten(const FullEfg &e, const Lexicon *lex) {
     f.first.push_back(static_cast<int>(f.child.size()));
     for (int k = 1; k <= n->NumChildren(); ++k) {
       f.child.push_back(posOf(n->GetChild(k)));
-      f.prob.push_back(s->IsChanceInfoset() ? Convert<T>(e.ChanceProb(s, k)) : T(1));
+      f.prob.push_back(s->IsChanceInfoset() ? NumberAs<T>(e.ChanceProb(s, k)) : T(1));
     }
     if (const EFOutcome *o = n->GetOutcome()) {
       f.outcomeAt.push_back(static_cast<int>(f.pay.size()));
-      for (int pl = 1; pl <= f.players; ++pl) f.pay.push_back(Convert<T>(o->Payoffs()[pl]));
+      for (int pl = 1; pl <= f.players; ++pl) f.pay.push_back(NumberAs<T>(o->Payoffs()[pl]));
     } else {
       f.outcomeAt.push_back(-1);
     }
@@ -233,7 +222,7 @@ bool SameTable(const Nfg &n, const std::vector<T> &plain) {
   for (int w = 1; w <= n.NumOutcomes(); ++w) {
     const NFOutcome *o = n.Outcomes()[w];
     for (int c = 1; c <= n.NumPlayers(); ++c)
-      if (!(Convert<T>(o->Payoffs()[c]) == plain[static_cast<size_t>(w - 1) * n.NumPlayers() + c - 1]))
+      if (!(NumberAs<T>(o->Payoffs()[c]) == plain[static_cast<size_t>(w - 1) * n.NumPlayers() + c - 1]))
         return false;
   }
   return true;
