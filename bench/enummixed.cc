@@ -17,38 +17,15 @@
 #include "games/nfg.h"
 #include "games/nfsupport.h"
 #include "solvers/enummixed.h"
+#include "support/bimatrix.h"
 #include "support/oracle.h"
 #include "support/teststatus.h"
 
 namespace {
 
-using Matrix = std::vector<std::vector<int>>;
-
-Matrix Random(int m, int n, int lo, int hi, std::mt19937 &rng) {
-  std::uniform_int_distribution<int> d(lo, hi);
-  Matrix a(m, std::vector<int>(n));
-  for (auto &row : a)
-    for (int &v : row) v = d(rng);
-  return a;
-}
-
-Nfg *Bimatrix(const Matrix &a, const Matrix &b) {
-  gArray<int> dim(2);
-  dim[1] = static_cast<int>(a.size());
-  dim[2] = static_cast<int>(a[0].size());
-  Nfg *game = new Nfg(dim);
-  StrategyProfile profile(*game);
-  for (int i = 0; i < dim[1]; i++)
-    for (int j = 0; j < dim[2]; j++) {
-      NFOutcome *o = game->NewOutcome();
-      game->SetPayoff(o, 1, gNumber(a[i][j]));
-      game->SetPayoff(o, 2, gNumber(b[i][j]));
-      profile.Set(1, game->Strategies(1)[i + 1]);
-      profile.Set(2, game->Strategies(2)[j + 1]);
-      game->SetOutcome(profile, o);
-    }
-  return game;
-}
+using Matrix = bimatrix::IntMatrix;
+using bimatrix::Bimatrix;
+using bimatrix::RandomMatrix;
 
 int RunOurs(const Matrix &a, const Matrix &b, int precision) {
   std::unique_ptr<Nfg> game(Bimatrix(a, b));
@@ -68,21 +45,9 @@ void Versus(benchmark::State &state, const Matrix &a, const Matrix &b, int preci
     state.SkipWithError("lrsnash is not on PATH");
     return;
   }
-  const int m = static_cast<int>(a.size()), n = static_cast<int>(a[0].size());
   oracle::ScratchDir dir("zem_bench_enummixed_");
   const std::string input = dir.File("game.txt");
-  {
-    FILE *f = std::fopen(input.c_str(), "w");
-    std::fprintf(f, "%d %d\n\n", m, n);
-    for (const Matrix *x : {&a, &b}) {
-      for (const auto &row : *x) {
-        for (int v : row) std::fprintf(f, "%d ", v);
-        std::fprintf(f, "\n");
-      }
-      std::fprintf(f, "\n");
-    }
-    std::fclose(f);
-  }
+  bimatrix::WriteLrsnashGame(input, a, b);
   const std::string command = "lrsnash '" + input + "' > /dev/null 2>&1";
   int found = 0;
   Race(
@@ -96,7 +61,7 @@ void Versus(benchmark::State &state, const Matrix &a, const Matrix &b, int preci
 void BM_EnumMixedRandom(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0)), precision = static_cast<int>(state.range(1));
   std::mt19937 rng(3000 + n);
-  const Matrix a = Random(n, n, 0, 99, rng), b = Random(n, n, 0, 99, rng);
+  const Matrix a = RandomMatrix(n, n, 0, 99, rng), b = RandomMatrix(n, n, 0, 99, rng);
   Versus(state, a, b, precision);
 }
 

@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <type_traits>
 #include <random>
@@ -109,17 +108,6 @@ struct FlatGame {
   std::vector<int> setChooser, setLocal;
 };
 
-template <class T>
-T Convert(const gNumber &x);
-template <>
-double Convert<double>(const gNumber &x) {
-  return x.ToDouble();
-}
-template <>
-gRational Convert<gRational>(const gNumber &x) {
-  return x.ToRational();
-}
-
 // Flat arrays of e, with the choosers of the reduced form (lex) or of the
 // agent form (lex null).
 template <class T>
@@ -177,11 +165,11 @@ FlatGame<T> Flatten(const FullEfg &e, const Lexicon *lex) {
     f.first.push_back(static_cast<int>(f.child.size()));
     for (int k = 1; k <= n->NumChildren(); ++k) {
       f.child.push_back(posOf(n->GetChild(k)));
-      f.prob.push_back(s->IsChanceInfoset() ? Convert<T>(e.ChanceProb(s, k)) : T(1));
+      f.prob.push_back(s->IsChanceInfoset() ? NumberAs<T>(e.ChanceProb(s, k)) : T(1));
     }
     if (const EFOutcome *o = n->GetOutcome()) {
       f.outcomeAt.push_back(static_cast<int>(f.pay.size()));
-      for (int pl = 1; pl <= f.players; ++pl) f.pay.push_back(Convert<T>(o->Payoffs()[pl]));
+      for (int pl = 1; pl <= f.players; ++pl) f.pay.push_back(NumberAs<T>(o->Payoffs()[pl]));
     } else {
       f.outcomeAt.push_back(-1);
     }
@@ -234,34 +222,10 @@ bool SameTable(const Nfg &n, const std::vector<T> &plain) {
   for (int w = 1; w <= n.NumOutcomes(); ++w) {
     const NFOutcome *o = n.Outcomes()[w];
     for (int c = 1; c <= n.NumPlayers(); ++c)
-      if (!(Convert<T>(o->Payoffs()[c]) == plain[static_cast<size_t>(w - 1) * n.NumPlayers() + c - 1]))
+      if (!(NumberAs<T>(o->Payoffs()[c]) == plain[static_cast<size_t>(w - 1) * n.NumPlayers() + c - 1]))
         return false;
   }
   return true;
-}
-
-// Race (bench/race.h) with the games built by ours destroyed after each
-// iteration, untimed, so that every build starts from the same heap.
-template <class Ours, class Peer, class Reset>
-void RaceAndReset(benchmark::State &state, Ours &&ours, Peer &&peer, Reset &&reset, double ops) {
-  using Clock = std::chrono::steady_clock;
-  double oursTotal = 0, peerTotal = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    ours();
-    const auto t1 = Clock::now();
-    peer();
-    const auto t2 = Clock::now();
-    reset();
-    const double o = std::chrono::duration<double>(t1 - t0).count();
-    oursTotal += o;
-    peerTotal += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(o);
-  }
-  const double per = 1e9 / (static_cast<double>(state.iterations()) * ops);
-  state.counters["ours_ns"] = oursTotal * per;
-  state.counters["peer_ns"] = peerTotal * per;
-  state.counters["ratio"] = oursTotal / peerTotal;
 }
 
 template <class T>

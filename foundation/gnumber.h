@@ -228,4 +228,21 @@ gOutput &operator<<(gOutput &out, const gNumber &x);
 // gRational refuses.
 gInput &operator>>(gInput &in, gNumber &x);
 
+// x in the arithmetic T, for code written once for double and gRational:
+// ToDouble() for double, ToRational() for gRational, x itself for gNumber.
+template <class T>
+T NumberAs(const gNumber &x);
+template <>
+inline double NumberAs<double>(const gNumber &x) {
+  return x.ToDouble();
+}
+template <>
+inline gRational NumberAs<gRational>(const gNumber &x) {
+  return x.ToRational();
+}
+template <>
+inline gNumber NumberAs<gNumber>(const gNumber &x) {
+  return x;
+}
+
 #endif  // FOUNDATION_GNUMBER_H

@@ -9,21 +9,6 @@
 namespace {
 
 template <class T>
-T FromNumber(const gNumber &x);
-template <>
-double FromNumber<double>(const gNumber &x) {
-  return x.ToDouble();
-}
-template <>
-gRational FromNumber<gRational>(const gNumber &x) {
-  return x.ToRational();
-}
-template <>
-gNumber FromNumber<gNumber>(const gNumber &x) {
-  return x;
-}
-
-template <class T>
 T Reciprocal(int n);
 template <>
 double Reciprocal<double>(int n) {
@@ -160,7 +145,7 @@ void BehavProfile<T>::RefreshChanceProbs() {
     if (!s.infoset->IsChanceInfoset()) continue;
     for (int k = 0; k < s.numActions; ++k) {
       BehavAction &a = m_actions[s.firstAction + k];
-      *a.prob = FromNumber<T>(m_game->ChanceProb(a.action));
+      *a.prob = NumberAs<T>(m_game->ChanceProb(a.action));
     }
   }
 }

@@ -41,17 +41,6 @@ gRational DominanceEpsilon<gRational>() {
   return gRational(0);
 }
 
-template <class T>
-T Convert(const gNumber &x);
-template <>
-double Convert<double>(const gNumber &x) {
-  return x.ToDouble();
-}
-template <>
-gRational Convert<gRational>(const gNumber &x) {
-  return x.ToRational();
-}
-
 // For the tests that take no status object: never interrupts.
 class QuietStatus : public gSilentStatus {
  public:
@@ -72,7 +61,7 @@ std::vector<std::vector<T>> PayoffTable(const NFSupport &S, int pl) {
     for (int i = 1; i <= strats.Length(); ++i) {
       it.Set(pl, i);
       const NFOutcome *o = it.GetOutcome();
-      u[i - 1].push_back(o ? Convert<T>(o->Payoffs()[pl]) : T(0));
+      u[i - 1].push_back(o ? NumberAs<T>(o->Payoffs()[pl]) : T(0));
     }
   } while (it.NextContingency());
   return u;
@@ -254,7 +243,7 @@ namespace {
 template <class T>
 MixedProfile<T> Converted(const MixedProfile<gNumber> &from) {
   MixedProfile<T> to(from.Support());
-  for (int k = from.First(); k <= from.Last(); ++k) to[k] = Convert<T>(from[k]);
+  for (int k = from.First(); k <= from.Last(); ++k) to[k] = NumberAs<T>(from[k]);
   return to;
 }
 

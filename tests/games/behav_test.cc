@@ -4,29 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "foundation/gstream.h"
 #include "games/behavpure.h"
+#include "games/efg_files.h"
 #include "games/efg_fixtures.h"
-#include "games/efgfile.h"
 #include "games/efgiter.h"
 
+using efgtest::Load;
+using efgtest::Q;
+
 namespace {
-
-std::unique_ptr<FullEfg> Load(const std::string &name) {
-  std::ifstream f(std::string(ZEM_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  gStringInput in(s.str().c_str());
-  return std::unique_ptr<FullEfg>(ReadEfgFile(in));
-}
-
-gNumber Q(int n, int d) { return gNumber(gRational(gInteger(n), gInteger(d))); }
 
 // Poker with player 1 raising the King 2/3 and the Queen 1/3, player 2
 // calling half the time.

@@ -11,9 +11,9 @@
 #include "foundation/gstream.h"
 #include "games/efg_fixtures.h"
 
-namespace {
+using efgtest::Q;
 
-gNumber Q(int n, int d) { return gNumber(gRational(gInteger(n), gInteger(d))); }
+namespace {
 
 // PerfectInfo with an outcome on every terminal node.
 std::unique_ptr<FullEfg> Game() {

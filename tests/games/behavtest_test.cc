@@ -4,29 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/gstream.h"
 #include "games/behav.h"
+#include "games/efg_files.h"
 #include "games/efg_fixtures.h"
-#include "games/efgfile.h"
 #include "support/teststatus.h"
 
+using efgtest::Load;
+using efgtest::Q;
+
 namespace {
-
-std::unique_ptr<FullEfg> Load(const std::string &name) {
-  std::ifstream f(std::string(ZEM_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  gStringInput in(s.str().c_str());
-  return std::unique_ptr<FullEfg>(ReadEfgFile(in));
-}
-
-gNumber Q(int n, int d) { return gNumber(gRational(gInteger(n), gInteger(d))); }
 
 // One player choosing once among actions paying the given amounts.
 std::unique_ptr<FullEfg> OneChoice(const std::vector<gNumber> &pay) {

@@ -21,6 +21,9 @@ inline void PrintTo(const gNumber &x, std::ostream *os) {
 
 namespace efgtest {
 
+// The exact number n/d.
+inline gNumber Q(int n, int d) { return gNumber(gRational(gInteger(n), gInteger(d))); }
+
 // The tree in preorder: "t" for a terminal node, "c<set>(...)" for a chance
 // node, "<player>:<set>(...)" for a personal node, children separated by
 // blanks; an outcome adds "#<number>" after the node.

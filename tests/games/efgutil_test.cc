@@ -5,30 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "foundation/gstream.h"
+#include "games/efg_files.h"
 #include "games/efg_fixtures.h"
-#include "games/efgfile.h"
 
 using efgtest::Broken;
+using efgtest::Load;
+using efgtest::Q;
 using efgtest::Shape;
 
 namespace {
-
-std::unique_ptr<FullEfg> Load(const std::string &name) {
-  std::ifstream f(std::string(ZEM_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  gStringInput in(s.str().c_str());
-  return std::unique_ptr<FullEfg>(ReadEfgFile(in));
-}
-
-gNumber Q(int n, int d) { return gNumber(gRational(gInteger(n), gInteger(d))); }
 
 // Chance at the root; after each deal player 1 moves in a set of its own,
 // and player 2 follows each of player 1's first actions: two sibling

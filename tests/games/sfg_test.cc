@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/gstream.h"
+#include "games/efg_files.h"
 #include "games/efg_fixtures.h"
-#include "games/efgfile.h"
 #include "games/efgutil.h"
 #include "games/lexicon.h"
 #include "games/mixed.h"
@@ -20,9 +18,10 @@
 #include "games/random_efg.h"
 #include "games/sequence.h"
 
-namespace {
+using efgtest::Load;
+using efgtest::Q;
 
-gNumber Q(int n, int d) { return gNumber(gRational(gInteger(n), gInteger(d))); }
+namespace {
 
 void Pay(FullEfg &e, Node *n, const std::vector<gNumber> &v) {
   EFOutcome *o = e.NewOutcome();
@@ -260,14 +259,6 @@ TEST(Sfg, RefusesAPayoffArrayBeyondTheLimit) {
 
 namespace {
 
-std::unique_ptr<FullEfg> LoadFixture(const std::string &name) {
-  std::ifstream f(std::string(ZEM_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  gStringInput in(s.str().c_str());
-  return std::unique_ptr<FullEfg>(ReadEfgFile(in));
-}
-
 // The realisation plan of a reduced strategy (one action number per set of
 // the player, 0 where it does not reach the set): 1 on each sequence whose
 // actions the strategy all chooses.
@@ -331,7 +322,7 @@ void CheckAgainstReducedForm(FullEfg &e, const std::string &name) {
 
 TEST(Sfg, AgreesWithTheReducedNormalForm) {
   for (const char *name : {"entry.efg", "poker.efg"}) {
-    auto e = LoadFixture(name);
+    auto e = Load(name);
     ASSERT_TRUE(e) << name;
     CheckAgainstReducedForm(*e, name);
   }

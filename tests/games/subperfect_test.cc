@@ -5,30 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/gstream.h"
 #include "games/behavsol.h"
+#include "games/efg_files.h"
 #include "games/efg_fixtures.h"
-#include "games/efgfile.h"
 #include "games/efgutil.h"
 
+using efgtest::Load;
+using efgtest::Q;
+
 namespace {
-
-std::unique_ptr<FullEfg> Load(const std::string &name) {
-  std::ifstream f(std::string(ZEM_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  gStringInput in(s.str().c_str());
-  return std::unique_ptr<FullEfg>(ReadEfgFile(in));
-}
-
-gNumber Q(int n, int d) { return gNumber(gRational(gInteger(n), gInteger(d))); }
 
 // An exact record of the entry game: in, fight and hard are the
 // probabilities of the first action at each set.

@@ -5,28 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/gstatus.h"
 #include "foundation/gstream.h"
+#include "games/efg_files.h"
 #include "games/efg_fixtures.h"
-#include "games/efgfile.h"
 #include "games/efgutil.h"
 
-namespace {
+using efgtest::Load;
 
-std::unique_ptr<FullEfg> Load(const std::string &name) {
-  std::ifstream f(std::string(ZEM_TEST_DATA) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  gStringInput in(s.str().c_str());
-  return std::unique_ptr<FullEfg>(ReadEfgFile(in));
-}
+namespace {
 
 struct Call {
   int number;      // from the hooks

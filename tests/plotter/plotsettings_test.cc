@@ -4,25 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "plot_test_util.h"
 #include "recording_surface.h"
 #include "plotter/plotsettings.h"
 
 namespace {
 
+using plottest::HeaderOf;
 using plottest::RecordingSink;
-
-DataHeader HeaderOf(std::initializer_list<int> strategies, int data_type = 1) {
-  DataHeader h;
-  h.num_infosets = static_cast<int>(strategies.size());
-  for (int s : strategies) h.strategies.Append(s);
-  h.lambda_start = 0.01;
-  h.lambda_stop = 10.3;
-  h.lambda_step = 0.1;
-  h.data_min = 0;
-  h.data_max = 1;
-  h.data_type = data_type;
-  return h;
-}
 
 DataHeader HeaderOfN(int n, int strategies) {
   DataHeader h = HeaderOf({});

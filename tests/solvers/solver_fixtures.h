@@ -13,36 +13,14 @@
 
 #include "foundation/gnumber.h"
 #include "games/nfg.h"
+#include "support/bimatrix.h"
 
 namespace fixtures {
 
-using IntMatrix = std::vector<std::vector<int>>;
-
-// A two-player game with one outcome per cell: player 1's payoff a[i][j],
-// player 2's b[i][j] for row strategy i + 1 and column strategy j + 1.
-// Cells listed in `empty` (as {i, j}, 0-based) get no outcome.
-inline std::unique_ptr<Nfg> Bimatrix(const IntMatrix &a, const IntMatrix &b,
-                                     const std::vector<std::pair<int, int>> &empty = {}) {
-  gArray<int> dim(2);
-  dim[1] = static_cast<int>(a.size());
-  dim[2] = static_cast<int>(a[0].size());
-  auto game = std::make_unique<Nfg>(dim);
-  StrategyProfile profile(*game);
-  for (int i = 0; i < dim[1]; i++) {
-    for (int j = 0; j < dim[2]; j++) {
-      bool skip = false;
-      for (const auto &e : empty) skip = skip || (e.first == i && e.second == j);
-      if (skip) continue;
-      NFOutcome *o = game->NewOutcome();
-      game->SetPayoff(o, 1, gNumber(a[i][j]));
-      game->SetPayoff(o, 2, gNumber(b[i][j]));
-      profile.Set(1, game->Strategies(1)[i + 1]);
-      profile.Set(2, game->Strategies(2)[j + 1]);
-      game->SetOutcome(profile, o);
-    }
-  }
-  return game;
-}
+// The two-person games of the support library (shared with the benchmarks).
+using bimatrix::Bimatrix;
+using bimatrix::IntMatrix;
+using bimatrix::RandomMatrix;
 
 // Compares text with the golden file tests/data/solvers/<name>; when the
 // file is missing, writes <name>.new beside it and fails.

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,17 +39,7 @@ class Lrsnash {
   std::vector<Pair> Equilibria(const IntMatrix &a, const IntMatrix &b) {
     const int m = static_cast<int>(a.size()), n = static_cast<int>(a[0].size());
     const std::string in = scratch.File("game.txt");
-    {
-      std::ofstream f(in);
-      f << m << " " << n << "\n\n";
-      for (const IntMatrix *mat : {&a, &b}) {
-        for (const auto &row : *mat) {
-          for (int v : row) f << v << " ";
-          f << "\n";
-        }
-        f << "\n";
-      }
-    }
+    bimatrix::WriteLrsnashGame(in, a, b);
     std::istringstream out(oracle::Run("lrsnash " + in + " 2>&1"));
     std::vector<Pair> found;
     std::vector<std::vector<gRational>> pendingY;
@@ -113,14 +101,6 @@ inline std::string SupportText(const MixedSolution &s) {
     if (pl == 1) t += "| ";
   }
   return t;
-}
-
-inline IntMatrix RandomMatrix(int m, int n, int lo, int hi, std::mt19937 &rng) {
-  std::uniform_int_distribution<int> payoff(lo, hi);
-  IntMatrix a(m, std::vector<int>(n));
-  for (auto &row : a)
-    for (int &v : row) v = payoff(rng);
-  return a;
 }
 
 }  // namespace fixtures

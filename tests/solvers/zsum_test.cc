@@ -68,18 +68,8 @@ std::pair<T, T> Guarantees(const IntMatrix &a, const MixedSolution &s) {
 }
 
 double Glpsol(const IntMatrix &a, int lo, const std::string &dir, bool exact) {
-  const int m = static_cast<int>(a.size()), n = static_cast<int>(a[0].size());
-  std::vector<std::vector<int>> A(n + 1, std::vector<int>(m + 1, 0));
-  for (int i = 0; i < n; i++) {
-    for (int j = 0; j < m; j++) A[i][j] = -(a[j][i] - (lo - 1));
-    A[i][m] = 1;
-  }
-  for (int j = 0; j < m; j++) A[n][j] = 1;
-  std::vector<int> b(n + 1, 0), c(m + 1, 0);
-  b[n] = 1;
-  c[m] = 1;
   const std::string lp = dir + "/z.lp", sol = dir + "/z.sol";
-  oracle::WriteCplexLp(lp, A, b, c, 1);
+  bimatrix::WriteZeroSumLp(lp, a, lo);
   std::remove(sol.c_str());
   oracle::Succeeds(std::string("glpsol ") + (exact ? "--exact" : "--nopresol") + " --lp '" + lp +
                    "' -w '" + sol + "' > /dev/null 2>&1");

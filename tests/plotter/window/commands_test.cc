@@ -26,7 +26,9 @@ namespace {
 using plottest::Fixture;
 using plottest::ReadFile;
 using plottest::ScratchDir;
+using wintest::Chooser;
 using wintest::DialogScript;
+using wintest::Menu;
 using wintest::U;
 
 // A command's standard output and error, or "FAILED" when it failed.
@@ -38,27 +40,6 @@ std::string Shell(const std::string &command) {
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   return pclose(p) == 0 ? out : "FAILED: " + out;
-}
-
-struct Chooser {
-  std::vector<std::string> answers, asked;
-  Chooser() {
-    quvFileChooser = [this](const std::string &title, const std::string &, bool) {
-      asked.push_back(title);
-      if (answers.empty()) return std::string();
-      std::string a = answers.front();
-      answers.erase(answers.begin());
-      return a;
-    };
-  }
-  ~Chooser() { quvFileChooser = nullptr; }
-};
-
-void Menu(wxFrame *frame, int id) {
-  ASSERT_NE(frame->GetMenuBar()->FindItem(id), nullptr) << "no menu item " << id;
-  wxCommandEvent event(wxEVT_MENU, id);
-  event.SetEventObject(frame);
-  frame->ProcessWindowEvent(event);
 }
 
 // The bounding box gs finds on the rendered first page: x0 y0 x1 y1.

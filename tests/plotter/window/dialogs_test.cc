@@ -15,23 +15,12 @@
 #include "plotter/ui/plotdialogs.h"
 #include "plotter/ui/wxsurface.h"
 #include "window_support.h"
+#include "../plot_test_util.h"
 
 namespace {
 
+using plottest::HeaderOf;
 using wintest::DialogScript;
-
-DataHeader HeaderOf(std::vector<int> strategies) {
-  DataHeader h;
-  h.num_infosets = static_cast<int>(strategies.size());
-  for (int s : strategies) h.strategies.Append(s);
-  h.lambda_start = 0.01;
-  h.lambda_stop = 10.3;
-  h.lambda_step = 0.1;
-  h.data_min = 0;
-  h.data_max = 1;
-  h.data_type = 1;
-  return h;
-}
 
 TEST(FormDialog, OkWritesCancelLeaves) {
   for (bool ok : {true, false}) {

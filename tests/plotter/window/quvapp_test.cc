@@ -23,30 +23,10 @@ namespace {
 using plottest::Fixture;
 using plottest::ReadFile;
 using plottest::ScratchDir;
+using wintest::Chooser;
 using wintest::DialogScript;
+using wintest::Menu;
 using wintest::U;
-
-// The file selector answers from a list, recording the titles asked.
-struct Chooser {
-  std::vector<std::string> answers, asked;
-  Chooser() {
-    quvFileChooser = [this](const std::string &title, const std::string &, bool) {
-      asked.push_back(title);
-      if (answers.empty()) return std::string();
-      std::string a = answers.front();
-      answers.erase(answers.begin());
-      return a;
-    };
-  }
-  ~Chooser() { quvFileChooser = nullptr; }
-};
-
-void Menu(wxFrame *frame, int id) {
-  ASSERT_NE(frame->GetMenuBar()->FindItem(id), nullptr) << "no menu item " << id;
-  wxCommandEvent event(wxEVT_MENU, id);
-  event.SetEventObject(frame);
-  frame->ProcessWindowEvent(event);
-}
 
 class QuvApp : public ::testing::Test {
  protected:

@@ -6,6 +6,8 @@
 // shows (forms, message boxes, the text entry, the print dialog) takes the
 // next answer instead of waiting for a user, and the script records what
 // was shown ("Title" for a dialog, "Title: text" for a message box).
+// A Chooser does the same for the file selector, and Menu chooses a menu
+// item of a frame.
 
 #include <deque>
 #include <functional>
@@ -16,10 +18,13 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
 #include "plotter/ui/formdialog.h"
+#include "plotter/ui/quvui.h"
 
 namespace wintest {
 
@@ -79,6 +84,32 @@ inline void Pump() {
     wxTheApp->Yield(true);
     wxTheApp->ProcessIdle();
   }
+}
+
+// The file selector of the plot windows answers from a list while one of
+// these lives, recording the titles asked; an exhausted list answers ""
+// (the user cancelled).
+struct Chooser {
+  std::vector<std::string> answers, asked;
+  Chooser() {
+    quvFileChooser = [this](const std::string &title, const std::string &, bool) {
+      asked.push_back(title);
+      if (answers.empty()) return std::string();
+      std::string a = answers.front();
+      answers.erase(answers.begin());
+      return a;
+    };
+  }
+  ~Chooser() { quvFileChooser = nullptr; }
+};
+
+// Chooses the menu item id of frame, as a click on it would; fails the test
+// when the frame's menus have no such item.
+inline void Menu(wxFrame *frame, int id) {
+  ASSERT_NE(frame->GetMenuBar()->FindItem(id), nullptr) << "no menu item " << id;
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(frame);
+  frame->ProcessWindowEvent(event);
 }
 
 }  // namespace wintest
