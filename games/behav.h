@@ -30,6 +30,7 @@
 // Zero tests compare a value with itself times 0, so that in gNumber the
 // zero has the value's own precision.
 
+#include <concepts>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,9 @@
 #include "foundation/gvector.h"
 #include "games/efg.h"
 #include "games/efsupport.h"
+
+template <class T>
+class MixedProfile;
 
 template <class T>
 class BehavProfile : public gDPVector<T> {
@@ -84,6 +88,13 @@ class BehavProfile : public gDPVector<T> {
   explicit BehavProfile(const EFSupport &s);
   // Same game, values and support; fresh records; nothing derived.
   BehavProfile(const BehavProfile<T> &p);
+  // The behaviour profile, over every action, equivalent to a mixed profile
+  // of the agent form or of the reduced normal form of an extensive form
+  // (games/behavmixed.cc). A normal form without a link to an extensive
+  // form, or whose extensive form has lost its Lexicon, is refused with
+  // gException; an agent-form profile of another length raises BadDim.
+  explicit BehavProfile(const MixedProfile<gNumber> &m)
+    requires std::same_as<T, gNumber>;
   ~BehavProfile() override = default;
 
   // Nothing when p is this profile or of another game. Otherwise the values
