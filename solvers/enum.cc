@@ -1,5 +1,6 @@
 #include "solvers/enum.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "games/behav.h"
@@ -12,13 +13,19 @@ namespace {
 // The payoffs of the support's contingencies, laid out for the deviation
 // test: cell[c] is the number of the outcome of support contingency c (0
 // for none), c = sum over players of (position - 1) * stride, player 1's
-// stride 1; value and exact hold each outcome's payoffs per player as a
-// double and whether it is exact (outcome 0 is the exact 0 of an empty
-// contingency).
+// stride 1 (the game's own order, so the table is filled reading the
+// game's cells in order); value and exact hold each outcome's payoffs per
+// player as a double and whether it is exact (outcome 0 is the exact 0 of
+// an empty contingency).
 //
 // Greater answers gNumber `>` from the doubles: rounding to double keeps
 // order, so different doubles decide every pair, and only equal doubles of
-// two exact payoffs need the rationals.
+// two exact payoffs need the rationals. When every payoff is a double, or
+// every one exact, Greater is a strict order and a contingency survives
+// exactly when no player's payoff lies below the best along that player's
+// axis; with mixed precisions (where gNumber compares exact pairs exactly
+// and the others as doubles, which is not transitive) each deviation is
+// compared on its own.
 class PayoffTable {
  public:
   explicit PayoffTable(const NFSupport &support);
@@ -26,15 +33,31 @@ class PayoffTable {
   int Players() const { return players; }
   int Size(int pl) const { return size[pl]; }
   int Stride(int pl) const { return stride[pl]; }
+  int Cells() const { return static_cast<int>(cell.size()); }
   int Cell(int c) const { return cell[c]; }
+  // Whether NoDeviationFlags may settle every contingency at once: the
+  // comparisons form a strict order (one precision), or every one of them
+  // is a comparison of doubles (no exact payoff is rounded by its double).
+  bool SettlesAtOnce() const { return onePrecision || !anyRounded; }
 
   // Whether player pl's payoff at outcome a is greater than at outcome b.
   bool Greater(int a, int b, int pl) const {
     const double x = value[a * players + pl - 1], y = value[b * players + pl - 1];
     if (x != y) return x > y;
-    if (!exact[a * players + pl - 1] || !exact[b * players + pl - 1]) return false;
+    const int ka = a * players + pl - 1, kb = b * players + pl - 1;
+    if (!exact[ka] || !exact[kb]) return false;
+    // Equal doubles of two exact payoffs that both convert without
+    // rounding are equal payoffs.
+    if (!rounded[ka] && !rounded[kb]) return false;
     return Exact(a, pl) > Exact(b, pl);
   }
+
+  // Whether no player gains by a deviation from contingency c, each
+  // deviation compared with the contingency's own payoff.
+  bool NoDeviation(int c, const std::vector<int> &pos) const;
+  // For every contingency at once (SettlesAtOnce only): ok[c] is 1 exactly
+  // when NoDeviation(c) holds.
+  std::vector<char> NoDeviationFlags() const;
 
  private:
   const gNumber &Exact(int o, int pl) const {
@@ -46,7 +69,9 @@ class PayoffTable {
   int players;
   std::vector<int> size, stride, cell;
   std::vector<double> value;
-  std::vector<char> exact;
+  std::vector<char> exact, rounded;  // rounded: exact, and its double is not the same number
+  bool onePrecision = true;
+  bool anyRounded = false;
 };
 
 PayoffTable::PayoffTable(const NFSupport &support)
@@ -61,22 +86,44 @@ PayoffTable::PayoffTable(const NFSupport &support)
   const int outcomes = game.NumOutcomes();
   value.assign(static_cast<size_t>(outcomes + 1) * players, 0.0);
   exact.assign(value.size(), 1);
+  rounded.assign(value.size(), 0);
+  bool anyDouble = false, anyExact = false;
   for (int o = 1; o <= outcomes; o++) {
     const gArray<gNumber> &payoffs = game.Outcomes()[o]->Payoffs();
     for (int pl = 1; pl <= players; pl++) {
       value[o * players + pl - 1] = payoffs[pl].ToDouble();
-      exact[o * players + pl - 1] = payoffs[pl].Precision() == precRATIONAL;
+      const bool isExact = payoffs[pl].Precision() == precRATIONAL;
+      exact[o * players + pl - 1] = isExact;
+      if (isExact && !(gRational(payoffs[pl].ToDouble()) == payoffs[pl].ToRational())) {
+        rounded[o * players + pl - 1] = 1;
+        anyRounded = true;
+      }
+      anyExact = anyExact || isExact;
+      anyDouble = anyDouble || !isExact;
     }
   }
+  // An empty contingency pays the exact 0.
+  bool anyEmpty = false;
   // Fill the support's cells in their own order, player 1 fastest, with
   // the game's cell index kept as the sum of the strategies' indices.
   cell.resize(cells);
+  if (cells == game.NumCells()) {
+    // The whole game: the support's cells are the game's, in its order.
+    NFOutcome *const *all = game.Cells();
+    for (int c = 0; c < cells; c++) {
+      cell[c] = all[c] ? all[c]->GetNumber() : 0;
+      anyEmpty = anyEmpty || !all[c];
+    }
+    onePrecision = !(anyDouble && (anyExact || anyEmpty));
+    return;
+  }
   std::vector<int> pos(players + 1, 1);
   int index = 0;
   for (int pl = 1; pl <= players; pl++) index += support.Strategies(pl)[1]->GetIndex();
   for (int c = 0; c < cells; c++) {
     const NFOutcome *o = game.CellOutcome(index + 1);
     cell[c] = o ? o->GetNumber() : 0;
+    anyEmpty = anyEmpty || !o;
     for (int pl = 1; pl <= players; pl++) {
       const gBlock<Strategy *> &strats = support.Strategies(pl);
       index -= strats[pos[pl]]->GetIndex();
@@ -88,6 +135,74 @@ PayoffTable::PayoffTable(const NFSupport &support)
       index += strats[1]->GetIndex();
     }
   }
+  onePrecision = !(anyDouble && (anyExact || anyEmpty));
+}
+
+bool PayoffTable::NoDeviation(int c, const std::vector<int> &pos) const {
+  const int current = cell[c];
+  for (int pl = 1; pl <= players; pl++) {
+    const int base = c - (pos[pl] - 1) * stride[pl];
+    for (int s = 0; s < size[pl]; s++)
+      if (s + 1 != pos[pl] && Greater(cell[base + s * stride[pl]], current, pl)) return false;
+  }
+  return true;
+}
+
+std::vector<char> PayoffTable::NoDeviationFlags() const {
+  const int cells = Cells();
+  std::vector<char> ok(cells, 1);
+  if (!anyRounded) {
+    // Every comparison is one of doubles.
+    std::vector<double> payoff(value.size() / players), best;
+    for (int pl = 1; pl <= players; pl++) {
+      for (size_t o = 0; o < payoff.size(); o++) payoff[o] = value[o * players + pl - 1];
+      const int s = stride[pl], n = size[pl], block = s * n;
+      best.resize(s);
+      if (s == 1) {
+        // Player 1's alternatives lie next to each other.
+        for (int b = 0; b < cells; b += n) {
+          double top = payoff[cell[b]];
+          for (int j = 1; j < n; j++) top = std::max(top, payoff[cell[b + j]]);
+          for (int j = 0; j < n; j++) ok[b + j] &= static_cast<char>(payoff[cell[b + j]] >= top);
+        }
+        continue;
+      }
+      for (int b = 0; b < cells; b += block) {
+        for (int k = 0; k < s; k++) best[k] = payoff[cell[b + k]];
+        for (int j = 1; j < n; j++) {
+          const int *row = &cell[b + j * s];
+          for (int k = 0; k < s; k++) best[k] = std::max(best[k], payoff[row[k]]);
+        }
+        for (int j = 0; j < n; j++) {
+          const int *row = &cell[b + j * s];
+          char *flag = &ok[b + j * s];
+          for (int k = 0; k < s; k++) flag[k] &= static_cast<char>(payoff[row[k]] >= best[k]);
+        }
+      }
+    }
+    return ok;
+  }
+  std::vector<int> best;
+  for (int pl = 1; pl <= players; pl++) {
+    // The cells are blocks of size[pl] * stride[pl]; within a block, the
+    // contingencies that differ only in pl's strategy lie stride apart.
+    const int s = stride[pl], n = size[pl], block = s * n;
+    best.resize(s);
+    for (int b = 0; b < cells; b += block) {
+      for (int k = 0; k < s; k++) best[k] = cell[b + k];
+      for (int j = 1; j < n; j++) {
+        const int row = b + j * s;
+        for (int k = 0; k < s; k++)
+          if (Greater(cell[row + k], best[k], pl)) best[k] = cell[row + k];
+      }
+      for (int j = 0; j < n; j++) {
+        const int row = b + j * s;
+        for (int k = 0; k < s; k++)
+          if (Greater(best[k], cell[row + k], pl)) ok[row + k] = 0;
+      }
+    }
+  }
+  return ok;
 }
 
 // The exact 0/1 profile over the whole game that puts every player on the
@@ -108,28 +223,43 @@ void RunEnumPure(const NFSupport &support, int stopAfter, gStatus &status,
   RequireFinitePayoffs(support.Game());
   const PayoffTable table(support);
   const int players = table.Players();
-  double total = 1.0;
-  for (int pl = 1; pl <= players; pl++) total *= table.Size(pl);
+  const double total = static_cast<double>(table.Cells());
+
+  // When the comparisons allow, every contingency is settled first, in the table's
+  // order; the equilibria are then kept by their place in the walk (the
+  // last player fastest), which is what decides the order of the results
+  // and where stopAfter cuts.
+  std::vector<int> equilibria;  // walk positions, 0-based, ascending
+  if (table.SettlesAtOnce()) {
+    const std::vector<char> ok = table.NoDeviationFlags();
+    for (int c = 0; c < table.Cells(); c++) {
+      if (!ok[c]) continue;
+      int walk = 0, rest = c;
+      std::vector<int> digit(players + 1);
+      for (int pl = 1; pl <= players; pl++) {
+        digit[pl] = rest % table.Size(pl);
+        rest /= table.Size(pl);
+      }
+      for (int pl = 1; pl <= players; pl++) walk = walk * table.Size(pl) + digit[pl];
+      equilibria.push_back(walk);
+    }
+    std::sort(equilibria.begin(), equilibria.end());
+  }
+  size_t nextEquilibrium = 0;
 
   // pos: each player's support position; c: the contingency's cell.
   std::vector<int> pos(players + 1, 1);
   int c = 0;
   double count = 1.0;
-  while (true) {
+  for (int walk = 0;; walk++) {
     status.Get();
     status.SetProgress(count / total);
-
-    const int current = table.Cell(c);
-    bool nash = true;
-    for (int pl = 1; pl <= players && nash; pl++) {
-      const int stride = table.Stride(pl), n = table.Size(pl);
-      const int base = c - (pos[pl] - 1) * stride;
-      for (int s = 0; s < n; s++) {
-        if (s + 1 != pos[pl] && table.Greater(table.Cell(base + s * stride), current, pl)) {
-          nash = false;
-          break;
-        }
-      }
+    bool nash;
+    if (table.SettlesAtOnce()) {
+      nash = nextEquilibrium < equilibria.size() && equilibria[nextEquilibrium] == walk;
+      if (nash) nextEquilibrium++;
+    } else {
+      nash = table.NoDeviation(c, pos);
     }
     if (nash) solutions.Append(PureSolution(support, pos));
     count += 1.0;
