@@ -155,6 +155,24 @@ TEST(EnumPure, ComparesMixedPrecisionsAsGNumberDoes) {
   EXPECT_EQ(Profiles(solutions), (std::vector<std::string>{"2 1", "3 1"}));
 }
 
+TEST(EnumPure, ExactAndDoublePayoffsThatDoublesHoldExactly) {
+  // Exact 1/2 and the double 0.5 tie; exact 1 beats the double 0.75.
+  auto game = Bimatrix({{0, 0}, {0, 0}}, {{0, 0}, {0, 0}});
+  const gNumber values[4][2] = {{gNumber(gRational(1L, 2L)), gNumber(1)},
+                                {gNumber(0.5), gNumber(0.75)},
+                                {gNumber(0.25), gNumber(1)},
+                                {gNumber(0.5), gNumber(1)}};
+  for (int k = 1; k <= 4; k++) {
+    game->SetPayoff(game->Outcomes()[k], 1, values[k - 1][0]);
+    game->SetPayoff(game->Outcomes()[k], 2, values[k - 1][1]);
+  }
+  // Outcomes by cell (row, column): 1 (1,1), 2 (1,2), 3 (2,1), 4 (2,2).
+  TestStatus status;
+  gList<MixedSolution> solutions;
+  RunEnumPure(NFSupport(*game), 0, status, solutions);
+  EXPECT_EQ(Profiles(solutions), (std::vector<std::string>{"1 1", "2 2"}));
+}
+
 TEST(EnumPure, InterruptKeepsWhatWasAppended) {
   auto game = Bimatrix({{0, 0}, {0, 0}}, {{0, 0}, {0, 0}});
   TestStatus status;
