@@ -28,13 +28,11 @@ CSSeqFormModule<T>::~CSSeqFormModule() = default;
 
 template <class T>
 void CSSeqFormModule<T>::BuildProgram() {
-  // Every play gets the shift once, at its terminal node, so the program's
-  // game is the given one plus a constant. m - 1 as the shift keeps every
-  // term positive when each play holds one outcome, at its end; the least
-  // tail of a play is taken in as well for interior outcomes and terminal
-  // nodes without one.
-  gNumber least = efg.MinPayoff(0), tail = TailPayoffBound(efg, 1, true);
-  if (tail < least) least = tail;
+  // Each play is paid at its terminal node, shifted by m - 1 (see
+  // PlayPayoffBound): with one outcome per play, at its end, m is the least
+  // payoff of the game.
+  gNumber least = efg.MinPayoff(0), play = PlayPayoffBound(efg, 1, true);
+  if (play < least) least = play;
   const gNumber m1 = least - gNumber(1);
   shift = NumberAs<T>(m1);
   A = std::make_unique<gMatrix<T>>(1, s + v, 1, t + u);
@@ -42,14 +40,10 @@ void CSSeqFormModule<T>::BuildProgram() {
   c = std::make_unique<gVector<T>>(1, t + u);
   gMatrix<T> &a = *A;
   a = T(0);
-  const EFPlayer *player1 = efg.Players()[1];
   WalkSequences(support, labels, true,
-                [&](const Node *x, const gNumber &prob, int seq1, int seq2) {
-                  const EFOutcome *o = x->GetOutcome();
-                  if (x->IsTerminal())
-                    a(seq1, seq2) += NumberAs<T>(prob * (efg.Payoff(x, player1) - m1));
-                  else if (o)
-                    a(seq1, seq2) += NumberAs<T>(prob * efg.Payoff(o, player1));
+                [&](const Node *x, const gNumber &prob, int seq1, int seq2, const gNumber &paid1,
+                    const gNumber &) {
+                  if (x->IsTerminal()) a(seq1, seq2) += NumberAs<T>(prob * (paid1 - m1));
                   const Infoset *h = x->GetInfoset();
                   if (!h || h->IsChanceInfoset()) return;
                   const int k = labels.Position(h), f = labels.First(h);
@@ -112,7 +106,8 @@ void CSSeqFormModule<T>::BuildSolutions(gList<BehavSolution> &solutions) const {
     auto counts = [&](int label) { return basis.HasKey(label) && basis(label) > T(0); };
     BehavProfile<T> profile(support);
     WalkSequences(support, labels, false,
-                  [&](const Node *x, const gNumber &, int seq1, int seq2) {
+                  [&](const Node *x, const gNumber &, int seq1, int seq2, const gNumber &,
+                      const gNumber &) {
                     const Infoset *h = x->GetInfoset();
                     if (!h || h->IsChanceInfoset()) return;
                     const int pl = h->GetPlayer()->GetNumber(), f = labels.First(h);

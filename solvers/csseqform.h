@@ -6,10 +6,11 @@
 //
 // With s, t the numbers of sequences of players 1 and 2 (seqlabels.h),
 // u, v their numbers of information sets plus 1, m the least of the game's
-// payoffs over all outcomes and players (0 without outcomes) and of the
-// tails of plays (TailPayoffBound), and P(σ1, σ2) the sum over the nodes x
-// whose paths play exactly σ1 and σ2 of π(x) (u1(x) - (m - 1) [x terminal])
-// (π the chance probability, u1(x) 0 without outcome, interior outcomes
+// payoffs over all outcomes and players (0 without outcomes) and of player
+// 1's payoffs summed over a play (PlayPayoffBound), and P(σ1, σ2) the sum
+// over the terminal nodes z whose paths play exactly σ1 and σ2 of
+// π(z) (U1(z) - (m - 1)) (π the chance probability, U1(z) player 1's
+// payoffs summed over the outcomes on the path to z, interior outcomes
 // included), the program has s + v rows and t + u columns:
 //   (1) columns 1..t: y, player 2's realisation plan; column t + 1: the
 //       root variable w0; column t + 1 + k: w_k for player 1's k-th set;
@@ -22,8 +23,10 @@
 // Player 2's plan is the primal y (labels 1..t); player 1's is the dual of
 // rows (2) (labels -1..-s). A basis is a solution; two bases with the
 // same labels are the same. Each play is shifted once, so the program's
-// game differs from the given one by the constant -(m - 1) and every
-// continuation value stays positive, as the program's w >= 0 needs.
+// game differs from the given one by the constant -(m - 1); every entry of
+// P is positive, so every continuation value is, as w >= 0 needs. With one
+// outcome per play, at its end, m is the least payoff and P is the sum of
+// π (u1 - (m - 1)) over the outcomes.
 
 #include <memory>
 

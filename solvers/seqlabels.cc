@@ -17,35 +17,27 @@ SequenceLabels::SequenceLabels(const EFSupport &support) {
   }
 }
 
-gNumber TailPayoffBound(const Efg &game, int pl, bool least) {
+gNumber PlayPayoffBound(const Efg &game, int pl, bool least) {
   const EFPlayer *player = game.Players()[pl];
-  // Postorder over an explicit stack; tail[x] is the extreme tail sum from x.
   struct Frame {
     const Node *node;
-    int next;  // the next child to visit
-    gNumber best;
+    gNumber paid;  // before the node's own outcome
   };
   std::vector<Frame> stack;
-  stack.push_back(Frame{game.RootNode(), 1, gNumber(0)});
+  stack.push_back(Frame{game.RootNode(), gNumber(0)});
   bool any = false;
   gNumber bound(0);
-  auto better = [least](const gNumber &a, const gNumber &b) { return least ? a < b : a > b; };
   while (!stack.empty()) {
-    Frame &f = stack.back();
-    if (f.next <= f.node->NumChildren()) {
-      const Node *child = f.node->GetChild(f.next++);
-      stack.push_back(Frame{child, 1, gNumber(0)});
+    Frame f = std::move(stack.back());
+    stack.pop_back();
+    const gNumber paid = f.paid + game.Payoff(f.node, player);
+    if (f.node->IsTerminal()) {
+      if (!any || (least ? paid < bound : paid > bound)) bound = paid;
+      any = true;
       continue;
     }
-    gNumber tail = f.best + game.Payoff(f.node, player);
-    if (!any || better(tail, bound)) bound = tail;
-    any = true;
-    stack.pop_back();
-    if (!stack.empty()) {
-      Frame &parent = stack.back();
-      // The parent's first finished child sets its extreme.
-      if (parent.next == 2 || better(tail, parent.best)) parent.best = tail;
-    }
+    for (int i = f.node->NumChildren(); i >= 1; i--)
+      stack.push_back(Frame{f.node->GetChild(i), paid});
   }
   return bound;
 }

@@ -48,33 +48,41 @@ class SequenceLabels {
 
 // Visits, in preorder and children in order, every node reached from the
 // root through support actions (all actions at chance sets), with the
-// current sequence of each of the two players and, when withProb is set,
-// the chance probability of reaching the node (exact 1 at the root; left
-// at 1 otherwise). visit(node, prob, seq1, seq2) is called once per visit.
-// Uses an explicit stack: trees may be deeper than the machine stack.
+// current sequence of each of the two players. When withWeights is set it
+// also passes the chance probability of reaching the node (exact 1 at the
+// root) and the sums of players 1's and 2's payoffs over the outcomes on
+// the path from the root to the node, the node's own included; otherwise
+// these stay 1 and 0. visit(node, prob, seq1, seq2, paid1, paid2) is called
+// once per node. Uses an explicit stack: trees may be deeper than the
+// machine stack.
 template <class Visit>
-void WalkSequences(const EFSupport &support, const SequenceLabels &labels, bool withProb,
+void WalkSequences(const EFSupport &support, const SequenceLabels &labels, bool withWeights,
                    Visit visit) {
   struct Frame {
     const Node *node;
-    gNumber prob;
+    gNumber prob, paid1, paid2;  // paid: before the node's own outcome
     int seq1, seq2;
   };
   const Efg &game = support.Game();
+  const EFPlayer *player1 = game.Players()[1], *player2 = game.Players()[2];
   std::vector<Frame> stack;
-  stack.push_back(Frame{game.RootNode(), gNumber(1), 1, 1});
+  stack.push_back(Frame{game.RootNode(), gNumber(1), gNumber(0), gNumber(0), 1, 1});
   while (!stack.empty()) {
     Frame f = std::move(stack.back());
     stack.pop_back();
-    visit(f.node, f.prob, f.seq1, f.seq2);
+    if (withWeights && f.node->GetOutcome()) {
+      f.paid1 += game.Payoff(f.node->GetOutcome(), player1);
+      f.paid2 += game.Payoff(f.node->GetOutcome(), player2);
+    }
+    visit(f.node, f.prob, f.seq1, f.seq2, f.paid1, f.paid2);
     const Infoset *h = f.node->GetInfoset();
     if (!h) continue;
     // Children are pushed last to first so that they are visited in order.
     if (h->IsChanceInfoset()) {
       for (int i = h->NumActions(); i >= 1; i--)
         stack.push_back(Frame{f.node->GetChild(i),
-                              withProb ? f.prob * game.ChanceProb(h, i) : f.prob, f.seq1,
-                              f.seq2});
+                              withWeights ? f.prob * game.ChanceProb(h, i) : f.prob, f.paid1,
+                              f.paid2, f.seq1, f.seq2});
       continue;
     }
     const int pl = h->GetPlayer()->GetNumber();
@@ -82,20 +90,23 @@ void WalkSequences(const EFSupport &support, const SequenceLabels &labels, bool 
     const int base = labels.First(h);
     for (int j = acts.Length(); j >= 1; j--) {
       const Node *child = f.node->GetChild(acts[j]->GetNumber());
-      stack.push_back(Frame{child, f.prob, pl == 1 ? base + j : f.seq1,
+      stack.push_back(Frame{child, f.prob, f.paid1, f.paid2, pl == 1 ? base + j : f.seq1,
                             pl == 2 ? base + j : f.seq2});
     }
   }
 }
 
-// The extreme sum of player pl's payoffs over the outcomes of a play's
-// tail: over every node x and every terminal node z at or below x, the sum
-// of pl's payoffs at the outcomes on the path from x to z (both included);
-// the least when `least` is set, else the greatest. 0 is always among the
-// candidates at a terminal node without outcome. A shift added once per play
-// (at its terminal node) that makes every such tail plus the shift positive
-// (negative) keeps every continuation value of the sequence-form programs
-// positive (negative) without changing the game but for a constant.
-gNumber TailPayoffBound(const Efg &game, int pl, bool least);
+// The extreme, over the plays of the whole game (root to terminal node),
+// of the sum of player pl's payoffs at the outcomes on the play (0 for a
+// play without outcome): the least when `least` is set, else the greatest.
+//
+// The sequence-form programs give each play its whole payoff at its
+// terminal node, shifted by a constant beyond this bound. Under any pair of
+// realisation plans the weights of the terminal nodes below a node add up
+// to the node's weight, so this is the given game plus a constant, and
+// every payoff entry has the sign the methods need (positive for the linear
+// program, negative for the complementarity method), interior outcomes and
+// plays without outcome included.
+gNumber PlayPayoffBound(const Efg &game, int pl, bool least);
 
 #endif  // SOLVERS_SEQLABELS_H
