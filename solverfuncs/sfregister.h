@@ -1,0 +1,17 @@
+#ifndef SOLVERFUNCS_SFREGISTER_H
+#define SOLVERFUNCS_SFREGISTER_H
+
+// The registration of each solver built-in, one function per name, called
+// by InitAlgorithmFunctions in the order of the function table.
+
+class Jorvel;
+
+void RegisterEnumMixedSolve(Jorvel *machine);
+void RegisterLcpSolve(Jorvel *machine);
+void RegisterLpSolve(Jorvel *machine);
+void RegisterVertEnum(Jorvel *machine);
+
+// InitAlgorithmFunctions on a machine given by reference.
+void InitAlgorithmFunctions(Jorvel &machine);
+
+#endif  // SOLVERFUNCS_SFREGISTER_H
