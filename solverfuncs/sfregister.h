@@ -7,6 +7,7 @@
 class Jorvel;
 
 void RegisterEnumMixedSolve(Jorvel *machine);
+void RegisterQreSolve(Jorvel *machine);
 void RegisterLcpSolve(Jorvel *machine);
 void RegisterLpSolve(Jorvel *machine);
 void RegisterVertEnum(Jorvel *machine);

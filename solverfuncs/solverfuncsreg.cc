@@ -11,6 +11,7 @@
 void InitAlgorithmFunctions(Jorvel &machine) {
   Jorvel *m = &machine;
   RegisterEnumMixedSolve(m);
+  RegisterQreSolve(m);
   RegisterLcpSolve(m);
   RegisterLpSolve(m);
   RegisterVertEnum(m);

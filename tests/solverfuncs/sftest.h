@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -72,12 +74,26 @@ struct Case {
 
 inline const gNumber &Num(Portion *p) { return static_cast<NumberPortion *>(p)->Value(); }
 
-// An output stream that requests an interrupt of gzemStatus at its first
-// write: handed to a solver as its trace file, it stops the run at the
-// solver's next poll after it first traced, in the middle of its work.
+// An output stream that requests an interrupt of gzemStatus once it has
+// been handed `lines` writes that begin a line ("\n..."): given to a solver
+// as its trace file, it stops the run at the solver's next poll after that
+// trace line, in the middle of its work.
 class InterruptingOutput : public gStringOutput {
+ public:
+  explicit InterruptingOutput(int lines = 1) : left(lines) {}
+
  protected:
-  void Print(const char *, ...) override { gzemStatus.SetInterrupt(); }
+  void Print(const char *format, ...) override {
+    char text[8];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (text[0] == '\n' && --left <= 0) gzemStatus.SetInterrupt();
+  }
+
+ private:
+  int left;
 };
 
 class MachineTest : public ::testing::Test {

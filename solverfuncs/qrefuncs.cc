@@ -1,0 +1,104 @@
+// The quantal-response built-in QreSolve.
+//
+// The plotter data file named by quvfile lives exactly as long as the call:
+// it is opened (emptied) before the options are read, reopened and closed
+// around every write so that each completed line is on disk, and deleted
+// (closed) on every way out, an interrupt or another exception included. An
+// empty name writes to the null output.
+
+#include <memory>
+
+#include "foundation/glist.h"
+#include "foundation/gstream.h"
+#include "foundation/gwatch.h"
+#include "games/mixed.h"
+#include "games/mixedsol.h"
+#include "language/gameportion.h"
+#include "solverfuncs/resultlists.h"
+#include "solverfuncs/sfframe.h"
+#include "solverfuncs/sfregister.h"
+#include "solvers/nfqre.h"
+
+using namespace sf;
+
+namespace {
+
+// The data-file stream of one call.
+class DataFile {
+ public:
+  // Opens the named file for writing; OpenFailed when it cannot.
+  explicit DataFile(const gText &name)
+      : file(name.Length() > 0 ? new gFileOutput(name, false, true) : nullptr) {}
+  gOutput &Stream() const { return file ? *file : static_cast<gOutput &>(gNullOut); }
+
+ private:
+  std::unique_ptr<gFileOutput> file;
+};
+
+// Arguments of QreSolve, in parameter order.
+enum QreArg {
+  kStart, kQuvfile, kMinLam, kMaxLam, kDelLam, kPowLam, kFullGraph, kAccuracy,
+  kTime, kNEvals, kNIters, kTraceFile, kTraceLevel, kQreArgs
+};
+
+// The options shared by both paths, in the order they are set.
+template <class Params>
+void SetQreOptions(Params &params, Portion **a) {
+  params.minLam = DoubleOption(a[kMinLam]);
+  params.maxLam = DoubleOption(a[kMaxLam]);
+  params.delLam = DoubleOption(a[kDelLam]);
+  params.powLam = IntOption(a[kPowLam]);
+  params.fullGraph = BoolOption(a[kFullGraph]);
+  params.SetAccuracy(Number(a[kAccuracy]));
+  params.traceFile = &StreamOption(a[kTraceFile]);
+  params.traceLevel = IntOption(a[kTraceLevel]);
+}
+
+// The normal-form path from a MIXED start.
+Portion *QreNfg(Portion **a) {
+  const MixedSolution &start = static_cast<MixedPortion *>(a[kStart])->Value();
+  const Nfg &game = start.Game();
+  NFQreParams params(gzemStatus);
+  DataFile data(TextOption(a[kQuvfile]));
+  params.quvfile = &data.Stream();
+  SetQreOptions(params, a);
+  gList<MixedSolution> solutions;
+  RunGuarded([&] {
+    gWatch watch;
+    MixedProfile<gNumber> profile(start);
+    int nEvals = 0, nIters = 0;
+    RunNFQre(game, params, profile, solutions, nEvals, nIters);
+    WriteTime(a[kTime], watch.Elapsed());
+    WriteCount(a[kNEvals], nEvals);
+    WriteCount(a[kNIters], nIters);
+  });
+  return new Mixed_ListPortion(solutions);
+}
+
+// QreSolve[start->MIXED BEHAV, ...]: the kind of the start picks the path.
+Portion *QreSolveHandler(Portion **a) {
+  if (a[kStart]->Spec().Type == porMIXED) return QreNfg(a);
+  throw zemRuntimeError("Internal error in QreSolve[]");
+}
+
+}  // namespace
+
+void RegisterQreSolve(Jorvel *machine) {
+  const PortionSpec number(porNUMBER), integer(porINTEGER);
+  auto *f = new zemFunction("QreSolve", 1);
+  SetSig(f, 0, QreSolveHandler, PortionSpec(porMIXED | porBEHAV, 1), kQreArgs);
+  SetPar(f, 0, kStart, "start", PortionSpec(porMIXED | porBEHAV));
+  SetPar(f, 0, kQuvfile, "quvfile", PortionSpec(porTEXT), TextDefault(""));
+  SetPar(f, 0, kMinLam, "minLam", number, DoubleDefault(0.001));
+  SetPar(f, 0, kMaxLam, "maxLam", number, DoubleDefault(500.0));
+  SetPar(f, 0, kDelLam, "delLam", number, DoubleDefault(0.02));
+  SetPar(f, 0, kPowLam, "powLam", integer, ExactDefault(1));
+  SetPar(f, 0, kFullGraph, "fullGraph", PortionSpec(porBOOLEAN), BoolDefault(false));
+  SetPar(f, 0, kAccuracy, "accuracy", number, DoubleDefault(0.00000001));
+  SetPar(f, 0, kTime, "time", number, ExactDefault(0), true);
+  SetPar(f, 0, kNEvals, "nEvals", integer, ExactDefault(0), true);
+  SetPar(f, 0, kNIters, "nIters", integer, ExactDefault(0), true);
+  SetPar(f, 0, kTraceFile, "traceFile", PortionSpec(porOUTPUT), NullOutDefault(), true);
+  SetPar(f, 0, kTraceLevel, "traceLevel", number, ExactDefault(0));
+  machine->AddFunction(f);
+}
