@@ -404,12 +404,8 @@ void BehavProfile<T>::ComputeConditionalActionValues() {
   m_nodeValues[0] = T(0);
 
   // (record, path probability, next support action)
-  struct Frame {
-    int node;
-    T x;
-    int next;
-  };
-  std::vector<Frame> stack;
+  std::vector<ConditionalFrame> &stack = m_conditionalStack;
+  stack.clear();
   auto enter = [&](int i, const T &x) {
     gVector<T> &v = m_nodeValues[i];
     for (int pl = 1; pl <= np; ++pl) v[pl] += NodePayoff(i, pl);
@@ -422,7 +418,7 @@ void BehavProfile<T>::ComputeConditionalActionValues() {
   };
   enter(0, T(1));
   while (!stack.empty()) {
-    Frame &f = stack.back();
+    ConditionalFrame &f = stack.back();
     const BehavNode &n = m_nodes[f.node];
     const BehavInfoset &s = m_isets[n.infoset];
     const bool personal = !s.infoset->IsChanceInfoset();

@@ -30,13 +30,20 @@
 // Zero tests compare a value with itself times 0, so that in gNumber the
 // zero has the value's own precision.
 
+#include <concepts>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "foundation/gdpvector.h"
+#include "foundation/gstatus.h"
 #include "foundation/gvector.h"
 #include "games/efg.h"
 #include "games/efsupport.h"
+
+template <class T>
+class MixedProfile;
+class BehavSolution;
 
 template <class T>
 class BehavProfile : public gDPVector<T> {
@@ -84,6 +91,17 @@ class BehavProfile : public gDPVector<T> {
   explicit BehavProfile(const EFSupport &s);
   // Same game, values and support; fresh records; nothing derived.
   BehavProfile(const BehavProfile<T> &p);
+  // The behaviour profile, over every action, equivalent to a mixed profile
+  // of the agent form or of the reduced normal form of an extensive form
+  // (games/behavmixed.cc). A normal form without a link to an extensive
+  // form, or whose extensive form has lost its Lexicon, is refused with
+  // gException; an agent-form profile of another length raises BadDim.
+  explicit BehavProfile(const MixedProfile<gNumber> &m)
+    requires std::same_as<T, gNumber>;
+  // Over every action of the record's game, each entry the record's
+  // probability of that action (games/behavsol.cc).
+  explicit BehavProfile(const BehavSolution &s)
+    requires std::same_as<T, gNumber>;
   ~BehavProfile() override = default;
 
   // Nothing when p is this profile or of another game. Otherwise the values
@@ -127,6 +145,28 @@ class BehavProfile : public gDPVector<T> {
   // over the support's actions only; m_computed is left as it was.
   void ComputeConditionalActionValues();
 
+  // ---- equilibrium measures (games/behavtest.cc)
+  // The Liapunov value: 0 exactly when every set's probabilities are
+  // non-negative and sum to 1 and no support action beats its set's
+  // average; overwrites the conditional action values.
+  T LiapValue();
+  // The squared distance of the profile from its own logit response at the
+  // per-player parameters lambda (indexed by player number; a missing player
+  // throws gArray's BadIndex). Exponents beyond +-500 continue linearly and
+  // set clamped; otherwise clamped is left alone. Leaves the logit weights
+  // in the action records' values.
+  double QreObjective(const gArray<double> &lambda, bool &clamped)
+    requires std::is_same_v<T, double>;
+  // The largest action regret, an exact 0 when none is positive.
+  T MaxRegret();
+  // Whether the profile can be completed, at the sets where big_supp has no
+  // action, to a Nash equilibrium (respectively an agent-form equilibrium)
+  // against every deviation from little_supp. Decided by IneqSolv, which
+  // polls m_status: gSignalBreak passes out.
+  bool ExtendsToNash(const EFSupport &little_supp, const EFSupport &big_supp, gStatus &m_status);
+  bool ExtendsToANFNash(const EFSupport &little_supp, const EFSupport &big_supp,
+                        gStatus &m_status);
+
  private:
   void CheckGame() const;
   int NodeIndex(const Node *n) const;
@@ -134,6 +174,12 @@ class BehavProfile : public gDPVector<T> {
   int ActionIndex(const Action *a) const;
   // The payoff of node record i's own outcome for player pl.
   T NodePayoff(int i, int pl) const;
+  // The probability of a personal action: its entry when it is in the
+  // support, 0 otherwise.
+  T ProbOrZero(const Action *a) const;
+  // The extension tests; later is false for the agent form's.
+  bool Extends(const EFSupport &little_supp, const EFSupport &big_supp, gStatus &m_status,
+               bool later);
 
   FullEfg *m_game;
   EFSupport m_support;
@@ -150,6 +196,18 @@ class BehavProfile : public gDPVector<T> {
   std::unordered_map<const Infoset *, int> m_isetIndex;
   // Per set record, action number -> action record (-1 outside the support).
   std::vector<std::vector<int>> m_actionIndex;
+
+  // Scratch stack of ComputeConditionalActionValues, kept so that the walk
+  // allocates nothing once it has run (it runs at every evaluation of the
+  // minimisers).
+  struct ConditionalFrame {
+    int node;
+    T x;
+    int next;
+  };
+  std::vector<ConditionalFrame> m_conditionalStack;
+  // Scratch of QreObjective: the exponent of every action record.
+  std::vector<double> m_qreExponents;
 };
 
 // A behaviour profile with a second vector of the same shape, for values

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "foundation/gmisc.h"
+#include "games/lexicon.h"
+#include "games/nfg.h"
 
 Efg::Exception::~Exception() = default;
 gText Efg::Exception::Message() const { return "Efg error"; }
@@ -225,6 +227,11 @@ void FullEfg::CopyNodeFrom(Node *dest, const Node *srcRoot) {
 }
 
 FullEfg::~FullEfg() {
+  // The derived normal forms outlive the game as plain normal forms: the
+  // Lexicon's destructor clears the reduced form's association, and the
+  // agent form's is cleared here.
+  DeleteLexicon();
+  if (agentNfg && agentNfg->AssociatedEfg() == this) NfgDerivedForms::Dissociate(*agentNfg);
   DestroySubtree(root);
   delete chance;
   for (int i = 1; i <= players.Length(); ++i) delete players[i];

@@ -36,6 +36,8 @@
 #include "games/nfsupport.h"
 
 class MixedSolution;
+template <class T>
+class BehavProfile;
 
 template <class T>
 class MixedProfile : public gPVector<T> {
@@ -48,6 +50,12 @@ class MixedProfile : public gPVector<T> {
   // The record's profile over the full support of its game.
   explicit MixedProfile(const MixedSolution &s)
     requires std::same_as<T, gNumber>;
+  // The mixed profile, over the full support of the reduced normal form of
+  // b's game, equivalent to b (games/behavmixed.cc). Refused with
+  // gException when that reduced form has not been built (or its Lexicon
+  // has been dropped since).
+  explicit MixedProfile(const BehavProfile<double> &b)
+    requires std::same_as<T, double>;
   ~MixedProfile() override;
 
   // Nothing when p is this profile or belongs to another game; otherwise

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/gmisc.h"
+#include "games/efg.h"
 
 NfgError::~NfgError() = default;
 
@@ -190,9 +191,15 @@ void Nfg::SetPayoff(NFOutcome *o, int pl, const gNumber &v) {
 }
 
 void Nfg::BreakLink() {
-  // The extensive form's Lexicon is destroyed here once the reduced forms
-  // can set an association.
+  if (!efg) return;
+  // Cleared first: destroying the Lexicon clears the association of the
+  // reduced form it refers to, which may be this game.
+  Efg *e = efg;
   efg = nullptr;
+  if (auto *full = dynamic_cast<FullEfg *>(e)) {
+    if (full->GetAgentNfg() == this) full->SetAgentNfg(nullptr);
+    full->DeleteLexicon();
+  }
 }
 
 void Nfg::RefreshDoublePayoffs() {

@@ -35,6 +35,7 @@
 
 class Efg;
 class Lexicon;
+class NfgDerivedForms;
 class Nfg;
 class NFPlayer;
 class StrategyProfile;
@@ -111,6 +112,9 @@ class NFPlayer {
 };
 
 class NFOutcome {
+  // The derived-form builders write the payoffs of the outcomes they make.
+  friend class NfgDerivedForms;
+
  public:
   NFOutcome(const NFOutcome &) = delete;
   NFOutcome &operator=(const NFOutcome &) = delete;
@@ -238,8 +242,10 @@ class Nfg {
   void SetPayoff(NFOutcome *o, int pl, const gNumber &v);
 
   // ---- association with an extensive form (reduced or agent form)
-  // Drops the association. Until the reduced forms exist nothing sets one,
-  // so this clears a null pointer.
+  // Drops the association: when there is one, the extensive form loses its
+  // Lexicon (and with it its reduced form's association) and, when this
+  // game is its agent form, its agent-form reference, so that nothing of
+  // the extensive form names this game any more. Nothing without one.
   void BreakLink();
 
   // ---- payoff cache
@@ -256,6 +262,9 @@ class Nfg {
 
  private:
   friend class NfgFileReader;
+  // The builders of the reduced and agent forms fill cells without breaking
+  // the association, and set and clear it (games/lexicon.h).
+  friend class NfgDerivedForms;
   void MarkEdited() {
     dirty = true;
     ++revision;

@@ -1,0 +1,209 @@
+// Behaviour solution records: construction, access, edits, comparison and
+// invalidation.
+
+#include "games/behavsol.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/gstream.h"
+#include "games/efg_fixtures.h"
+
+namespace {
+
+gNumber Q(int n, int d) { return gNumber(gRational(gInteger(n), gInteger(d))); }
+
+// PerfectInfo with an outcome on every terminal node.
+std::unique_ptr<FullEfg> Game() {
+  auto e = efgtest::PerfectInfo();
+  std::vector<Node *> pre;
+  FullEfg::Preorder(e->RootNode(), pre);
+  int k = 0;
+  for (Node *n : pre) {
+    if (!n->IsTerminal()) continue;
+    EFOutcome *o = e->NewOutcome();
+    e->SetPayoff(o, 1, gNumber(++k));
+    e->SetPayoff(o, 2, gNumber(-k));
+    n->SetOutcome(o);
+  }
+  return e;
+}
+
+template <class T>
+BehavProfile<T> Full(const FullEfg &e) {
+  return BehavProfile<T>(EFSupport(e));
+}
+
+}  // namespace
+
+TEST(BehavSolution, CreatorNames) {
+  const char *names[] = {"User",         "EnumPure[EFG]", "EnumPure[NFG]", "EnumMixed[NFG]",
+                         "Lcp[EFG]",     "Lcp[NFG]",      "Lp[EFG]",       "Lp[NFG]",
+                         "Liap[EFG]",    "Liap[NFG]",     "Simpdiv[NFG]",  "PolEnum[EFG]",
+                         "PolEnum[NFG]", "Qre[EFG]",      "Qre[NFG]",      "QreAll[NFG]"};
+  for (int i = 0; i <= 15; ++i)
+    EXPECT_EQ(NameEfgAlgType(static_cast<EfgAlgType>(i)), gText(names[i]));
+  EXPECT_EQ(NameEfgAlgType(static_cast<EfgAlgType>(16)), gText("None"));
+  EXPECT_EQ(NameEfgAlgType(static_cast<EfgAlgType>(-1)), gText("None"));
+}
+
+TEST(BehavSolution, ZeroOutsideTheSourceSupport) {
+  auto e = Game();
+  EFSupport s(*e);
+  Infoset *bob = e->Players()[2]->GetInfoset(1);
+  s.RemoveAction(bob->GetAction(2));
+  BehavProfile<double> d(s);
+  BehavProfile<gRational> r(s);
+  BehavSolution fromDouble(d, EfgAlg_LiapEfg), fromRational(r, EfgAlg_LcpEfg);
+  EXPECT_EQ(fromDouble(bob->GetAction(2)), gNumber(0.0));
+  EXPECT_EQ(fromDouble(bob->GetAction(1)), gNumber(1.0));
+  EXPECT_EQ(fromRational(bob->GetAction(2)), gNumber(0));
+  EXPECT_EQ(fromRational(bob->GetAction(1)), gNumber(1));
+  EXPECT_EQ(fromDouble.Precision(), precDOUBLE);
+  EXPECT_EQ(fromRational.Precision(), precRATIONAL);
+  EXPECT_EQ(fromDouble.Epsilon(), gNumber(1e-8));
+  EXPECT_EQ(fromRational.Epsilon(), gNumber(0));
+  EXPECT_EQ(fromDouble.Creator(), EfgAlg_LiapEfg);
+  EXPECT_TRUE(fromDouble.Support() == s);
+  EXPECT_EQ(fromRational.QreLambda(), gNumber(-1));
+  EXPECT_EQ(fromRational.Profile().Length(), e->BehavProfileLength());
+
+  // A gNumber profile with one double entry levels every entry.
+  BehavProfile<gNumber> n(s);
+  n(1, 1, 1) = gNumber(0.25);
+  n(1, 1, 2) = Q(3, 4);
+  BehavSolution levelled(n);
+  EXPECT_EQ(levelled.Precision(), precDOUBLE);
+  EXPECT_EQ(levelled(e->Players()[1]->GetInfoset(1)->GetAction(2)), gNumber(0.75));
+  EXPECT_EQ(levelled(bob->GetAction(2)), gNumber(0.0));
+  EXPECT_EQ(levelled.Epsilon(), gNumber(1e-8));
+  BehavSolution exact{BehavProfile<gNumber>(s)};
+  EXPECT_EQ(exact.Precision(), precRATIONAL);
+  EXPECT_EQ(exact.Epsilon(), gNumber(0));
+  // And back to a profile over every action.
+  BehavProfile<gNumber> back(levelled);
+  EXPECT_EQ(back(2, 1, 2), gNumber(0.0));
+  EXPECT_EQ(back(1, 1, 2), gNumber(0.75));
+  EXPECT_TRUE(back.Support() == EFSupport(*e));
+}
+
+TEST(BehavSolution, SettersInvalidateAndLevel) {
+  auto e = Game();
+  BehavProfile<gRational> r{EFSupport(*e)};
+  BehavSolution sol(r, EfgAlg_QreEfg);
+  sol.SetQre(gNumber(2), gNumber(Q(1, 7)));
+  EXPECT_EQ(sol.QreLambda(), gNumber(2));
+  Action *a = e->Players()[1]->GetInfoset(1)->GetAction(1);
+  sol.SetActionProb(a, gNumber(0.5));
+  EXPECT_EQ(sol.Precision(), precDOUBLE);
+  for (int k = 1; k <= sol.Profile().Length(); ++k)
+    EXPECT_EQ(sol.Profile()[k].Precision(), precDOUBLE) << k;
+  EXPECT_EQ(sol.Epsilon(), gNumber(1e-8));
+  EXPECT_EQ(sol.Creator(), EfgAlg_User);
+  EXPECT_EQ(sol.QreLambda(), gNumber(-1));
+  EXPECT_EQ(sol.QreValue(), gNumber(-1));
+  EXPECT_TRUE(sol.Support() == EFSupport(*e));
+
+  // An epsilon a solver wrote survives levelling.
+  BehavSolution written(r, EfgAlg_PolEnumEfg);
+  written.SetEpsilon(gNumber(1e-6));
+  written.SetActionProb(2, 1, 2, gNumber(0.5));
+  EXPECT_EQ(written.Epsilon(), gNumber(1e-6));
+  EXPECT_EQ(written(e->Players()[2]->GetInfoset(1)->GetAction(2)), gNumber(0.5));
+
+  // Arithmetic: a double operand turns a rational record double.
+  BehavSolution sum(r), other(Full<double>(*e));
+  sum += other;
+  EXPECT_EQ(sum.Precision(), precDOUBLE);
+  EXPECT_EQ(sum(a), gNumber(1.0));
+  EXPECT_EQ(sum.Epsilon(), gNumber(1e-8));
+  sum -= other;
+  EXPECT_EQ(sum(a), gNumber(0.5));
+  BehavSolution times(r);
+  times *= gNumber(2);
+  EXPECT_EQ(times.Precision(), precRATIONAL);
+  EXPECT_EQ(times(a), gNumber(1));
+}
+
+TEST(BehavSolution, RevisionCheck) {
+  auto e = Game();
+  BehavSolution sol(Full<double>(*e), EfgAlg_LcpEfg);
+  gStringOutput out;
+  e->WriteEfgFile(out, 6);
+  EXPECT_EQ(sol.Creator(), EfgAlg_LcpEfg);  // saving is not an edit
+  e->SetPayoff(e->Outcomes()[1], 1, gNumber(7));
+  EXPECT_EQ(sol.Creator(), EfgAlg_User);
+  EXPECT_EQ(sol.Epsilon(), gNumber(1e-8));  // the tolerance is not reset
+}
+
+TEST(BehavSolution, CompletenessWithinEpsilon) {
+  auto e = Game();
+  BehavSolution sol(Full<double>(*e));
+  Action *a = e->Players()[1]->GetInfoset(1)->GetAction(1);
+  EXPECT_TRUE(sol.IsComplete());
+  sol[a] = 0.5 + 1e-9;
+  EXPECT_TRUE(sol.IsComplete());
+  sol[a] = 0.5 - 1e-9;
+  EXPECT_TRUE(sol.IsComplete());
+  BehavSolution exact(Full<gRational>(*e));
+  exact.SetActionProb(a, Q(499, 1000));
+  EXPECT_FALSE(exact.IsComplete());
+}
+
+TEST(BehavSolution, EqualsWithinTheTolerance) {
+  auto e = Game();
+  BehavSolution sol(Full<double>(*e));
+  gArray<double> v(sol.Profile().Length());
+  for (int k = 1; k <= v.Length(); ++k) v[k] = 0.5;
+  EXPECT_TRUE(sol.Equals(v));
+  v[3] = 0.5 + 5e-5;
+  EXPECT_TRUE(sol.Equals(v));
+  v[3] = 0.5 + 2e-4;
+  EXPECT_FALSE(sol.Equals(v));
+  BehavSolution exact(Full<gRational>(*e));
+  v[3] = 0.5 + 5e-5;
+  EXPECT_FALSE(exact.Equals(v));
+  EXPECT_TRUE(sol == BehavSolution(Full<double>(*e)));
+  EXPECT_FALSE(sol == exact);  // 0.5 and 1/2 differ in precision
+}
+
+TEST(BehavSolution, CopiesAreIndependent) {
+  auto e = Game();
+  BehavSolution a(Full<gRational>(*e), EfgAlg_LpEfg);
+  BehavSolution b(a);
+  Action *act = e->Players()[2]->GetInfoset(1)->GetAction(1);
+  b.SetActionProb(act, gNumber(1));
+  EXPECT_EQ(a(act), Q(1, 2));
+  EXPECT_EQ(b(act), gNumber(1));
+  EXPECT_EQ(a.Creator(), EfgAlg_LpEfg);
+  EXPECT_EQ(b.Creator(), EfgAlg_User);
+  // Assignment, also across games.
+  auto other = Game();
+  BehavSolution c(Full<double>(*other), EfgAlg_LiapEfg);
+  c = a;
+  EXPECT_EQ(&c.Game(), e.get());
+  EXPECT_EQ(c.Creator(), EfgAlg_LpEfg);
+  c[act] = gNumber(0);
+  EXPECT_EQ(a(act), Q(1, 2));
+  EXPECT_NE(a.Profile().Payoff(2), c.Profile().Payoff(2));
+}
+
+TEST(BehavSolution, IndexWritesOwnRecordWhileAnotherProfileIsInUse) {
+  auto e = Game();
+  BehavSolution a(Full<gRational>(*e));
+  BehavProfile<gNumber> other{EFSupport(*e)};
+  Action *act = e->Players()[1]->GetInfoset(1)->GetAction(1);
+  EXPECT_EQ(other.ActionProb(act), Q(1, 2));  // the other profile is in use
+  a[act] = gNumber(1);
+  EXPECT_EQ(a(act), gNumber(1));
+  EXPECT_EQ(other.ActionProb(act), Q(1, 2));
+  {
+    BehavSolution temp(a);
+    temp[act] = gNumber(0);
+  }
+  a[act] = Q(1, 3);
+  EXPECT_EQ(a(act), Q(1, 3));
+  EXPECT_EQ(other.ActionProb(act), Q(1, 2));
+}
