@@ -1,0 +1,437 @@
+// The enumeration of possible Nash supports: cursors, the two searches and
+// the two filters.
+//
+// Each search is the depth-first recursion of its definition run on an
+// explicit stack of frames. A frame is one call: it first finds the
+// actions that must go (stage kStart), then either recurses once without
+// them (kAfterRemoval, which puts them back) or, with nothing to remove,
+// collects the support and branches once per later cursor position
+// (kBranch, which puts the branch's action back before the next one).
+
+#include "games/nashsupport.h"
+
+#include <memory>
+#include <vector>
+
+#include "games/efdom.h"
+#include "games/nfdom.h"
+
+// ------------------------------------------------------------ cursors
+
+ActionCursorForSupport::ActionCursorForSupport(const EFSupport &s) : support(&s) {}
+
+Action *ActionCursorForSupport::Current() const {
+  const Efg &e = support->Game();
+  if (pl < 1 || pl > e.NumPlayers() || iset > e.Players()[pl]->NumInfosets()) return nullptr;
+  const gArray<Action *> &acts = support->Actions(pl, iset);
+  return act <= acts.Length() ? acts[act] : nullptr;
+}
+
+bool ActionCursorForSupport::Next() {
+  const Efg &e = support->Game();
+  if (pl >= 1 && pl <= e.NumPlayers() && iset <= e.Players()[pl]->NumInfosets() &&
+      act < support->NumActions(pl, iset)) {
+    ++act;
+    return true;
+  }
+  int p = pl, s = iset + 1;
+  for (; p <= e.NumPlayers(); ++p, s = 1)
+    for (; s <= e.Players()[p]->NumInfosets(); ++s)
+      if (support->NumActions(p, s) > 0) {
+        pl = p;
+        iset = s;
+        act = 1;
+        return true;
+      }
+  return false;
+}
+
+bool ActionCursorForSupport::IsPast(const Action *a) const {
+  const Infoset *s = a->BelongsTo();
+  const int p = s->GetPlayer()->GetNumber();
+  if (p == 0 || p < pl) return true;
+  if (p > pl) return false;
+  if (s->GetNumber() != iset) return s->GetNumber() < iset;
+  return support->ActionNumber(a) < act;
+}
+
+StrategyCursorForSupport::StrategyCursorForSupport(const NFSupport &s) : support(&s) {}
+
+Strategy *StrategyCursorForSupport::Current() const {
+  if (pl < 1 || pl > support->Game().NumPlayers()) return nullptr;
+  const gBlock<Strategy *> &strats = support->Strategies(pl);
+  return strat <= strats.Length() ? strats[strat] : nullptr;
+}
+
+bool StrategyCursorForSupport::Next() {
+  const int players = support->Game().NumPlayers();
+  if (pl < 1 || pl > players) return false;
+  if (strat < support->NumStrats(pl)) {
+    ++strat;
+    return true;
+  }
+  if (pl == players) return false;
+  ++pl;
+  strat = 1;
+  return true;
+}
+
+bool StrategyCursorForSupport::IsPast(const Strategy *s) const {
+  const int p = s->Player()->GetNumber();
+  if (p != pl) return p < pl;
+  return support->StrategyNumber(s) < strat;
+}
+
+// ------------------------------------------------------------ extensive form
+
+namespace {
+
+// S's actions in cursor order.
+std::vector<Action *> ActionsInCursorOrder(const EFSupport &S) {
+  std::vector<Action *> all;
+  const Efg &e = S.Game();
+  for (int pl = 1; pl <= e.NumPlayers(); ++pl)
+    for (int iset = 1; iset <= e.Players()[pl]->NumInfosets(); ++iset) {
+      const gArray<Action *> &acts = S.Actions(pl, iset);
+      for (int k = acts.First(); k <= acts.Last(); ++k) all.push_back(acts[k]);
+    }
+  return all;
+}
+
+class EfgSearch {
+ public:
+  EfgSearch(const EFSupport &s, gStatus &st, gList<const EFSupport> &out)
+      : S(s), W(s), order(ActionsInCursorOrder(s)), status(st), L(out) {}
+
+  void Run() {
+    frames.emplace_back(ActionCursorForSupport(S));
+    while (!frames.empty()) Step();
+  }
+
+ private:
+  enum Stage { kStart, kAfterRemoval, kBranch };
+  struct Frame {
+    explicit Frame(const ActionCursorForSupport &cursor) : c(cursor), c2(cursor) {}
+    ActionCursorForSupport c;
+    Stage stage = kStart;
+    std::vector<const Action *> removed;
+    ActionCursorForSupport c2;
+    bool first = true;
+    const Action *branch = nullptr;
+  };
+
+  void Step() {
+    Frame &f = frames.back();
+    switch (f.stage) {
+      case kStart:
+        Start();
+        return;
+      case kAfterRemoval:
+        for (const Action *a : f.removed) W.AddAction(a);
+        frames.pop_back();
+        return;
+      case kBranch:
+        Branch();
+        return;
+    }
+  }
+
+  void Start() {
+    status.Get();
+    Frame &f = frames.back();
+    const bool tested = W.HasActiveActionsAtActiveInfosets();
+    bool clean = true, abort = false;
+    std::vector<const Action *> D;
+    for (const Action *a : order) {
+      if (abort) break;
+      if (!W.Contains(a)) continue;
+      bool go = false;
+      if (!W.InfosetIsActive(a->BelongsTo())) {
+        go = true;
+      } else if (tested && (IsDominated(W, a, true, true) || IsDominated(W, a, true, false))) {
+        clean = false;
+        go = SureToBeReached(a->BelongsTo(), f.c);
+      }
+      if (go) {
+        if (f.c.IsPast(a))
+          abort = true;
+        else
+          D.push_back(a);
+      }
+    }
+    if (abort) {
+      frames.pop_back();
+      return;
+    }
+    if (!D.empty()) {
+      for (const Action *a : D) {
+        f.removed.push_back(a);
+        if (RemoveConflicts(a, f.c)) {
+          abort = true;
+          break;
+        }
+      }
+      if (abort) {
+        for (const Action *a : f.removed) W.AddAction(a);
+        frames.pop_back();
+        return;
+      }
+      f.stage = kAfterRemoval;
+      const ActionCursorForSupport c = f.c;
+      frames.emplace_back(c);
+      return;
+    }
+    if (clean && W.HasActiveActionsAtActiveInfosetsAndNoOthers()) L.Append(EFSupport(W));
+    f.stage = kBranch;
+  }
+
+  void Branch() {
+    Frame &f = frames.back();
+    if (f.branch) {
+      W.AddAction(f.branch);
+      f.branch = nullptr;
+    }
+    if (f.first) {
+      f.first = false;
+    } else if (!f.c2.Next()) {
+      frames.pop_back();
+      return;
+    }
+    const Action *a = f.c2.Current();
+    if (!a || !W.Contains(a)) return;
+    f.branch = a;
+    if (!RemoveConflicts(a, f.c2)) {
+      const ActionCursorForSupport c2 = f.c2;
+      frames.emplace_back(c2);
+    }
+  }
+
+  // Removes a from W; whether a set it deactivated conflicts with the
+  // commitments of c.
+  bool RemoveConflicts(const Action *a, const ActionCursorForSupport &c) {
+    gList<Infoset *> gone;
+    W.RemoveActionReturningDeletedInfosets(a, gone);
+    for (int j = 1; j <= gone.Length(); ++j)
+      if (Conflicts(gone[j], c)) return true;
+    return false;
+  }
+
+  // A set just deactivated conflicts when it is a chance set, when it lies
+  // before the cursor's set and W still has an action there, or when it is
+  // the cursor's set and W still has one of S's actions there before the
+  // cursor's position.
+  bool Conflicts(const Infoset *J, const ActionCursorForSupport &c) const {
+    const int p = J->GetPlayer()->GetNumber();
+    if (p == 0) return true;
+    const int i = J->GetNumber();
+    if ((p < c.PlayerNumber() || (p == c.PlayerNumber() && i < c.InfosetNumber())) &&
+        W.NumActions(p, i) > 0)
+      return true;
+    if (p == c.PlayerNumber() && i == c.InfosetNumber()) {
+      const gArray<Action *> &acts = S.Actions(p, i);
+      for (int k = 1; k < c.Position() && k <= acts.Length(); ++k)
+        if (W.Contains(acts[k])) return true;
+    }
+    return false;
+  }
+
+  // Some member is the root, or its path to the root takes only actions
+  // of W that lie before c.
+  bool SureToBeReached(const Infoset *s, const ActionCursorForSupport &c) const {
+    for (int m = 1; m <= s->NumMembers(); ++m) {
+      bool reached = true;
+      for (const Node *n = s->GetMember(m); n->GetParent() && reached; n = n->GetParent()) {
+        const Action *a = n->GetAction();
+        reached = W.Contains(a) && c.IsPast(a);
+      }
+      if (reached) return true;
+    }
+    return false;
+  }
+
+  const EFSupport &S;
+  EFSupportWithActiveInfo W;
+  const std::vector<Action *> order;
+  gStatus &status;
+  gList<const EFSupport> &L;
+  std::vector<Frame> frames;
+};
+
+// Whether b, weakly, dominates a in T conditionally or else
+// unconditionally.
+bool WeaklyBeaten(const EFSupport &T, const Action *b, const Action *a) {
+  return Dominates(T, b, a, false, true) || Dominates(T, b, a, false, false);
+}
+
+// Whether a kept action of T is weakly dominated by another action of its
+// set, in T or added to T for the test.
+bool Wanting(const EFSupport &S, EFSupportWithActiveInfo &T) {
+  for (const Action *a : ActionsInCursorOrder(S)) {
+    if (!T.Contains(a)) continue;
+    const Infoset *s = a->BelongsTo();
+    for (int k = 1; k <= s->NumActions(); ++k) {
+      const Action *b = s->GetAction(k);
+      if (b == a) continue;
+      if (T.Contains(b)) {
+        if (WeaklyBeaten(T, b, a)) return true;
+        continue;
+      }
+      T.AddAction(b);
+      const bool beaten = T.HasActiveActionsAtActiveInfosetsAndNoOthers() && WeaklyBeaten(T, b, a);
+      T.RemoveAction(b);
+      if (beaten) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+gList<const EFSupport> PossibleNashSupports(const EFSupport &S, gStatus &status) {
+  gList<const EFSupport> L;
+  status.SetProgress(0);
+  EfgSearch(S, status, L).Run();
+  status.SetProgress(0.5);
+  for (int q = L.Length(); q >= 1; --q) {
+    status.SetProgress((2 - static_cast<double>(q) / L.Length()) * 0.5);
+    status.Get();
+    EFSupportWithActiveInfo T(L[q]);
+    if (Wanting(S, T)) L.Remove(q);
+  }
+  return L;
+}
+
+// ------------------------------------------------------------ normal form
+
+namespace {
+
+std::vector<Strategy *> StrategiesInCursorOrder(const NFSupport &S) {
+  std::vector<Strategy *> all;
+  for (int pl = 1; pl <= S.Game().NumPlayers(); ++pl) {
+    const gBlock<Strategy *> &strats = S.Strategies(pl);
+    for (int j = 1; j <= strats.Length(); ++j) all.push_back(strats[j]);
+  }
+  return all;
+}
+
+class NfgSearch {
+ public:
+  NfgSearch(const NFSupport &s, gStatus &st, gList<const NFSupport> &out)
+      : W(s), order(StrategiesInCursorOrder(s)), status(st), L(out), start(s) {}
+
+  void Run() {
+    frames.emplace_back(start);
+    while (!frames.empty()) Step();
+  }
+
+ private:
+  enum Stage { kStart, kAfterRemoval, kBranch };
+  struct Frame {
+    explicit Frame(const StrategyCursorForSupport &cursor) : c(cursor), c2(cursor) {}
+    StrategyCursorForSupport c;
+    Stage stage = kStart;
+    std::vector<Strategy *> removed;
+    StrategyCursorForSupport c2;
+    bool first = true;
+    Strategy *branch = nullptr;
+  };
+
+  void Step() {
+    Frame &f = frames.back();
+    if (f.stage == kStart) {
+      Start();
+    } else if (f.stage == kAfterRemoval) {
+      for (Strategy *s : f.removed) W.AddStrategy(s);
+      frames.pop_back();
+    } else {
+      Branch();
+    }
+  }
+
+  void Start() {
+    status.Get();
+    Frame &f = frames.back();
+    std::vector<Strategy *> D;
+    for (Strategy *s : order) {
+      if (!W.Contains(s) || !IsDominated(W, s, true)) continue;
+      if (f.c.IsPast(s)) {
+        frames.pop_back();
+        return;
+      }
+      D.push_back(s);
+    }
+    if (!D.empty()) {
+      for (Strategy *s : D) W.RemoveStrategy(s);
+      f.removed = D;
+      f.stage = kAfterRemoval;
+      const StrategyCursorForSupport c = f.c;
+      frames.emplace_back(c);
+      return;
+    }
+    L.Append(NFSupport(W));
+    f.stage = kBranch;
+  }
+
+  void Branch() {
+    Frame &f = frames.back();
+    if (f.branch) {
+      W.AddStrategy(f.branch);
+      f.branch = nullptr;
+    }
+    if (f.first) {
+      f.first = false;
+    } else if (!f.c2.Next()) {
+      frames.pop_back();
+      return;
+    }
+    Strategy *s = f.c2.Current();
+    if (!s || !W.Contains(s) || W.NumStrats(s->Player()->GetNumber()) < 2) return;
+    W.RemoveStrategy(s);
+    f.branch = s;
+    const StrategyCursorForSupport c2 = f.c2;
+    frames.emplace_back(c2);
+  }
+
+  NFSupport W;
+  const std::vector<Strategy *> order;
+  gStatus &status;
+  gList<const NFSupport> &L;
+  StrategyCursorForSupport start;
+  std::vector<Frame> frames;
+};
+
+bool Wanting(const NFSupport &S, NFSupport &T) {
+  for (Strategy *s : StrategiesInCursorOrder(S)) {
+    if (!T.Contains(s)) continue;
+    const gArray<Strategy *> &all = s->Player()->Strategies();
+    for (int k = 1; k <= all.Length(); ++k) {
+      Strategy *t = all[k];
+      if (t == s) continue;
+      if (T.Contains(t)) {
+        if (Dominates(T, t, s, false)) return true;
+        continue;
+      }
+      T.AddStrategy(t);
+      const bool beaten = Dominates(T, t, s, false);
+      T.RemoveStrategy(t);
+      if (beaten) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+gList<const NFSupport> PossibleNashSupports(const NFSupport &S, gStatus &status) {
+  gList<const NFSupport> L;
+  status.SetProgress(0);
+  NfgSearch(S, status, L).Run();
+  status.SetProgress(0.5);
+  for (int q = L.Length(); q >= 1; --q) {
+    status.SetProgress((2 - static_cast<double>(q) / L.Length()) * 0.5);
+    status.Get();
+    NFSupport T(L[q]);
+    if (Wanting(S, T)) L.Remove(q);
+  }
+  return L;
+}
