@@ -52,7 +52,8 @@ Portion *NodeOrNull(Node *n) { return n ? static_cast<Portion *>(new NodePortion
 // ---------------------------------------------------------------- creation and files
 
 Portion *NewEfg(Portion **args) {
-  const ListPortion &names = *static_cast<ListPortion *>(args[0]);
+  if (!ListArg(args[0])) throw zemRuntimeError("Invalid list of players");
+  const ListPortion &names = *ListArg(args[0]);
   auto efg = std::make_unique<FullEfg>();
   for (int i = 1; i <= names.Length(); ++i) {
     const Portion *name = names[i];
@@ -332,7 +333,8 @@ Portion *MergeInfosets(Portion **args) {
 Portion *Reveal(Portion **args) {
   Infoset *s = InfosetOf(args[0]);
   FullEfg &efg = *s->GetGame();
-  const ListPortion &who = *static_cast<ListPortion *>(args[1]);
+  if (!ListArg(args[1])) throw zemRuntimeError("Invalid list of players");
+  const ListPortion &who = *ListArg(args[1]);
   gArray<EFPlayer *> players(who.Length());
   for (int i = 1; i <= who.Length(); ++i) {
     const Portion *e = who[i];
@@ -437,7 +439,8 @@ Portion *SetPayoff(Portion **args) {
 Portion *SetChanceProbs(Portion **args) {
   Infoset *s = InfosetOf(args[0]);
   if (!s->IsChanceInfoset()) throw zemRuntimeError("Information set does not belong to chance player");
-  const ListPortion &probs = *static_cast<ListPortion *>(args[1]);
+  if (!ListArg(args[1])) throw zemRuntimeError("Mismatching dimensionality");
+  const ListPortion &probs = *ListArg(args[1]);
   if (probs.Length() > s->NumActions()) throw zemRuntimeError("Mismatching number of actions");
   for (int i = 1; i <= probs.Length(); ++i)
     if (!probs[i] || probs[i]->Spec() != PortionSpec(porNUMBER)) throw zemRuntimeError("Mismatching dimensionality");

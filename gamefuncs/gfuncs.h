@@ -52,6 +52,13 @@ inline bool BoolOf(Portion *p) { return static_cast<BoolPortion *>(p)->Value() !
 // handler runs under a machine; its absence is a fault of this program.
 Jorvel &Machine();
 
+// The argument of a LIST parameter as a list, or null: a listable call
+// given a list nested deeper than declared, but unevenly (such as
+// {1, {0}}), passes the elements one by one, and some are no lists.
+inline const ListPortion *ListArg(Portion *p) {
+  return p->Spec().Depth > 0 ? static_cast<const ListPortion *>(p) : nullptr;
+}
+
 // list with its element type set to type when it is empty (an empty list
 // from ArrayToList is untyped); returns list.
 ListPortion *TypedList(ListPortion *list, PortionType type);

@@ -36,7 +36,9 @@ NFSupport &SupportOf(Portion *p) { return Val<NfSupportPortion>(p); }
 // NewNfg[dim->LIST(INTEGER)] =: NFG. The dimensions are checked here, before
 // anything is allocated, so that an absurd list costs nothing.
 Portion *NewNfg(Portion **args) {
-  const ListPortion &dims = *static_cast<ListPortion *>(args[0]);
+  const ListPortion *list = ListArg(args[0]);
+  if (!list) throw zemRuntimeError("Invalid dimensions");
+  const ListPortion &dims = *list;
   gArray<int> dim(dims.Length());
   for (int i = 1; i <= dims.Length(); ++i) {
     const Portion *d = dims[i];
@@ -124,7 +126,8 @@ Portion *Payoff(Portion **args) {
 // strategy of player i at position i, all of the game of the first one.
 // Returns the game and fills profile; "Invalid profile" otherwise.
 Nfg &CheckedProfile(Portion *list, std::unique_ptr<StrategyProfile> &profile) {
-  const ListPortion &l = *static_cast<ListPortion *>(list);
+  if (!ListArg(list)) throw zemRuntimeError("Invalid profile");
+  const ListPortion &l = *ListArg(list);
   auto strategyAt = [&](int i) -> Strategy * {
     const Portion *e = l[i];
     if (!e || e->Spec() != PortionSpec(porSTRATEGY)) throw zemRuntimeError("Invalid profile");

@@ -161,7 +161,8 @@ Portion *SetStrategyProb(Portion **args) {
 Portion *SetStrategyProbs(Portion **args) {
   auto copy = std::make_unique<MixedSolution>(SolutionOf(args[0]));
   const NFPlayer *player = Val<NfPlayerPortion>(args[1]);
-  const ListPortion &values = *static_cast<ListPortion *>(args[2]);
+  if (!ListArg(args[2])) throw zemRuntimeError("Mismatching dimensionality");
+  const ListPortion &values = *ListArg(args[2]);
   if (values.Length() != player->NumStrats())
     throw zemRuntimeError("Mismatching number of strategies");
   for (int i = 1; i <= values.Length(); ++i) {
