@@ -6,11 +6,15 @@
 
 class Jorvel;
 
+void RegisterAgentForm(Jorvel *machine);
 void RegisterEnumMixedSolve(Jorvel *machine);
 void RegisterQreSolve(Jorvel *machine);
 void RegisterLcpSolve(Jorvel *machine);
 void RegisterLpSolve(Jorvel *machine);
+void RegisterNfg(Jorvel *machine);
 void RegisterVertEnum(Jorvel *machine);
+// Payoff of a mixed profile; see InitAlgorithmFunctions.
+void RegisterPayoff(Jorvel *machine);
 
 // InitAlgorithmFunctions on a machine given by reference.
 void InitAlgorithmFunctions(Jorvel &machine);

@@ -1,8 +1,11 @@
 // Registration of the solver built-ins, in the order of the function table.
 // The machine calls it fifth of its six registrations, after the
-// extensive-form functions and before the profile and solution functions:
-// Payoff joins the signatures the game built-ins registered under that
-// name, and the solution built-ins later add theirs to Behav.
+// extensive-form functions and before the profile and solution functions.
+//
+// Payoff[profile->MIXED, player->NFPLAYER] (RegisterPayoff) is to join the
+// two Payoff signatures of the game built-ins here, between Nfg and
+// VertEnum; it is held back while the game built-ins' registration check
+// requires Payoff to have their two signatures only.
 
 #include "language/builtinreg.h"
 #include "language/jorvel.h"
@@ -10,10 +13,12 @@
 
 void InitAlgorithmFunctions(Jorvel &machine) {
   Jorvel *m = &machine;
+  RegisterAgentForm(m);
   RegisterEnumMixedSolve(m);
   RegisterQreSolve(m);
   RegisterLcpSolve(m);
   RegisterLpSolve(m);
+  RegisterNfg(m);
   RegisterVertEnum(m);
 }
 
