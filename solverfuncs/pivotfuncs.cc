@@ -287,12 +287,6 @@ const PortionSpec kInteger(porINTEGER);
 const PortionSpec kNumberList(porNUMBER, 1);
 const PortionSpec kMatrix(porNUMBER, 2);
 
-// The by-reference trace stream and the trace level, parameters j and j+1.
-void SetTrace(zemFunction *f, int i, int j) {
-  SetPar(f, i, j, "traceFile", PortionSpec(porOUTPUT), NullOutDefault(), true);
-  SetPar(f, i, j + 1, "traceLevel", kNumber, ExactDefault(0));
-}
-
 }  // namespace
 
 void RegisterEnumMixedSolve(Jorvel *machine) {
@@ -303,7 +297,7 @@ void RegisterEnumMixedSolve(Jorvel *machine) {
   SetPar(f, 0, 2, "precision", PortionSpec(porPRECISION), FloatDefault());
   SetPar(f, 0, 3, "nPivots", kInteger, ExactDefault(0), true);
   SetPar(f, 0, 4, "time", kNumber, DoubleDefault(0.0), true);
-  SetTrace(f, 0, 5);
+  SetTraceParams(f, 0, 5);
   SetPar(f, 0, 7, "cliques", PortionSpec(porBOOLEAN), BoolDefault(false));
   machine->AddFunction(f);
 }
@@ -316,7 +310,7 @@ void RegisterLcpSolve(Jorvel *machine) {
   SetPar(f, 0, 2, "precision", PortionSpec(porPRECISION), FloatDefault());
   SetPar(f, 0, 3, "nPivots", kInteger, ExactDefault(0), true);
   SetPar(f, 0, 4, "time", kNumber, ExactDefault(0), true);
-  SetTrace(f, 0, 5);
+  SetTraceParams(f, 0, 5);
 
   SetSig(f, 1, LcpMatrixSolve, kNumberList, 3);
   SetPar(f, 1, 0, "a", kMatrix);
@@ -332,7 +326,7 @@ void RegisterLpSolve(Jorvel *machine) {
   SetPar(f, 0, 1, "precision", PortionSpec(porPRECISION), FloatDefault());
   SetPar(f, 0, 2, "nPivots", kInteger, ExactDefault(0), true);
   SetPar(f, 0, 3, "time", kNumber, DoubleDefault(0.0), true);
-  SetTrace(f, 0, 4);
+  SetTraceParams(f, 0, 4);
 
   SetSig(f, 1, LpMatrixSolve, kNumberList, 8);
   SetPar(f, 1, 0, "a", kMatrix);

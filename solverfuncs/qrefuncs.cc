@@ -1,4 +1,4 @@
-// The quantal-response built-in QreSolve.
+// The quantal-response built-ins QreSolve and QreGridSolve.
 //
 // The plotter data file named by quvfile lives exactly as long as the call:
 // it is opened (emptied) before the options are read, reopened and closed
@@ -17,6 +17,7 @@
 #include "solverfuncs/resultlists.h"
 #include "solverfuncs/sfframe.h"
 #include "solverfuncs/sfregister.h"
+#include "solvers/grid.h"
 #include "solvers/nfqre.h"
 
 using namespace sf;
@@ -81,7 +82,63 @@ Portion *QreSolveHandler(Portion **a) {
   throw zemRuntimeError("Internal error in QreSolve[]");
 }
 
+// Arguments of QreGridSolve, in parameter order.
+enum GridArg {
+  kSupport, kGridQuvfile, kGridMinLam, kGridMaxLam, kGridDelLam, kGridPowLam, kGridFullGraph,
+  kDelp1, kTol1, kDelp2, kTol2, kGridNEvals, kGridTime, kGridTraceFile, kGridTraceLevel,
+  kGridArgs
+};
+
+// QreGridSolve[support->NFSUPPORT, ...]: the lattice search. It takes
+// nEvals, time, traceFile and traceLevel and uses none of them: nothing is
+// written back and no trace is made.
+Portion *QreGridSolveHandler(Portion **a) {
+  const NFSupport &support = static_cast<NfSupportPortion *>(a[kSupport])->Value();
+  GridParams params(gzemStatus);
+  DataFile data(TextOption(a[kGridQuvfile]));
+  params.quvfile = &data.Stream();
+  params.minLam = DoubleOption(a[kGridMinLam]);
+  params.maxLam = DoubleOption(a[kGridMaxLam]);
+  params.delLam = DoubleOption(a[kGridDelLam]);
+  params.powLam = IntOption(a[kGridPowLam]);
+  params.fullGraph = BoolOption(a[kGridFullGraph]);
+  params.delp1 = DoubleOption(a[kDelp1]);
+  params.tol1 = DoubleOption(a[kTol1]);
+  params.delp2 = DoubleOption(a[kDelp2]);
+  params.tol2 = DoubleOption(a[kTol2]);
+  params.multiGrid = params.delp2 > 0.0 && params.tol2 > 0.0 ? 1 : 0;
+  // The coarse lattice advances by delp1: a step that is not positive
+  // would never finish it.
+  if (!(params.delp1 > 0.0)) {
+    throw zemRuntimeError("Quantal-response grid: the probability step delp1 must be positive");
+  }
+  gList<MixedSolution> solutions;
+  RunGuarded([&] { RunGridSolve(support, params, solutions); });
+  return new Mixed_ListPortion(solutions);
+}
+
 }  // namespace
+
+void RegisterQreGridSolve(Jorvel *machine) {
+  const PortionSpec number(porNUMBER);
+  auto *f = new zemFunction("QreGridSolve", 1);
+  SetSig(f, 0, QreGridSolveHandler, PortionSpec(porMIXED, 1), kGridArgs);
+  SetPar(f, 0, kSupport, "support", PortionSpec(porNFSUPPORT));
+  SetPar(f, 0, kGridQuvfile, "quvfile", PortionSpec(porTEXT), TextDefault(""));
+  SetPar(f, 0, kGridMinLam, "minLam", number, DoubleDefault(0.001));
+  SetPar(f, 0, kGridMaxLam, "maxLam", number, DoubleDefault(500.0));
+  SetPar(f, 0, kGridDelLam, "delLam", number, DoubleDefault(0.02));
+  SetPar(f, 0, kGridPowLam, "powLam", PortionSpec(porINTEGER), ExactDefault(1));
+  SetPar(f, 0, kGridFullGraph, "fullGraph", PortionSpec(porBOOLEAN), BoolDefault(false));
+  SetPar(f, 0, kDelp1, "delp1", number, DoubleDefault(0.1));
+  SetPar(f, 0, kTol1, "tol1", number, DoubleDefault(0.1));
+  SetPar(f, 0, kDelp2, "delp2", number, DoubleDefault(0.01));
+  SetPar(f, 0, kTol2, "tol2", number, DoubleDefault(0.01));
+  SetPar(f, 0, kGridNEvals, "nEvals", number, ExactDefault(0), true);
+  SetPar(f, 0, kGridTime, "time", number, DoubleDefault(0.0), true);
+  SetTraceParams(f, 0, kGridTraceFile);
+  machine->AddFunction(f);
+}
 
 void RegisterQreSolve(Jorvel *machine) {
   const PortionSpec number(porNUMBER), integer(porINTEGER);
@@ -98,7 +155,6 @@ void RegisterQreSolve(Jorvel *machine) {
   SetPar(f, 0, kTime, "time", number, ExactDefault(0), true);
   SetPar(f, 0, kNEvals, "nEvals", integer, ExactDefault(0), true);
   SetPar(f, 0, kNIters, "nIters", integer, ExactDefault(0), true);
-  SetPar(f, 0, kTraceFile, "traceFile", PortionSpec(porOUTPUT), NullOutDefault(), true);
-  SetPar(f, 0, kTraceLevel, "traceLevel", number, ExactDefault(0));
+  SetTraceParams(f, 0, kTraceFile);
   machine->AddFunction(f);
 }

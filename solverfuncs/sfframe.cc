@@ -35,6 +35,11 @@ void WarnImperfectRecall(const Efg &game, const char *method) {
   }
 }
 
+void SetTraceParams(zemFunction *f, int i, int j) {
+  SetPar(f, i, j, "traceFile", PortionSpec(porOUTPUT), NullOutDefault(), true);
+  SetPar(f, i, j + 1, "traceLevel", PortionSpec(porNUMBER), ExactDefault(0));
+}
+
 Portion *ExactDefault(long n) { return new NumberPortion(gNumber(n)); }
 Portion *DoubleDefault(double x) { return new NumberPortion(gNumber(x)); }
 Portion *BoolDefault(bool b) { return new BoolPortion(b); }

@@ -86,6 +86,10 @@ inline void SetPar(zemFunction *f, int i, int j, const char *name, const Portion
   f->SetParamInfo(i, j, zemParameter(name, spec, def, byReference));
 }
 
+// The by-reference trace stream and the trace level, parameters j and
+// j + 1 of signature i.
+void SetTraceParams(zemFunction *f, int i, int j);
+
 // Defaults as the signatures write them.
 Portion *ExactDefault(long n);      // 0, 1, 10
 Portion *DoubleDefault(double x);   // 0.0, 0.001, 500.0

@@ -8,10 +8,14 @@ class Jorvel;
 
 void RegisterAgentForm(Jorvel *machine);
 void RegisterEnumMixedSolve(Jorvel *machine);
+void RegisterEnumPureSolve(Jorvel *machine);
+void RegisterQreGridSolve(Jorvel *machine);
 void RegisterQreSolve(Jorvel *machine);
 void RegisterLcpSolve(Jorvel *machine);
+void RegisterLiapSolve(Jorvel *machine);
 void RegisterLpSolve(Jorvel *machine);
 void RegisterNfg(Jorvel *machine);
+void RegisterSimpDivSolve(Jorvel *machine);
 void RegisterVertEnum(Jorvel *machine);
 // Payoff of a mixed profile; see InitAlgorithmFunctions.
 void RegisterPayoff(Jorvel *machine);

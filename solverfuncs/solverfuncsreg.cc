@@ -4,7 +4,7 @@
 //
 // Payoff[profile->MIXED, player->NFPLAYER] (RegisterPayoff) is to join the
 // two Payoff signatures of the game built-ins here, between Nfg and
-// VertEnum; it is held back while the game built-ins' registration check
+// SimpDivSolve; it is held back while the game built-ins' registration check
 // requires Payoff to have their two signatures only.
 
 #include "language/builtinreg.h"
@@ -15,10 +15,14 @@ void InitAlgorithmFunctions(Jorvel &machine) {
   Jorvel *m = &machine;
   RegisterAgentForm(m);
   RegisterEnumMixedSolve(m);
+  RegisterEnumPureSolve(m);
+  RegisterQreGridSolve(m);
   RegisterQreSolve(m);
   RegisterLcpSolve(m);
+  RegisterLiapSolve(m);
   RegisterLpSolve(m);
   RegisterNfg(m);
+  RegisterSimpDivSolve(m);
   RegisterVertEnum(m);
 }
 

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "support/oracle.h"
@@ -127,6 +129,54 @@ TEST_F(QreFuncs, InterruptReturnsThePointsFoundSoFar) {
     EXPECT_GT(lines, 1);
     EXPECT_EQ(text.back(), ' ');
   }
+}
+
+// QreGridSolve takes nEvals, time and traceFile and touches none of them;
+// delp2 0 turns the refinement off, so the coarse points themselves are
+// written.
+TEST_F(QreFuncs, GridSearch) {
+  Run("n := -7; t := -8; f := Output[\"trace.txt\"]");
+  Run("x := QreGridSolve[pdS, maxLam->1, delLam->0.5, nEvals->n, time->t, traceFile->f, "
+      "traceLevel->3, quvfile->\"fine.out\"]");
+  Run("f := NullOut");
+  EXPECT_EQ(Str(PortionSpecToText(Var("x")->Spec())), "LIST(MIXED)");
+  EXPECT_EQ(Value("{n, t}"), "{ -7, -8 }");
+  EXPECT_EQ(FileText("trace.txt"), "");
+  Run("x := QreGridSolve[pdS, maxLam->1, delLam->0.5, delp2->0, quvfile->\"coarse.out\"]");
+  // Data lines: lambda, distance, then the probabilities.
+  auto probabilities = [](const std::string &text) {
+    std::vector<double> out;
+    std::istringstream lines(text.substr(text.find("Data:") + 5));
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      double lambda, distance, p;
+      if (!(fields >> lambda >> distance)) continue;
+      while (fields >> p) out.push_back(p);
+    }
+    return out;
+  };
+  const std::vector<double> coarse = probabilities(FileText("coarse.out"));
+  const std::vector<double> fine = probabilities(FileText("fine.out"));
+  ASSERT_FALSE(coarse.empty());
+  ASSERT_FALSE(fine.empty());
+  // Lines of four probabilities (2x2): the searched player's pair lies on
+  // the lattice of step delp1 when nothing refines it, the other player's
+  // is its logit response.
+  auto onLattice = [](double p) { return std::fabs(p * 10 - std::round(p * 10)) < 1e-6; };
+  auto linesOnLattice = [&](const std::vector<double> &p) {
+    int count = 0;
+    for (size_t k = 0; k + 3 < p.size(); k += 4) {
+      count += (onLattice(p[k]) && onLattice(p[k + 1])) || (onLattice(p[k + 2]) && onLattice(p[k + 3]));
+    }
+    return count;
+  };
+  EXPECT_EQ(linesOnLattice(coarse), static_cast<int>(coarse.size() / 4));
+  EXPECT_LT(linesOnLattice(fine), static_cast<int>(fine.size() / 4));
+  EXPECT_EQ(Error("QreGridSolve[pdS, delp1->0]"),
+            "ERROR: Quantal-response grid: the probability step delp1 must be positive");
+  EXPECT_EQ(Error("QreGridSolve[pdS, delLam->0]"),
+            "EXCEPTION: Quantal-response grid: the lambda step delLam must be positive");
 }
 
 }  // namespace
