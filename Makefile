@@ -15,7 +15,7 @@
 BUILD_DEBS  := cmake ninja-build g++ make libgtest-dev libgmp-dev
 ORACLE_DEBS := lrslib glpk-utils phcpack python3-numpy python3-scipy python3-networkx \
                ghostscript
-BENCH_DEBS  := libbenchmark-dev
+BENCH_DEBS  := libbenchmark-dev python3
 FUZZ_DEBS   := clang libclang-rt-14-dev
 WINDOW_DEBS := libwxgtk3.2-dev xvfb xauth imagemagick poppler-utils
 

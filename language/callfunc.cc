@@ -83,8 +83,15 @@ int ArgumentFit(const Portion *v, PortionSpec S, const PortionSpec &D, bool list
 
 // ------------------------------------------------------------ construction
 
-CallFuncObj::CallFuncObj(zemFunction *function, int callLine, const gText &callFile)
-    : func(function), line(callLine), file(callFile) {
+CallFuncObj::CallFuncObj(zemFunction *function, int callLine, const gText &callFile,
+                         zemCallMemo *callMemo)
+    : func(function),
+      line(callLine),
+      file(callFile),
+      memo(callMemo),
+      startEpoch(Jorvel::FunctionEpoch()) {
+  memoLive = memo && memo->valid && memo->function == function && memo->machine == gJorvel &&
+             memo->epoch == startEpoch;
   numSignatures = SigCount(Func());
   for (int s = 0; s < numSignatures; ++s)
     if (ParamCount(Sig(Func(), s)) > maxParams) maxParams = ParamCount(Sig(Func(), s));
@@ -163,6 +170,8 @@ ReferencePortion *CallFuncObj::GetParamRef(int i) const {
 // ------------------------------------------------------------ binding
 
 bool CallFuncObj::SetCurrParamIndex(const gText &name) {
+  named = true;
+  if (memoLive) BindDeferred();
   int position = -1, signature = -1, found = 0;
   bool conflict = false;
   for (int s = 0; s < numSignatures && !conflict; ++s) {
@@ -200,9 +209,86 @@ bool CallFuncObj::SetCurrParamIndex(const gText &name) {
   return true;
 }
 
-bool CallFuncObj::SetCurrParam(Portion *value, bool mayConvert) {
+bool CallFuncObj::KeyOf(const Portion *value, zemCallMemo::Key &key) {
+  if (!value) return false;
+  const PortionSpec spec = value->Spec();
+  if (spec.Depth != 0 || spec.Type == porREFERENCE) return false;
+  key.type = spec.Type;
+  key.nullable = spec.Nullable;
+  key.nullType = spec.Type == porNULL ? static_cast<const NullPortion *>(value)->DataType() : 0;
+  key.integral =
+      spec.Type == porNUMBER && static_cast<const NumberPortion *>(value)->Value().IsInteger();
+  return true;
+}
+
+// Only the integrality of a number can change while it is bound, and only
+// through its variable while later arguments run: a reference copy of a
+// number is judged by the memo only when nothing runs after it.
+bool CallFuncObj::MemoDecides(const Portion *value, const zemCallMemo::Key &key,
+                              bool settled) const {
+  if (!(key == memo->keys[nextParam])) return false;
+  return settled || key.type != porNUMBER || !value->IsReference();
+}
+
+bool CallFuncObj::SetCurrParam(Portion *value, bool mayConvert, bool settled) {
+  if (memoLive) {
+    // An argument of the kind the memo names at its position is kept aside
+    // unjudged: binding it would give what it gave before. Its game is held
+    // now, as binding would.
+    const int p = nextParam;
+    zemCallMemo::Key key;
+    if (p < memo->count && KeyOf(value, key) && MemoDecides(value, key, settled)) {
+      args[p] = value;
+      boundKeys[p] = key;
+      keyed[p] = true;
+      info[p].supplied = true;
+      info[p].mayConvert = mayConvert;
+      HoldGame(value);
+      ++nextParam;
+      ++deferred;
+      return true;
+    }
+    BindDeferred();
+  }
+  Bind(value, mayConvert, true);
+  return true;
+}
+
+void CallFuncObj::BindDeferred() {
+  memoLive = false;
+  const int n = deferred;
+  deferred = 0;
+  nextParam = 0;
+  for (int p = 0; p < n; ++p) {
+    Portion *value = args[p];
+    const bool mayConvert = info[p].mayConvert;
+    args[p] = nullptr;
+    info[p] = ArgInfo();
+    Bind(value, mayConvert, false);
+  }
+}
+
+void CallFuncObj::Remember(const Jorvel *machine) {
+  if (!memo || named || privateCopy || nextParam > zemInlineParams ||
+      Jorvel::FunctionEpoch() != startEpoch)
+    return;
+  // Recorded only when every value kept the kind it was bound with.
+  zemCallMemo::Key keys[zemInlineParams];
+  for (int p = 0; p < nextParam; ++p)
+    if (!keyed[p] || !KeyOf(args[p], keys[p]) || !(keys[p] == boundKeys[p])) return;
+  memo->valid = true;
+  memo->function = func;
+  memo->machine = machine;
+  memo->epoch = startEpoch;
+  memo->count = nextParam;
+  memo->chosen = chosen;
+  for (int p = 0; p < nextParam; ++p) memo->keys[p] = keys[p];
+}
+
+void CallFuncObj::Bind(Portion *value, bool mayConvert, bool hold) {
   std::unique_ptr<Portion> held(value);
   const int p = nextParam;
+  if (memo && p < zemInlineParams) keyed[p] = KeyOf(value, boundKeys[p]);
   if (p >= maxParams) throw zemRuntimeError(Name() + "[] called with too many parameters");
   if (info[p].supplied)
     throw zemRuntimeError(Name() + "[] called with parameter #" + Num(p + 1) +
@@ -268,9 +354,8 @@ bool CallFuncObj::SetCurrParam(Portion *value, bool mayConvert) {
   info[p].undefinedRef = undefinedRef;
   info[p].supplied = true;
   info[p].mayConvert = mayConvert;
-  HoldGame(bound);
+  if (hold) HoldGame(bound);
   ++nextParam;
-  return true;
 }
 
 // ------------------------------------------------------------ choosing
@@ -411,7 +496,15 @@ void CallFuncObj::CompleteArgs() {
 
 Portion *CallFuncObj::CallFunction(Jorvel *machine, Portion **out) {
   for (int i = 0; i < maxParams; ++i) out[i] = nullptr;
-  ComputeFuncIndex();
+  if (memoLive && deferred == memo->count && !privateCopy &&
+      Jorvel::FunctionEpoch() == startEpoch) {
+    memoLive = false;
+    chosen = memo->chosen;
+  } else {
+    if (memoLive) BindDeferred();
+    ComputeFuncIndex();
+    Remember(machine);
+  }
   CompleteArgs();
   const zemSignature &sig = Sig(Func(), chosen);
   const int n = ParamCount(sig);
@@ -432,9 +525,11 @@ Portion *CallFuncObj::CallFunction(Jorvel *machine, Portion **out) {
   const PortionSpec ret = done.ReturnType;
   const PortionSpec got = result->Spec();
   auto *untyped = got.Type == porUNDEFINED ? dynamic_cast<ListPortion *>(result.get()) : nullptr;
+  // A result of exactly the declared type (no NULL) always fits.
+  const bool exact = got.Type == ret.Type && got.Depth == ret.Depth && got.Type != porNULL;
   if (untyped && (listedCall ? got.Depth > ret.Depth : got.Depth == ret.Depth)) {
     untyped->SetDataType(ret.Type);
-  } else if (ArgumentFit(result.get(), got, ret, listedCall, true) == 0) {
+  } else if (!exact && ArgumentFit(result.get(), got, ret, listedCall, true) == 0) {
     throw zemRuntimeError("Function " + Name() + "[] return type does not match declaration;\n" +
                           "Expected " + PortionSpecToText(ret) + ", got " +
                           TypeText(result.get()));

@@ -35,12 +35,43 @@ class zemFunction;
 // The largest number of parameters kept without heap storage.
 constexpr int zemInlineParams = 8;
 
+// What a call site remembers of its last call: the kinds of its positional
+// arguments and the signature that binding chose for them. Binding depends
+// on nothing else of a non-list value than its kind (its spec, the type a
+// NULL stands for, whether a number is integral), so a later call of the
+// same function object with arguments of the same kinds binds them without
+// error to the same signature; it skips the matching and goes straight to
+// completing the arguments. The memo holds while the machine's function
+// epoch stays and the call keeps the table's function object.
+struct zemCallMemo {
+  // Plain fields, so that arrays of keys cost nothing to make: a depth-0
+  // value's spec (its type and null flag), the type a NULL stands for, and
+  // whether a number is integral.
+  struct Key {
+    PortionType type;
+    PortionType nullType;
+    bool nullable;
+    bool integral;
+    bool operator==(const Key &) const = default;
+  };
+
+  bool valid = false;
+  const zemFunction *function = nullptr;
+  const Jorvel *machine = nullptr;
+  unsigned long epoch = 0;
+  int count = 0;
+  int chosen = -1;
+  Key keys[zemInlineParams];
+};
+
 class CallFuncObj {
  public:
   // A call of function (the machine's table entry, not owned) at line of
   // file, for the messages; file must outlive the call object (it is the
-  // calling node's).
-  CallFuncObj(zemFunction *function, int line, const gText &file);
+  // calling node's). memo, when given, is the call site's: it is read to
+  // bind faster and updated after a call that bound all its arguments by
+  // position.
+  CallFuncObj(zemFunction *function, int line, const gText &file, zemCallMemo *memo = nullptr);
   ~CallFuncObj();
   CallFuncObj(const CallFuncObj &) = delete;
   CallFuncObj &operator=(const CallFuncObj &) = delete;
@@ -49,8 +80,10 @@ class CallFuncObj {
   bool SetCurrParamIndex(const gText &name);
   // Binds value (owned from now on, also on failure) to the next position;
   // mayConvert lets a reference copy given to a by-value parameter become a
-  // value copy. Returns true or throws.
-  bool SetCurrParam(Portion *value, bool mayConvert);
+  // value copy. settled says that nothing evaluated before the call is made
+  // can change value (no further argument has effects). Returns true or
+  // throws.
+  bool SetCurrParam(Portion *value, bool mayConvert, bool settled = false);
 
   // The largest parameter count among the signatures: the size of out.
   int MaxParams() const { return maxParams; }
@@ -81,6 +114,20 @@ class CallFuncObj {
   Portion *CallListFunction(Jorvel *machine, Portion **args);
   void HoldGame(const Portion *value);
   void TakePrivateCopy();
+  // Binds value to the next position with every check; holds its game when
+  // hold is set.
+  void Bind(Portion *value, bool mayConvert, bool hold);
+  // Binds the arguments kept aside for the memo in the ordinary way and
+  // stops using the memo.
+  void BindDeferred();
+  // The memo's key of a bound value; false for a value binding does not
+  // judge by kind alone (a list, an undefined variable).
+  static bool KeyOf(const Portion *value, zemCallMemo::Key &key);
+  // Whether the memo may judge value, of that key, at the next position.
+  bool MemoDecides(const Portion *value, const zemCallMemo::Key &key, bool settled) const;
+  // Stores the outcome of this call's binding in the memo, when it bound
+  // positional values only.
+  void Remember(const Jorvel *machine);
 
   const zemFunction *func;   // the table's object, or privateCopy
   zemFunction *privateCopy = nullptr;
@@ -107,6 +154,16 @@ class CallFuncObj {
   bool inlineGamesEfg[zemInlineParams];
 
   CallFuncObj *outer;  // the call in progress that this one interrupted
+
+  zemCallMemo *memo;
+  unsigned long startEpoch;
+  bool memoLive = false;  // the memo may still decide this call
+  bool named = false;     // a named argument was given
+  int deferred = 0;       // positions 0 .. deferred - 1 await binding
+  // The keys of the values as they were bound, for positions below
+  // zemInlineParams (keyed false where a value has none).
+  zemCallMemo::Key boundKeys[zemInlineParams];
+  bool keyed[zemInlineParams] = {};
 };
 
 // The fit grade of value to the declared type (0 to 4, as above).

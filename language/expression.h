@@ -14,6 +14,7 @@
 #include "language/portionspec.h"
 
 class Portion;
+class zemVarName;
 
 class zemExpression {
  public:
@@ -28,6 +29,9 @@ class zemExpression {
   virtual PortionSpec Type() const { return PortionSpec(porANYTYPE); }
   // A new value, owned by the caller.
   virtual Portion *Evaluate() = 0;
+  // The node as a variable name, or null for any other node: a caller that
+  // wants a variable's value reads it without the reference value first.
+  virtual const zemVarName *AsVarName() const { return nullptr; }
 
   int LineNumber() const { return lineNumber; }
   const gText &FileName() const { return fileName; }

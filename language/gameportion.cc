@@ -1,5 +1,6 @@
 #include "language/gameportion.h"
 
+#include "games/behavsol.h"
 #include "games/efbasis.h"
 #include "games/efg.h"
 #include "games/efsupport.h"
@@ -118,6 +119,23 @@ struct ElementTraits<FullEfg> {
 template <class T>
 struct RepTraits;
 
+// One entry of a solution's profile: with names on, "name=value " for a
+// positive probability and nothing otherwise; with names off, "value ".
+void WriteEntry(gOutput &out, const gText &name, const gNumber &v) {
+  if (Portion::WriteSolutionNames) {
+    if (v > v - v) out << name << "=" << v << " ";
+  } else {
+    out << v << " ";
+  }
+}
+
+// The facts of a solution record, for the solution-info setting. A record
+// type that cannot write its facts (yet) writes nothing.
+template <class S>
+void WriteFacts(gOutput &out, const S &solution) {
+  if constexpr (requires { solution.DumpInfo(out); }) solution.DumpInfo(out);
+}
+
 template <>
 struct RepTraits<NFSupport> {
   static constexpr PortionType type = porNFSUPPORT;
@@ -153,17 +171,39 @@ struct RepTraits<MixedSolution> {
     for (int pl = 1; pl <= nfg.NumPlayers(); ++pl) {
       out << "{ ";
       const gArray<Strategy *> &strategies = nfg.Strategies(pl);
-      for (int s = 1; s <= strategies.Length(); ++s) {
-        const gNumber &v = (*x)(strategies[s]);
-        if (Portion::WriteSolutionNames) {
-          if (v > v - v) out << strategies[s]->GetName() << "=" << v << " ";
-        } else {
-          out << v << " ";
-        }
-      }
+      for (int s = 1; s <= strategies.Length(); ++s)
+        WriteEntry(out, strategies[s]->GetName(), (*x)(strategies[s]));
       out << "}";
     }
-    if (Portion::WriteSolutionInfo) x->DumpInfo(out);
+    if (Portion::WriteSolutionInfo) WriteFacts(out, *x);
+  }
+};
+
+template <>
+struct RepTraits<BehavSolution> {
+  static constexpr PortionType type = porBEHAV;
+  static constexpr const char *text = "(Behav)";
+  static Efg *GameOf(const BehavSolution *x) { return &x->Game(); }
+  // Per personal player "{ ", one "{ ... }" per information set over all
+  // its actions, then " }".
+  static void Write(gOutput &out, const BehavSolution *x) {
+    out << "(Behav) ";
+    const FullEfg &efg = x->Game();
+    for (int pl = 1; pl <= efg.NumPlayers(); ++pl) {
+      const EFPlayer *player = efg.Players()[pl];
+      out << "{ ";
+      for (int i = 1; i <= player->NumInfosets(); ++i) {
+        const Infoset *s = player->GetInfoset(i);
+        out << "{ ";
+        for (int a = 1; a <= s->NumActions(); ++a) {
+          const Action *action = s->GetAction(a);
+          WriteEntry(out, action->GetName(), (*x)(action));
+        }
+        out << "}";
+      }
+      out << " }";
+    }
+    if (Portion::WriteSolutionInfo) WriteFacts(out, *x);
   }
 };
 
@@ -316,6 +356,7 @@ Portion *gRepPortion<Derived, T>::RefCopy() const {
 template class gRepPortion<NfSupportPortion, NFSupport>;
 template class gRepPortion<EfSupportPortion, EFSupport>;
 template class gRepPortion<MixedPortion, MixedSolution>;
+template class gRepPortion<BehavPortion, BehavSolution>;
 
 EfSupportPortion::EfSupportPortion(EFSupport *support)
     : gRepPortion<EfSupportPortion, EFSupport>(support) {}
@@ -429,6 +470,9 @@ bool zemGameValuesEqual(const Portion &a, const Portion &b) {
     case porMIXED:
       return static_cast<const MixedPortion &>(a).Value() ==
              static_cast<const MixedPortion &>(b).Value();
+    case porBEHAV:
+      return static_cast<const BehavPortion &>(a).Value() ==
+             static_cast<const BehavPortion &>(b).Value();
     case porNFG:
     case porEFG:
       return false;

@@ -3,8 +3,8 @@
 
 // The values that carry the game model into the language: games, their
 // players, strategies, outcomes, nodes, information sets and actions
-// (payload in a cell: the element or game pointer), and normal-form
-// supports and mixed solutions (payload in a counted rep that value copies
+// (payload in a cell: the element or game pointer), and supports and
+// mixed and behaviour solutions (payload in a counted rep that value copies
 // share too).
 //
 // Ownership: elements belong to their game and are never deleted by a
@@ -32,6 +32,7 @@ class Strategy;
 class NFOutcome;
 class NFSupport;
 class MixedSolution;
+class BehavSolution;
 class EFSupport;
 class EFBasis;
 class FullEfg;
@@ -168,6 +169,18 @@ class MixedPortion : public gRepPortion<MixedPortion, MixedSolution>,
       : gRepPortion<MixedPortion, MixedSolution>(solution) {}
   MixedPortion(const MixedPortion &source, bool reference)
       : gRepPortion<MixedPortion, MixedSolution>(source, reference) {}
+};
+
+// (Behav) and the profile: per personal player "{ ", one "{ ... }" per
+// information set, " }"; under the solution names and info settings.
+class BehavPortion : public gRepPortion<BehavPortion, BehavSolution>,
+                     public gPooled<BehavPortion> {
+ public:
+  // Owns solution.
+  explicit BehavPortion(BehavSolution *solution)
+      : gRepPortion<BehavPortion, BehavSolution>(solution) {}
+  BehavPortion(const BehavPortion &source, bool reference)
+      : gRepPortion<BehavPortion, BehavSolution>(source, reference) {}
 };
 
 // (EfBasis) address and the basis. The basis lives in a cell shared by the

@@ -72,6 +72,7 @@ Jorvel::Jorvel(gInput &input, gOutput &output, gOutput &error)
       Scopes(1),
       CallNames(10),
       Functions(new FunctionHashTable) {
+  ++functionEpoch;
   Scopes.Push(new RefHashTable);
   try {
     InitFunctions();
@@ -83,8 +84,24 @@ Jorvel::Jorvel(gInput &input, gOutput &output, gOutput &error)
 }
 
 Jorvel::~Jorvel() {
+  ++functionEpoch;
   delete Functions;
   while (Scopes.Depth() > 0) delete Scopes.Pop();
+  while (numSpareScopes > 0) delete spareScopes[--numSpareScopes];
+}
+
+RefHashTable *Jorvel::NewScope() {
+  if (numSpareScopes > 0) return spareScopes[--numSpareScopes];
+  return new RefHashTable;
+}
+
+void Jorvel::RetireScope(RefHashTable *scope) noexcept {
+  if (numSpareScopes == maxSpareScopes) {
+    delete scope;
+    return;
+  }
+  scope->Flush();
+  spareScopes[numSpareScopes++] = scope;
 }
 
 int &Jorvel::GameRefCount(void *game) {
@@ -108,10 +125,14 @@ RefHashTable &Jorvel::TableOf(const gText &name, gText &key) const {
   return *Scopes.Peek();
 }
 
-bool Jorvel::VarIsDefined(const gText &name) const {
+bool Jorvel::VarIsDefined(const gText &name) const { return VarFind(name) != nullptr; }
+
+Portion *Jorvel::VarFind(const gText &name) const {
   if (name.Length() == 0) throw zemRuntimeError("Tried to see if empty variable name defined");
+  // A plain name needs no key of its own.
+  if (name[0] != '$') return Scopes.Peek()->Find(name);
   gText key;
-  return TableOf(name, key).IsDefined(key) != 0;
+  return TableOf(name, key).Find(key);
 }
 
 void Jorvel::VarDefine(const gText &name, Portion *value) {
@@ -128,8 +149,7 @@ void Jorvel::VarDefine(const gText &name, Portion *value) {
 
   gText key;
   RefHashTable &table = TableOf(name, key);
-  if (table.IsDefined(key)) {
-    const Portion *old = table.Lookup(key);
+  if (const Portion *old = table.Find(key)) {
     const PortionSpec o = old->Spec();
     const PortionSpec n = held->Spec();
     bool accepted = true;
@@ -151,8 +171,15 @@ void Jorvel::VarDefine(const gText &name, Portion *value) {
 
 Portion *Jorvel::VarValue(const gText &name) const {
   if (name.Length() == 0) throw zemRuntimeError("Tried to get value of empty variable name");
-  gText key;
-  return TableOf(name, key).Lookup(key);
+  Portion *value;
+  if (name[0] != '$') {
+    value = Scopes.Peek()->Find(name);
+  } else {
+    gText key;
+    value = TableOf(name, key).Find(key);
+  }
+  if (!value) throw RefHashTable::BadKey();
+  return value;
 }
 
 Portion *Jorvel::VarRemove(const gText &name) {
@@ -163,9 +190,9 @@ Portion *Jorvel::VarRemove(const gText &name) {
 
 void Jorvel::ResolveRef(Portion *&value) const {
   if (!value || !IsReferenceValue(value)) return;
-  const gText name = ReferenceName(value);
-  if (!VarIsDefined(name)) return;
-  Portion *copy = VarValue(name)->RefCopy();
+  const Portion *variable = VarFind(static_cast<const ReferencePortion *>(value)->Value());
+  if (!variable) return;
+  Portion *copy = variable->RefCopy();
   delete value;
   value = copy;
 }
@@ -273,6 +300,7 @@ bool Jorvel::UnAssignByName(const gText &name) {
 
 bool Jorvel::AddFunction(zemFunction *f) {
   if (!f) return false;
+  ++functionEpoch;
   const gText name = f->GetName();
   if (!Functions->IsDefined(name)) {
     Functions->Define(name, f);
@@ -286,6 +314,7 @@ bool Jorvel::AddFunction(zemFunction *f) {
 bool Jorvel::DeleteFunction(zemFunction *f) {
   if (!f) return false;
   std::unique_ptr<zemFunction> held(f);
+  ++functionEpoch;
   const gText name = f->GetName();
   if (!Functions->IsDefined(name)) throw zemRuntimeError("Function " + name + " not found");
   if (!(*Functions)(name)->RemoveMatching(held.release()))
@@ -293,10 +322,7 @@ bool Jorvel::DeleteFunction(zemFunction *f) {
   return true;
 }
 
-zemFunction *Jorvel::FunctionNamed(const gText &name) const {
-  if (!Functions->IsDefined(name)) return nullptr;
-  return Functions->Lookup(name);
-}
+zemFunction *Jorvel::FunctionNamed(const gText &name) const { return Functions->Find(name); }
 
 // ---------------------------------------------------------------- evaluation
 
@@ -322,18 +348,24 @@ void Jorvel::CheckCallDepth() const {
 Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemSignature &signature,
                                  Portion **args, const gText &scopeName) {
   CheckCallDepth();
-  Scopes.Push(new RefHashTable);
+  RefHashTable *scope = NewScope();
+  try {
+    Scopes.Push(scope);
+  } catch (...) {
+    RetireScope(scope);
+    throw;
+  }
   try {
     CallNames.Push(scopeName);
   } catch (...) {
-    delete Scopes.Pop();
+    RetireScope(Scopes.Pop());
     throw;
   }
   // The scope and its name go with the call, whichever way it ends.
   struct ScopeGuard {
     Jorvel &machine;
     ~ScopeGuard() {
-      delete machine.Scopes.Pop();
+      machine.RetireScope(machine.Scopes.Pop());
       machine.CallNames.Pop();
     }
   } guard{*this};

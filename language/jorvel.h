@@ -63,6 +63,10 @@ class Jorvel {
   void VarDefine(const gText &name, Portion *value);
   // The variable's value itself, still owned by the variable.
   Portion *VarValue(const gText &name) const;
+  // VarIsDefined and VarValue in one search: the variable's value, still
+  // the variable's, or null when it is undefined. An empty name throws as
+  // VarIsDefined does.
+  Portion *VarFind(const gText &name) const;
   // Removes the variable; the caller owns the value.
   Portion *VarRemove(const gText &name);
   // Replaces a REFERENCE value naming a defined variable by a reference
@@ -90,6 +94,10 @@ class Jorvel {
   // The function of that name, still the table's; null when none.
   zemFunction *FunctionNamed(const gText &name) const;
   const FunctionHashTable &FunctionTable() const { return *Functions; }
+  // A number that changes whenever any machine's function table may have
+  // changed (a machine made or destroyed, a function added or deleted), so
+  // that a call node may keep the function it found while it stays.
+  static unsigned long FunctionEpoch() { return functionEpoch; }
 
   // ---- evaluation
   // The value of the tree, owned by the caller.
@@ -143,6 +151,20 @@ class Jorvel {
   Portion *DefineAssigned(const gText &name, Portion *rhs);
   // Throws when a user-function call may not nest deeper.
   void CheckCallDepth() const;
+
+  // An empty scope for the next user-function call: a spare one when there
+  // is any, else a new one.
+  RefHashTable *NewScope();
+  // Empties scope and keeps it as a spare (or deletes it when enough are
+  // kept). Never throws.
+  void RetireScope(RefHashTable *scope) noexcept;
+
+  static inline unsigned long functionEpoch = 0;
+  // Emptied scopes of finished calls, kept because a call is frequent and
+  // a table of 26 buckets is not cheap to build.
+  static constexpr int maxSpareScopes = 32;
+  RefHashTable *spareScopes[maxSpareScopes];
+  int numSpareScopes = 0;
 
   gInput &InputStream;
   gOutput &OutputStream;

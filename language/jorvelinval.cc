@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "games/behavsol.h"
 #include "games/efg.h"
 #include "games/mixedsol.h"
 #include "language/gameportion.h"
@@ -134,7 +135,8 @@ void Jorvel::InvalidateGameProfile(void *game, bool isExtensive) {
         if (v->Game() != game || v->GameIsEfg() != isExtensive) continue;
         if (!isExtensive && v->Spec() == PortionSpec(porMIXED))
           static_cast<MixedPortion *>(v)->Value().Invalidate();
-        // Behaviour solutions join here once the language carries them.
+        if (isExtensive && v->Spec() == PortionSpec(porBEHAV))
+          static_cast<BehavPortion *>(v)->Value().Invalidate();
       }
     }
   }

@@ -118,7 +118,7 @@ int ListPortion::Insert(Portion *item, int n) {
   if (n < 1) n = 1;
   if (n > elements.Length() + 1) n = elements.Length() + 1;
   elements.InsertAt(item, n);
-  if (s.Depth + 1 > rep->depth) rep->depth = s.Depth + 1;
+  if (s.Depth + 1u > rep->depth) rep->depth = s.Depth + 1u;
 
   if (untypedItem) {
     if (s.Depth == 0) throw zemRuntimeError("Internal error in ListPortion");

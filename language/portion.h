@@ -243,7 +243,7 @@ class ReferencePortion : public Portion, public gPooled<ReferencePortion> {
  public:
   explicit ReferencePortion(const gText &variable) : name(variable) {}
 
-  gText Value() const { return name; }
+  const gText &Value() const { return name; }
 
   PortionSpec Spec() const override { return PortionSpec(porREFERENCE); }
   void Output(gOutput &out) const override;

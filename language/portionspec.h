@@ -58,10 +58,14 @@ class PortionSpec {
   // Equal when all three fields are equal.
   bool operator==(const PortionSpec &) const = default;
 
+  // Packed into one 64-bit word, so that a spec travels in one register
+  // when a value reports it (the hottest call of the machine).
   PortionType Type;
-  unsigned int Depth;
-  bool Nullable;
+  unsigned int Depth : 31;
+  bool Nullable : 1;
 };
+
+static_assert(sizeof(PortionSpec) == 8, "PortionSpec is one machine word");
 
 // The compatibility test of assignment and list insertion: equal specs, or
 // intersecting type bits on two lists or on two non-lists. Beyond telling

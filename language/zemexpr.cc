@@ -1,6 +1,7 @@
 #include "language/zemexpr.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "foundation/gmisc.h"
 
@@ -22,11 +23,29 @@ Portion *Independent(Value v) {
   return v->ValCopy();
 }
 
+// The value of e with a defined variable resolved: a reference copy of the
+// variable's value, else what e evaluates to (the reference value of an
+// undefined variable stays). A variable name is read without making its
+// reference value first.
+Portion *VariableOrValue(zemExpression &e) {
+  if (const zemVarName *var = e.AsVarName()) {
+    if (var->IsQuit()) throw zemQuitOccurred(0);
+    if (const Portion *value = gJorvel->VarFind(var->Name())) return value->RefCopy();
+    return new ReferencePortion(var->Name());
+  }
+  Portion *v = e.Evaluate();
+  try {
+    gJorvel->ResolveRef(v);
+  } catch (...) {
+    delete v;
+    throw;
+  }
+  return v;
+}
+
 // Evaluates a guard: true when it is the plain boolean True.
 bool Holds(zemExpression &guard) {
-  Portion *v = guard.Evaluate();
-  gJorvel->ResolveRef(v);
-  const Value value(v);
+  const Value value(VariableOrValue(guard));
   const PortionSpec spec = value->Spec();
   if (spec.Type != porBOOLEAN || spec.Depth != 0)
     throw zemRuntimeError("Guard must evaluate to BOOLEAN");
@@ -88,11 +107,22 @@ zemParameterList::~zemParameterList() {
 
 // ------------------------------------------------------------ sequences
 
+namespace {
+
+// e as a link of a sequence, or null (also for null). The class is final,
+// so comparing the dynamic type is enough (and cheaper than a cast that
+// searches bases).
+zemSemiExpr *AsSemi(zemExpression *e) {
+  return e && typeid(*e) == typeid(zemSemiExpr) ? static_cast<zemSemiExpr *>(e) : nullptr;
+}
+
+}  // namespace
+
 // Deletes the chain along its right spine, one link at a time.
 zemSemiExpr::~zemSemiExpr() {
   delete one;
   zemExpression *rest = two;
-  while (auto *link = dynamic_cast<zemSemiExpr *>(rest)) {
+  while (zemSemiExpr *link = AsSemi(rest)) {
     delete link->one;
     rest = link->two;
     link->one = link->two = nullptr;
@@ -103,7 +133,7 @@ zemSemiExpr::~zemSemiExpr() {
 
 PortionSpec zemSemiExpr::Type() const {
   const zemSemiExpr *link = this;
-  while (auto *next = dynamic_cast<const zemSemiExpr *>(link->two)) link = next;
+  while (const zemSemiExpr *next = AsSemi(link->two)) link = next;
   return link->two->Type();
 }
 
@@ -111,7 +141,7 @@ Portion *zemSemiExpr::Evaluate() {
   zemSemiExpr *link = this;
   for (;;) {
     delete link->one->Evaluate();
-    auto *next = dynamic_cast<zemSemiExpr *>(link->two);
+    zemSemiExpr *next = AsSemi(link->two);
     if (!next) return link->two->Evaluate();
     link = next;
   }
@@ -163,8 +193,7 @@ void zemListConstant::Append(zemExpression *element) {
 Portion *zemListConstant::Evaluate() {
   std::unique_ptr<ListPortion> list(new ListPortion);
   for (int i = 1; i <= elements.Length(); ++i) {
-    Portion *v = elements[i]->Evaluate();
-    gJorvel->ResolveRef(v);
+    Portion *v = VariableOrValue(*elements[i]);
     list->Append(Independent(Value(v)));
   }
   return list.release();
@@ -249,11 +278,26 @@ zemFunctionCall::zemFunctionCall(const gText &function, zemParameterList *list, 
 
 zemFunctionCall::~zemFunctionCall() { delete params; }
 
+int zemFunctionCall::QuietTail() const {
+  if (quietTail >= 0) return quietTail;
+  const zemReqParameterList &req = params->Req();
+  int n = 0;
+  for (int i = req.NumParams(); i >= 1; --i) {
+    const zemVarName *var = req[i]->AsVarName();
+    const bool quiet = (var && !var->IsQuit()) || dynamic_cast<const zemConstExpr *>(req[i]);
+    if (!quiet) break;
+    ++n;
+  }
+  quietTail = n;
+  return n;
+}
+
 namespace {
 
 // An argument's value as the call object takes it: a variable that exists
 // is passed as a reference copy of its value; an undefined one as its name.
 Portion *ArgumentValue(zemExpression &e) {
+  if (e.AsVarName()) return VariableOrValue(e);
   Portion *v = e.Evaluate();
   if (v->Spec().Type != porREFERENCE) return v;
   std::unique_ptr<Portion> ref(v);
@@ -281,15 +325,27 @@ struct OutValues {
 
 }  // namespace
 
+zemFunction *zemFunctionCall::Function() {
+  if (!cachedFunction || cachedMachine != gJorvel || cachedEpoch != Jorvel::FunctionEpoch()) {
+    cachedFunction = gJorvel->FunctionNamed(name);
+    cachedMachine = gJorvel;
+    cachedEpoch = Jorvel::FunctionEpoch();
+  }
+  return cachedFunction;
+}
+
 Portion *zemFunctionCall::Evaluate() {
-  zemFunction *function = gJorvel->FunctionNamed(name);
+  zemFunction *function = Function();
   if (!function) throw zemRuntimeError("Undefined function " + name);
   gstatus.Get();
 
-  CallFuncObj call(function, LineNumber(), FileName());
   const zemReqParameterList &req = params->Req();
-  for (int i = 1; i <= req.NumParams(); ++i) call.SetCurrParam(ArgumentValue(*req[i]), true);
   const zemOptParameterList &opt = params->Opt();
+  // Only calls with positional arguments alone use the call site's memo.
+  if (!memo && opt.NumParams() == 0) memo = std::make_unique<zemCallMemo>();
+  CallFuncObj call(function, LineNumber(), FileName(), opt.NumParams() == 0 ? memo.get() : nullptr);
+  const int n = req.NumParams(), settledFrom = n - QuietTail();
+  for (int i = 1; i <= n; ++i) call.SetCurrParam(ArgumentValue(*req[i]), true, i >= settledFrom);
   for (int i = 1; i <= opt.NumParams(); ++i) {
     call.SetCurrParamIndex(opt.FormalName(i));
     Portion *v = ArgumentValue(*opt.Param(i));

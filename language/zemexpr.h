@@ -9,7 +9,9 @@
 // deletion. Invariants:
 //  - a node owns its children and every value it holds (the constant of a
 //    zemConstExpr, the reference of a zemVarName) and never hands those
-//    out, only copies; evaluation changes no node;
+//    out, only copies; evaluation changes no node but for the function a
+//    call node remembers, which is only a shortcut to the machine's table
+//    (kept while Jorvel::FunctionEpoch stays);
 //  - Evaluate returns a new value owned by the caller; on an exception every
 //    value the node held during the evaluation has been deleted;
 //  - a zemFunctionDef or zemDeleteFunction owns its function object and
@@ -19,13 +21,17 @@
 //    statements needs no more stack than one.
 // Every call and every loop iteration polls the global status object once.
 
+#include <memory>
+
 #include "foundation/gblock.h"
 #include "foundation/gtext.h"
 #include "language/expression.h"
 #include "language/portionspec.h"
 
+class Jorvel;
 class Portion;
 class zemFunction;
+struct zemCallMemo;
 
 
 // The positional arguments of a call, in order, owned.
@@ -111,6 +117,8 @@ class zemFunctionCall : public zemExpression {
   // Takes ownership of params.
   zemFunctionCall(const gText &name, zemParameterList *params, int line, const gText &file);
   ~zemFunctionCall() override;
+  zemFunctionCall(const zemFunctionCall &) = delete;
+  zemFunctionCall &operator=(const zemFunctionCall &) = delete;
 
   Portion *Evaluate() override;
 
@@ -118,8 +126,21 @@ class zemFunctionCall : public zemExpression {
   const zemParameterList &Params() const { return *params; }
 
  private:
+  // The machine's function of this name, or null when there is none.
+  zemFunction *Function();
+  // The number of positional arguments, counted from the last, that are
+  // variable names or constants: evaluating them changes nothing.
+  int QuietTail() const;
+
   gText name;
   zemParameterList *params;
+  // The function found last, for the machine and epoch it was found in.
+  zemFunction *cachedFunction = nullptr;
+  const Jorvel *cachedMachine = nullptr;
+  unsigned long cachedEpoch = 0;
+  // The binding this call site remembers, made at its first call.
+  std::unique_ptr<zemCallMemo> memo;
+  mutable int quietTail = -1;  // QuietTail(), once known
 };
 
 // left := right.
@@ -189,8 +210,11 @@ class zemVarName : public zemExpression {
  public:
   explicit zemVarName(const gText &variable) : name(variable), isQuit(variable == "Quit") {}
   Portion *Evaluate() override;
+  const zemVarName *AsVarName() const override { return this; }
 
   const gText &Name() const { return name; }
+  // Whether this is the bare name Quit, whose evaluation ends the program.
+  bool IsQuit() const { return isQuit; }
 
  private:
   gText name;

@@ -12,8 +12,20 @@ int zemNameHash(const gText &name) {
 
 RefHashTable::~RefHashTable() { Flush(); }
 
+Portion *RefHashTable::Find(const gText &key) const {
+  const int b = HashToBucket(key);
+  const int pos = BucketKeys(b).Find(key);
+  return pos ? BucketValues(b)[pos] : nullptr;
+}
+
 void RefHashTable::DeleteAction(Portion *value) { delete value; }
 
 FunctionHashTable::~FunctionHashTable() { Flush(); }
+
+zemFunction *FunctionHashTable::Find(const gText &key) const {
+  const int b = HashToBucket(key);
+  const int pos = BucketKeys(b).Find(key);
+  return pos ? BucketValues(b)[pos] : nullptr;
+}
 
 void FunctionHashTable::DeleteAction(zemFunction *value) { delete value; }

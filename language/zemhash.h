@@ -22,6 +22,11 @@ class RefHashTable : public HashTable<gText, Portion *> {
   RefHashTable() : HashTable<gText, Portion *>(26) {}
   ~RefHashTable() override;
 
+  // The value under key, or null when key is absent: IsDefined and Lookup
+  // in one search (a stored null reads as absent; the machine stores
+  // none). A bad first byte throws as every operation does.
+  Portion *Find(const gText &key) const;
+
  protected:
   int Hash(const gText &key) const override { return zemNameHash(key); }
   void DeleteAction(Portion *value) override;
@@ -31,6 +36,9 @@ class FunctionHashTable : public HashTable<gText, zemFunction *> {
  public:
   FunctionHashTable() : HashTable<gText, zemFunction *>(26) {}
   ~FunctionHashTable() override;
+
+  // The function under key, or null when key is absent (one search).
+  zemFunction *Find(const gText &key) const;
 
  protected:
   int Hash(const gText &key) const override { return zemNameHash(key); }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "games/behav.h"
+#include "games/behavsol.h"
 #include "games/efbasis.h"
 #include "games/efg.h"
 #include "games/efsupport.h"
@@ -257,6 +259,93 @@ TEST_F(GameValueTest, MixedSetValueThroughAReference) {
   ref->SetValue(new MixedSolution(p));  // the value is gone: the copy's own rep
   EXPECT_EQ(Printed(*ref), "(Mixed) { 1/2 1/2 }{ 1/2 1/2 }");
   EXPECT_EQ(ref->Game(), nullptr);
+}
+
+// A chance move at the root; Alice moves (L, R) after its first action, Bob
+// (l, r) after its second, and Bob again (a, b) after Alice's L. Bob's sets
+// are numbered in the order of the tree: (a, b) first.
+FullEfg *TwoPlayerTree() {
+  auto *e = new FullEfg;
+  EFPlayer *alice = e->NewPlayer(), *bob = e->NewPlayer();
+  Node *root = e->RootNode();
+  e->AppendNode(root, e->Chance(), 2);
+  Infoset *a1 = e->AppendNode(root->GetChild(1), alice, 2);
+  Infoset *b1 = e->AppendNode(root->GetChild(2), bob, 2);
+  Infoset *b2 = e->AppendNode(root->GetChild(1)->GetChild(1), bob, 2);
+  const char *names[] = {"L", "R", "l", "r", "a", "b"};
+  int k = 0;
+  for (Infoset *s : {a1, b1, b2})
+    for (int a = 1; a <= 2; ++a) s->GetAction(a)->SetName(names[k++]);
+  return e;
+}
+
+TEST_F(GameValueTest, BehavLayouts) {
+  FullEfg *e = TwoPlayerTree();
+  EfgPortion keep(e);
+  BehavProfile<gRational> p{EFSupport(*e)};
+  BehavPortion b(new BehavSolution(p));
+  EXPECT_EQ(Printed(b), "(Behav) { { 1/2 1/2 } }{ { 1/2 1/2 }{ 1/2 1/2 } }");
+  EXPECT_EQ(Str(b.OutputString()), "(Behav)");
+  EXPECT_EQ(b.Spec(), PortionSpec(porBEHAV));
+  EXPECT_TRUE(b.GameIsEfg());
+
+  Infoset *alice = e->Players()[1]->GetInfoset(1);
+  b.Value().SetActionProb(alice->GetAction(1), gNumber(1));
+  b.Value().SetActionProb(alice->GetAction(2), gNumber(0));
+  Portion::SetWriteSolutionNames(true);
+  EXPECT_EQ(Printed(b), "(Behav) { { L=1 } }{ { a=1/2 b=1/2 }{ l=1/2 r=1/2 } }");
+
+  BehavSolution zero(p);
+  for (int pl = 1; pl <= e->NumPlayers(); ++pl)
+    for (int i = 1; i <= e->Players()[pl]->NumInfosets(); ++i) {
+      Infoset *s = e->Players()[pl]->GetInfoset(i);
+      for (int a = 1; a <= s->NumActions(); ++a) zero.SetActionProb(s->GetAction(a), gNumber(0));
+    }
+  EXPECT_EQ(Printed(BehavPortion(new BehavSolution(zero))), "(Behav) { { } }{ { }{ } }");
+
+  Portion::SetWriteSolutionNames(false);
+  Portion::SetWriteDecimals(2);
+  BehavProfile<double> d{EFSupport(*e)};
+  EXPECT_EQ(Printed(BehavPortion(new BehavSolution(d))),
+            "(Behav) { { 0.50 0.50 } }{ { 0.50 0.50 }{ 0.50 0.50 } }");
+
+  // Equality of solutions: equal entries, whatever the record.
+  BehavPortion same(new BehavSolution(b.Value()));
+  BehavPortion other(new BehavSolution(p));
+  bool found = false;
+  EXPECT_TRUE(PortionEqual(&b, &same, found));
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(PortionEqual(&b, &other, found));
+}
+
+TEST_F(GameValueTest, BehavCopiesShareAndKeepTheGame) {
+  FullEfg *e = TwoPlayerTree();
+  auto *game = new EfgPortion(e);
+  BehavProfile<gRational> p{EFSupport(*e)};
+  auto *b = new BehavPortion(new BehavSolution(p, EfgAlg_LcpEfg));
+  std::unique_ptr<BehavPortion> copy(static_cast<BehavPortion *>(b->ValCopy()));
+  std::unique_ptr<BehavPortion> ref(static_cast<BehavPortion *>(b->RefCopy()));
+  EXPECT_EQ(&copy->Value(), &b->Value());  // one record for every value copy
+  EXPECT_EQ(ref->Game(), nullptr);
+  EXPECT_EQ(ref->Referent(), b);
+  EXPECT_EQ(Jorvel::GameRefCount(static_cast<Efg *>(e)), 3);
+
+  // Through the reference copy the referent takes the new record; the old
+  // one stays with the value copy alone.
+  BehavSolution changed(p);
+  changed.SetActionProb(e->Players()[2]->GetInfoset(2)->GetAction(1), gNumber(1));
+  changed.SetActionProb(e->Players()[2]->GetInfoset(2)->GetAction(2), gNumber(0));
+  ref->SetValue(new BehavSolution(changed));
+  EXPECT_EQ(Printed(*b), "(Behav) { { 1/2 1/2 } }{ { 1/2 1/2 }{ 1 0 } }");
+  EXPECT_EQ(&ref->Value(), &b->Value());
+  EXPECT_EQ(copy->Value().Creator(), EfgAlg_LcpEfg);
+
+  delete game;
+  delete b;
+  EXPECT_EQ(Jorvel::GameRefCount(static_cast<Efg *>(e)), 1);  // the copy keeps the game
+  EXPECT_EQ(Printed(*ref), "(Behav) { { 1/2 1/2 } }{ { 1/2 1/2 }{ 1 0 } }");
+  copy.reset();  // the last value of the game: it goes (the sanitizer checks)
+  EXPECT_EQ(Jorvel::GameRefCount(static_cast<Efg *>(e)), 0);
 }
 
 TEST_F(GameValueTest, ListSearchesOverEveryKind) {

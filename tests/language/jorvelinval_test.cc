@@ -9,6 +9,8 @@
 #include <string>
 
 #include "foundation/gstream.h"
+#include "games/behav.h"
+#include "games/behavsol.h"
 #include "games/efg.h"
 #include "games/mixed.h"
 #include "games/mixedsol.h"
@@ -125,6 +127,31 @@ TEST_F(Invalidation, ProfilesInScopesForgetTheirFacts) {
   machine.VarDefine("m2", solution());
   machine.InvalidateGameProfile(a, true);
   EXPECT_EQ(creator("m2"), NfgAlg_EnumPure);
+}
+
+TEST_F(Invalidation, BehaviourProfilesInScopesForgetTheirFacts) {
+  auto *efg = new FullEfg;
+  machine.VarDefine("game", new EfgPortion(efg));
+  efg->AppendNode(efg->RootNode(), efg->NewPlayer(), 2);
+  auto solution = [&] {
+    BehavProfile<double> p{EFSupport(*efg)};
+    return new BehavPortion(new BehavSolution(p, EfgAlg_LcpEfg));
+  };
+  machine.VarDefine("b", solution());
+  machine.VarDefine("$$b", solution());
+  auto *list = new ListPortion;
+  list->Append(solution());
+  machine.VarDefine("l", list);
+  auto creator = [&](Portion *v) { return static_cast<BehavPortion *>(v)->Value().Creator(); };
+
+  // The extensive flag must agree with the game's kind.
+  machine.InvalidateGameProfile(efg, false);
+  EXPECT_EQ(creator(machine.VarValue("b")), EfgAlg_LcpEfg);
+  machine.InvalidateGameProfile(efg, true);
+  EXPECT_EQ(creator(machine.VarValue("b")), EfgAlg_User);
+  // Neither globals nor lists of profiles are visited.
+  EXPECT_EQ(creator(machine.VarValue("$$b")), EfgAlg_LcpEfg);
+  EXPECT_EQ(creator((*static_cast<ListPortion *>(machine.VarValue("l")))[1]), EfgAlg_LcpEfg);
 }
 
 // A small tree: the root's move leads to c1 and c2, and c1 has a move of

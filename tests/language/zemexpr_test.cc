@@ -151,4 +151,45 @@ TEST_F(Eval, LongChainsEvaluateAndDeleteWithoutRecursion) {
   EXPECT_EQ(std::string(machine.VarValue("i")->OutputString()), std::to_string(n));
 }
 
+// A call site remembers how its last arguments bound; a later call with
+// arguments of other kinds, a changed function, or arguments changed while
+// the call gathers them must bind as a first call would.
+TEST_F(Eval, RepeatedCallsBindAsFreshOnes) {
+  const std::string loop =
+      Run("x := 1; i := 0; While[Less[i, 4], Show[Kind[x, 2]]; x := x + 0.5; i := i + 1]");
+  std::string fresh;
+  for (const char *x : {"1", "1.5", "2.0", "2.5"}) {
+    const std::string one = Run(std::string("x := ") + x + "; Show[Kind[x, 2]]");
+    fresh += one.substr(0, one.size() - 1);
+  }
+  EXPECT_EQ(loop, fresh + "|");
+  EXPECT_NE(fresh.find("int"), std::string::npos);
+  EXPECT_NE(fresh.find("num"), std::string::npos);
+
+  const std::string nulls =
+      Run("i := 0; While[Less[i, 2], Show[TakeNum[If[Less[i, 1], 3, NullNum[]]]]; i := i + 1]");
+  EXPECT_EQ(nulls, Run("Show[TakeNum[3]]; Show[TakeNum[NullNum[]]]"));
+}
+
+TEST_F(Eval, RepeatedCallsSeeRedefinitions) {
+  EXPECT_EQ(Run("NewFunction[g[a->NUMBER], 1]; i := 0; "
+                "While[Less[i, 2], Show[g[i]]; NewFunction[g[a->NUMBER], 2]; i := i + 1]"),
+            "1\n2\n|Replacing g[a->NUMBER] =: ANYTYPE\nReplacing g[a->NUMBER] =: ANYTYPE\n");
+  EXPECT_EQ(Run("i := 0; While[Less[i, 2], Show[h[i]]; NewFunction[h[a->TEXT], 3]; i := i + 1]"),
+            "ERROR: Undefined function h\n|");
+  // The signature chosen first moves to another position.
+  EXPECT_EQ(Run("NewFunction[k[a->TEXT], 0]; NewFunction[k[a->NUMBER], 1]; i := 0; "
+                "While[Less[i, 2], Show[k[i]]; If[Less[i, 1], DeleteFunction[k[a->TEXT]], 0]; "
+                "i := i + 1]"),
+            "1\n1\n|");
+}
+
+TEST_F(Eval, ArgumentChangedByALaterOneBindsAsItIsThen) {
+  const std::string once = Run("x := 1; Show[Kind[x, Plus[0, x := 1.5]]]");
+  const std::string twice =
+      Run("i := 0; While[Less[i, 2], x := 1; Show[Kind[x, Plus[0, x := 1.5]]]; i := i + 1]");
+  const std::string line = once.substr(0, once.size() - 1);
+  EXPECT_EQ(twice, line + line + "|");
+}
+
 }  // namespace
