@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "games/behav.h"
+#include "games/efgiter.h"
 #include "games/mixed.h"
 #include "solvers/finitegame.h"
 
@@ -146,4 +148,55 @@ void RunEnumPure(const NFSupport &support, int stopAfter, gStatus &status,
     }
     if (pl < 1) return;
   }
+}
+
+void RunEFEnumPure(const EFSupport &support, gList<BehavSolution> &solutions, int stopAfter,
+                   gStatus &status) {
+  const Efg &game = support.Game();
+  RequireFinitePayoffs(game);
+  EfgContIter citer(support);
+  gPVector<gNumber> probs(game.NumInfosets());
+  const gNumber zero(0);
+  double total = 1.0;
+  for (int pl = 1; pl <= game.NumPlayers(); pl++)
+    for (int iset = 1; iset <= game.Players()[pl]->NumInfosets(); iset++)
+      total *= support.NumActions(pl, iset);
+
+  double count = 1.0;
+  do {
+    status.Get();
+    status.SetProgress(count / total);
+    citer.Profile().InfosetProbs(probs);
+    EfgIter eiter(citer);
+    bool nash = true;
+    for (int pl = 1; pl <= game.NumPlayers() && nash; pl++) {
+      const gNumber current = citer.Payoff(pl);
+      for (int iset = 1; iset <= game.Players()[pl]->NumInfosets() && nash; iset++) {
+        if (probs(pl, iset) == zero) continue;
+        // Every step moves to the next support action; the last one
+        // brings the copy back to the profile.
+        for (int k = 1; k <= support.NumActions(pl, iset); k++) {
+          eiter.Next(pl, iset);
+          if (eiter.Payoff(pl) > current) {
+            nash = false;
+            break;
+          }
+        }
+      }
+    }
+    if (nash) {
+      const FullEfg &full = citer.Profile().Game();
+      BehavProfile<gNumber> profile{EFSupport(full)};
+      for (int k = profile.First(); k <= profile.Last(); k++) profile[k] = zero;
+      for (int pl = 1; pl <= full.NumPlayers(); pl++) {
+        const EFPlayer *player = full.Players()[pl];
+        for (int iset = 1; iset <= player->NumInfosets(); iset++) {
+          const Action *a = citer.Profile().Get(player->Infosets()[iset]);
+          profile(pl, iset, a->GetNumber()) = gNumber(1);
+        }
+      }
+      solutions.Append(BehavSolution(profile, EfgAlg_EnumPureEfg));
+    }
+    count += 1.0;
+  } while ((stopAfter == 0 || solutions.Length() < stopAfter) && citer.NextContingency());
 }

@@ -18,6 +18,8 @@
 
 #include "foundation/glist.h"
 #include "foundation/gstatus.h"
+#include "games/behavsol.h"
+#include "games/efsupport.h"
 #include "games/mixedsol.h"
 #include "games/nfsupport.h"
 
@@ -29,5 +31,16 @@
 // (NonFinitePayoff) before anything is appended.
 void RunEnumPure(const NFSupport &support, int stopAfter, gStatus &status,
                  gList<MixedSolution> &solutions);
+
+// The same on the tree of an extensive-form support, over pure behaviour
+// profiles (EfgContIter order: the last player's last reachable set
+// fastest). A profile is rejected when some player gains, strictly, by a
+// support action at one of its sets that the profile reaches with positive
+// probability (chance weighted); sets reached with probability 0 are never
+// tested, so profiles that differ only there all count. Each solution is
+// an exact 0/1 profile over every action of the game with creator
+// EnumPure[EFG]; stopAfter, polls, progress and interrupts as above.
+void RunEFEnumPure(const EFSupport &support, gList<BehavSolution> &solutions, int stopAfter,
+                   gStatus &status);
 
 #endif  // SOLVERS_ENUM_H

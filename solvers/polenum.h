@@ -41,4 +41,16 @@ class PolEnumParams : public AlgParams {
 int RunPolEnum(const NFSupport &support, const PolEnumParams &params,
                gList<MixedSolution> &solutions, int &nEvals, double &time, bool &singular);
 
+// Every equilibrium over the candidate supports of `support`
+// (PossibleNashSupports, in their order): each candidate is solved by
+// RunPolEnum, and each root whose Nash fact on the whole game is not false
+// is kept. `solutions` and `singularSupps` (the candidates on which the
+// root finder met a singular Jacobian) are replaced; nEvals and time are
+// the totals of the polynomial runs (the candidates' enumeration is not
+// timed). Polls once per candidate; an interrupt there, or in the
+// enumeration, passes on with nothing written. Returns 1.
+int RunAllNash(const NFSupport &support, const PolEnumParams &params,
+               gList<MixedSolution> &solutions, int &nEvals, double &time,
+               gList<const NFSupport> &singularSupps);
+
 #endif  // SOLVERS_POLENUM_H

@@ -213,3 +213,118 @@ for idx in zip(*np.nonzero(ok)):
 }
 
 }  // namespace
+
+namespace {
+
+// Each solution as the chosen action's number at every set, players and
+// sets in order ("1 2 | 1").
+std::vector<std::string> Choices(const gList<BehavSolution> &solutions) {
+  std::vector<std::string> out;
+  for (int k = 1; k <= solutions.Length(); k++) {
+    const BehavSolution &s = solutions[k];
+    EXPECT_EQ(s.Creator(), EfgAlg_EnumPureEfg);
+    std::string t;
+    const FullEfg &game = s.Game();
+    for (int pl = 1; pl <= game.NumPlayers(); pl++) {
+      if (pl > 1) t += " |";
+      const EFPlayer *player = game.Players()[pl];
+      for (int iset = 1; iset <= player->NumInfosets(); iset++) {
+        const Infoset *set = player->Infosets()[iset];
+        int chosen = 0;
+        for (int a = 1; a <= set->NumActions(); a++) {
+          const gNumber &v = s(set->Actions()[a]);
+          EXPECT_EQ(v.Precision(), precRATIONAL);
+          if (v == gNumber(1)) chosen = chosen ? -1 : a;
+          else EXPECT_EQ(v, gNumber(0));
+        }
+        t += " " + std::to_string(chosen);
+      }
+    }
+    out.push_back(t.substr(1));
+  }
+  return out;
+}
+
+gList<BehavSolution> EFEnum(const FullEfg &game, int stopAfter = 0, TestStatus *status = nullptr) {
+  TestStatus own;
+  gList<BehavSolution> solutions;
+  RunEFEnumPure(EFSupport(game), solutions, stopAfter, status ? *status : own);
+  return solutions;
+}
+
+// Player 1 takes out (1, 1) or lets player 2 choose between (2, 0) and
+// (0, 2); player 1 moves again after player 2's first action.
+const char *kEntry = R"(EFG 2 R "entry" { "1" "2" }
+""
+
+p "" 1 1 "" { "out" "in" } 0
+t "" 1 "o" { 1 1 }
+p "" 2 1 "" { "l" "r" } 0
+p "" 1 2 "" { "a" "b" } 0
+t "" 2 "la" { 3 0 }
+t "" 3 "lb" { 0 1 }
+t "" 4 "r" { 0 2 }
+)";
+
+TEST(EFEnumPure, UnreachedSetsAreNeverTestedAndEveryChoiceThereCounts) {
+  auto game = fixtures::EfgFromText(kEntry);
+  TestStatus status;
+  const gList<BehavSolution> solutions = EFEnum(*game, 0, &status);
+  // After "out" neither player 1's second set nor player 2's is reached:
+  // (out, a, l) falls to "in" (then a pays 3), the other three "out"
+  // profiles stand whatever they choose there. Every "in" profile has a
+  // deviation. Players in order, the last player's set fastest.
+  EXPECT_EQ(Choices(solutions), (std::vector<std::string>{"1 1 | 2", "1 2 | 1", "1 2 | 2"}));
+  EXPECT_EQ(status.GetCalls(), 8);
+  EXPECT_DOUBLE_EQ(status.LastProgress(), 1.0);
+}
+
+TEST(EFEnumPure, ChanceWeightsTheReachAndOnePlayerGetsEveryMaximiser) {
+  // Chance 1/4, 3/4 to two sets of player 1; the second set pays 1 either
+  // way, the first 2 for "a" and 1 for "b".
+  auto game = fixtures::EfgFromText(R"(EFG 2 R "chance" { "1" }
+""
+
+c "" 1 "" { "x" 1/4 "y" 3/4 } 0
+p "" 1 1 "" { "a" "b" } 0
+t "" 1 "" { 2 }
+t "" 2 "" { 1 }
+p "" 1 2 "" { "a" "b" } 0
+t "" 3 "" { 1 }
+t "" 4 "" { 1 }
+)");
+  EXPECT_EQ(Choices(EFEnum(*game)), (std::vector<std::string>{"1 1", "1 2"}));
+}
+
+TEST(EFEnumPure, ZeroChanceProbabilityLeavesASetUntested) {
+  auto game = fixtures::EfgFromText(R"(EFG 2 R "chance" { "1" }
+""
+
+c "" 1 "" { "x" 0 "y" 1 } 0
+p "" 1 1 "" { "a" "b" } 0
+t "" 1 "" { 2 }
+t "" 2 "" { 1 }
+t "" 3 "" { 0 }
+)");
+  EXPECT_EQ(Choices(EFEnum(*game)), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(EFEnumPure, StopAfterAndInterrupt) {
+  auto game = fixtures::EfgFromText(kEntry);
+  EXPECT_EQ(Choices(EFEnum(*game, 1)), std::vector<std::string>{"1 1 | 2"});
+  TestStatus status;
+  status.InterruptAtPoll(4);
+  gList<BehavSolution> solutions;
+  EXPECT_THROW(RunEFEnumPure(EFSupport(*game), solutions, 0, status), gSignalBreak);
+  EXPECT_EQ(Choices(solutions), (std::vector<std::string>{"1 1 | 2", "1 2 | 1"}));
+}
+
+TEST(EFEnumPure, RefusesANonFinitePayoff) {
+  auto game = fixtures::EfgFromText(kEntry);
+  game->SetPayoff(game->Outcomes()[1], 1, gNumber(std::numeric_limits<double>::infinity()));
+  gList<BehavSolution> solutions;
+  TestStatus status;
+  EXPECT_THROW(RunEFEnumPure(EFSupport(*game), solutions, 0, status), NonFinitePayoff);
+}
+
+}  // namespace

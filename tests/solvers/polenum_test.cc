@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "foundation/gstream.h"
+#include "games/nashsupport.h"
 #include "solver_fixtures.h"
+#include "solver_oracles.h"
 #include "solvers/finitegame.h"
 #include "support/phc.h"
 #include "support/requiretool.h"
@@ -237,6 +239,99 @@ TEST(PolEnum, RootsAreThoseOfPhc) {
     roots += static_cast<int>(ours.size());
   }
   EXPECT_GE(roots, 6);  // at least the planted ones
+}
+
+}  // namespace
+
+namespace {
+
+struct AllRun {
+  gList<MixedSolution> solutions;
+  gList<const NFSupport> singular;
+  int evals = -1;
+  double time = -1;
+};
+
+AllRun AllNash(const Nfg &game, TestStatus &status, int stopAfter = 0) {
+  PolEnumParams params(status);
+  params.stopAfter = stopAfter;
+  AllRun r;
+  EXPECT_EQ(RunAllNash(NFSupport(game), params, r.solutions, r.evals, r.time, r.singular), 1);
+  return r;
+}
+
+TEST(AllNash, DropsTheRootsThatAreNoEquilibriaOfTheGame) {
+  auto game = Bimatrix({{2, 0}, {0, 1}, {5, 5}}, {{1, 0}, {0, 3}, {0, 0}});
+  TestStatus status;
+  const AllRun r = AllNash(*game, status);
+  ASSERT_GE(r.solutions.Length(), 1);
+  for (int k = 1; k <= r.solutions.Length(); k++) {
+    EXPECT_NE(r.solutions[k].IsNash(), gTriBool(false));
+    EXPECT_EQ(r.solutions[k].Profile()(1, 3).ToDouble(), 1.0);
+  }
+  EXPECT_EQ(r.evals, 0);
+}
+
+TEST(AllNash, ListsTheSupportsWhereTheRootFinderMetASingularMatrix) {
+  // Every payoff equal: each candidate's equations vanish identically.
+  auto game = Bimatrix({{1, 1}, {1, 1}}, {{1, 1}, {1, 1}});
+  TestStatus status(1000000);
+  const AllRun r = AllNash(*game, status);
+  EXPECT_GT(r.singular.Length(), 0);
+  for (int k = 1; k <= r.solutions.Length(); k++)
+    EXPECT_NE(r.solutions[k].IsNash(), gTriBool(false));
+}
+
+TEST(AllNash, StopAfterOneGivesAtMostOneRootPerSupport) {
+  auto game = Bimatrix({{2, 0}, {0, 1}}, {{1, 0}, {0, 3}});
+  TestStatus status;
+  const AllRun r = AllNash(*game, status, 1);
+  EXPECT_EQ(r.solutions.Length(), 3);  // two pure, one mixed: one per support
+}
+
+TEST(AllNash, AnInterruptAtTheCandidatePollReturnsNothing) {
+  auto game = Bimatrix({{2, 0}, {0, 1}}, {{1, 0}, {0, 3}});
+  TestStatus status;
+  PolEnumParams params(status);
+  gList<MixedSolution> solutions;
+  MixedProfile<double> centroid{NFSupport(*game)};
+  solutions.Append(MixedSolution(centroid));
+  gList<const NFSupport> singular;
+  int evals = -1;
+  double time = -1;
+  // Let the enumeration of candidates run, then interrupt at the first
+  // candidate's poll.
+  TestStatus counter;
+  PossibleNashSupports(NFSupport(*game), counter);
+  status.InterruptAtPoll(counter.GetCalls() + 1);
+  EXPECT_THROW(RunAllNash(NFSupport(*game), params, solutions, evals, time, singular),
+               gSignalBreak);
+  EXPECT_EQ(solutions.Length(), 1);
+  EXPECT_EQ(evals, -1);
+}
+
+// On nondegenerate two-player games every equilibrium is extreme and
+// isolated: RunAllNash and lrsnash list the same set.
+TEST(AllNash, AgreesWithLrsnashOnNondegenerateBimatrixGames) {
+  ZEM_REQUIRE_TOOL("lrsnash", "lrslib");
+  std::mt19937 rng(2144);
+  fixtures::Lrsnash lrs;
+  for (int trial = 0; trial < 10; trial++) {
+    const int m = 2 + trial % 4, n = 2 + (trial / 2) % 4;
+    const auto a = fixtures::RandomMatrix(m, n, -1000, 1000, rng);
+    const auto b = fixtures::RandomMatrix(m, n, -1000, 1000, rng);
+    auto game = Bimatrix(a, b);
+    TestStatus status(10000000);
+    const AllRun r = AllNash(*game, status);
+    const auto eqs = lrs.Equilibria(a, b);
+    EXPECT_EQ(r.solutions.Length(), static_cast<int>(eqs.size())) << "trial " << trial;
+    for (const auto &e : eqs) {
+      bool found = false;
+      for (int k = 1; k <= r.solutions.Length(); k++) 
+        found = found || fixtures::Matches(r.solutions[k], e, false, 1e-6);
+      EXPECT_TRUE(found) << "trial " << trial;
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/gnumber.h"
+#include "foundation/gstream.h"
+#include "games/efg.h"
+#include "games/efgfile.h"
 #include "games/nfg.h"
 
 namespace fixtures {
@@ -42,6 +45,15 @@ inline std::unique_ptr<Nfg> Bimatrix(const IntMatrix &a, const IntMatrix &b,
       game->SetOutcome(profile, o);
     }
   }
+  return game;
+}
+
+// The game of an .efg text; fails the test when the text is refused.
+inline std::unique_ptr<FullEfg> EfgFromText(const std::string &text) {
+  gStringInput in(text.c_str());
+  gText reason;
+  std::unique_ptr<FullEfg> game(ReadEfgFile(in, &reason));
+  EXPECT_TRUE(game) << static_cast<const char *>(reason);
   return game;
 }
 
