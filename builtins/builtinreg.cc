@@ -5,9 +5,11 @@
 
 #include "language/builtinreg.h"
 
+#include "builtins/environ.h"
 #include "builtins/formats.h"
 #include "builtins/io.h"
 #include "builtins/lists.h"
+#include "builtins/manual.h"
 #include "builtins/operators.h"
 #include "builtins/textwatch.h"
 #include "builtins/values.h"
@@ -29,11 +31,24 @@ void InitGeneralFunctions(Jorvel *machine) {
   RegisterReadText(machine);
   RegisterIsEof(machine);
   RegisterIsDefined(machine);
+  RegisterHelp(machine);
+  RegisterManual(machine);
+  RegisterHelpVars(machine);
   RegisterClear(machine);
+  RegisterAssign(machine);
+  RegisterUnAssign(machine);
+  RegisterDate(machine);
   RegisterRandomize(machine);
   RegisterPrecision(machine);
   RegisterIsNull(machine);
   RegisterNull(machine);
+  RegisterShell(machine);
+  RegisterGetEnv(machine);
+  RegisterSetEnv(machine);
+  RegisterUnSetEnv(machine);
+  RegisterExePath(machine);
+  RegisterPlatform(machine);
+  RegisterIsList(machine);
 }
 
 void InitListFunctions(Jorvel *machine) {

@@ -9,6 +9,9 @@
 
 #include "builtins/bireg.h"
 #include "foundation/gconvert.h"
+#include "games/efg.h"
+#include "games/nfg.h"
+#include "language/gameportion.h"
 #include "language/listportion.h"
 #include "language/zemstatus.h"
 
@@ -99,9 +102,23 @@ Portion *ListOfNumbers(Portion **a) {
   });
 }
 
-// The game values cannot be made in the language yet, so no call reaches
-// these.
-Portion *ListOfGames(Portion **) { throw zemRuntimeError("Internal error in List[]"); }
+// Copies of a game: each element a new, independent game of its own, which
+// its value hands to the machine's game count.
+Portion *ListOfNfgs(Portion **a) {
+  const Nfg &game = *static_cast<NfgPortion *>(a[0])->Value();
+  return Repeat(a[0], a[1], [&game](double) {
+    auto copy = std::make_unique<Nfg>(game);
+    return new NfgPortion(copy.release());
+  });
+}
+
+Portion *ListOfEfgs(Portion **a) {
+  const FullEfg &game = *static_cast<EfgPortion *>(a[0])->Value();
+  return Repeat(a[0], a[1], [&game](double) {
+    auto copy = std::make_unique<FullEfg>(game, nullptr);
+    return new EfgPortion(copy.release());
+  });
+}
 
 // ---- Filter and Flatten build new lists by walks over their arguments.
 
@@ -318,8 +335,8 @@ void RegisterList(Jorvel *machine) {
       {ListOfCopies, PortionSpec(single), PortionSpec(porANYTYPE, 1)},
       {ListOfCopies, PortionSpec(porANYTYPE, 1), PortionSpec(porANYTYPE, 2)},
       {ListOfNumbers, PortionSpec(porNUMBER), PortionSpec(porNUMBER, 1)},
-      {ListOfGames, PortionSpec(porNFG), PortionSpec(porNFG, 1)},
-      {ListOfGames, PortionSpec(porEFG), PortionSpec(porEFG, 1)},
+      {ListOfNfgs, PortionSpec(porNFG), PortionSpec(porNFG, 1)},
+      {ListOfEfgs, PortionSpec(porEFG), PortionSpec(porEFG, 1)},
   };
   zemFunction *f = new zemFunction("List", 5);
   for (int i = 0; i < 5; ++i) {

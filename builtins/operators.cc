@@ -4,9 +4,12 @@
 #include "builtins/operators.h"
 
 #include <cstring>
+#include <memory>
 
 #include "builtins/bireg.h"
 #include "foundation/gmath.h"
+#include "games/mixedsol.h"
+#include "language/gameportion.h"
 #include "language/portion.h"
 #include "language/zemstatus.h"
 
@@ -156,11 +159,36 @@ Portion *NotEqualAny(Portion **a) {
 Portion *PlusText(Portion **a) { return new TextPortion(Text(a[0]) + Text(a[1])); }
 Portion *Parentheses(Portion **a) { return a[0]->ValCopy(); }
 
-// The profile rows: the language has no profile values yet, so no call can
-// reach these.
-Portion *ProfilePlus(Portion **) { throw zemRuntimeError("Internal error in Plus[]"); }
-Portion *ProfileMinus(Portion **) { throw zemRuntimeError("Internal error in Minus[]"); }
-Portion *ProfileTimes(Portion **) { throw zemRuntimeError("Internal error in Times[]"); }
+// ---- profile arithmetic: a new solution, never an argument changed. The
+// solution's own operators drop the copy's facts and make it double when
+// the other operand is double; mixed profiles are combined without a
+// support check.
+const MixedSolution &Mixed(Portion *p) { return static_cast<MixedPortion *>(p)->Value(); }
+
+template <class Combine>
+Portion *CombineProfiles(Portion **a, const char *function, Combine combine) {
+  if (a[0]->Spec().Type != porMIXED || a[1]->Spec().Type != porMIXED) {
+    throw zemRuntimeError(gText("Internal error in ") + function + "[]");
+  }
+  auto sum = std::make_unique<MixedSolution>(Mixed(a[0]));
+  combine(*sum, Mixed(a[1]));
+  return new MixedPortion(sum.release());
+}
+
+Portion *ProfilePlus(Portion **a) {
+  return CombineProfiles(a, "Plus", [](MixedSolution &x, const MixedSolution &y) { x += y; });
+}
+
+Portion *ProfileMinus(Portion **a) {
+  return CombineProfiles(a, "Minus", [](MixedSolution &x, const MixedSolution &y) { x -= y; });
+}
+
+Portion *ProfileTimes(Portion **a) {
+  if (a[1]->Spec().Type != porMIXED) throw zemRuntimeError("Internal error in Times[]");
+  auto product = std::make_unique<MixedSolution>(Mixed(a[1]));
+  *product *= Number(a[0]);
+  return new MixedPortion(product.release());
+}
 
 struct OperatorRow {
   const char *prototype;

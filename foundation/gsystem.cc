@@ -1,5 +1,6 @@
 #include "foundation/gsystem.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -98,9 +99,16 @@ int System::Spawn(const char *command) {
   for (std::string &w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
+  // The child reads the null device, never the console's own input: a
+  // program started beside the interpreter must not take the user's keys.
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return SpawnFailed(command);
   pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-    return SpawnFailed(command);
+  const bool started =
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+      posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) return SpawnFailed(command);
   spawned.push_back(pid);
   return 0;
 }

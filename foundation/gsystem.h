@@ -27,7 +27,9 @@ class System {
 
   // Starts the program of the command line (split into words at blanks; a
   // double-quoted stretch is one word) without a shell and without waiting;
-  // a null command starts the command interpreter. Returns 0 once started,
+  // a null command starts the command interpreter. The child's standard
+  // input is the null device, so it never reads the console's keys; its
+  // output streams are the interpreter's. Returns 0 once started,
   // else writes a message to gerr and returns -1. Children started earlier
   // that have finished are reaped on every call.
   static int Spawn(const char *command);

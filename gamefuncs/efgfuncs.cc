@@ -1,5 +1,7 @@
 // The extensive-form built-ins: creating, loading and saving games, the
-// queries on their trees, the edits, supports and bases, and subgames.
+// queries on their trees, the edits, supports and bases, subgames, the
+// candidate supports of Nash equilibria and action dominance (the
+// sequence-form built-ins are in sfgfuncs.cc).
 //
 // After an edit the machine is told which of its variables went stale, in
 // this order within each built-in: refusals first (nothing has changed),
@@ -19,12 +21,16 @@
 
 #include "builtins/formats.h"
 #include "foundation/gmisc.h"
+#include "foundation/gwatch.h"
 #include "gamefuncs/gfuncs.h"
+#include "gamefuncs/sfgfuncs.h"
 #include "games/efbasis.h"
+#include "games/efdom.h"
 #include "games/efg.h"
 #include "games/efgfile.h"
 #include "games/efgutil.h"
 #include "games/efsupport.h"
+#include "games/nashsupport.h"
 #include "language/builtinreg.h"
 #include "language/portionconv.h"
 
@@ -606,6 +612,55 @@ Portion *MarkedSubgame(Portion **args) {
   return new BoolPortion(n->GetSubgameRoot() == n);
 }
 
+// ---------------------------------------------------------------- candidates and dominance
+
+Portion *PossibleNashSupportsEfg(Portion **args) {
+  const gList<const EFSupport> found = PossibleNashSupports(EFSupport(EfgOf(args[0])), gstatus);
+  auto result = std::make_unique<ListPortion>();
+  for (int i = 1; i <= found.Length(); ++i) result->Append(new EfSupportPortion(found[i]));
+  return TypedList(result.release(), porEFSUPPORT);
+}
+
+// UnDominated[support, strong, conditional, time, traceFile, traceLevel]
+// =: EFSUPPORT. The elimination writes nothing to traceFile.
+Portion *UnDominatedEfg(Portion **args) {
+  gWatch watch;
+  const EFSupport &support = SupportOf(args[0]);
+  gArray<int> players(support.Game().NumPlayers());
+  for (int pl = 1; pl <= players.Length(); ++pl) players[pl] = pl;
+  EFSupport *result = UnDominated(support, BoolOf(args[1]), BoolOf(args[2]), players,
+                                  Val<OutputPortion>(args[4]), gstatus);
+  std::unique_ptr<EFSupport> owned(result ? result : new EFSupport(support));
+  static_cast<NumberPortion *>(args[3])->SetValue(gNumber(watch.Elapsed()));
+  return new EfSupportPortion(owned.release());
+}
+
+// IsDominated[action, support, strong, conditional, time, traceFile,
+// traceLevel] =: BOOLEAN. Registered without the same-game flag, so the
+// games are compared here. A chance action is chosen by no player, so no
+// action dominates it.
+Portion *IsDominatedAction(Portion **args) {
+  gWatch watch;
+  const Action *a = ActionOf(args[0]);
+  const EFSupport &support = SupportOf(args[1]);
+  if (a->BelongsTo()->GetGame() != &support.Game()) throw SameGameError("IsDominated", 2);
+  const bool answer = !a->BelongsTo()->IsChanceInfoset() &&
+                      IsDominated(support, a, BoolOf(args[2]), BoolOf(args[3]));
+  static_cast<NumberPortion *>(args[4])->SetValue(gNumber(watch.Elapsed()));
+  return new BoolPortion(answer);
+}
+
+// The options shared by the dominance signatures, from parameter `first`
+// on: strong, conditional, time, traceFile, traceLevel.
+void SetDominancePars(zemFunction *f, int first) {
+  int j = first;
+  SetPar(f, 0, j++, "strong", PortionSpec(porBOOLEAN), new BoolPortion(false));
+  SetPar(f, 0, j++, "conditional", PortionSpec(porBOOLEAN), new BoolPortion(false));
+  SetPar(f, 0, j++, "time", PortionSpec(porNUMBER), new NumberPortion(gNumber(0.0)), true);
+  SetPar(f, 0, j++, "traceFile", PortionSpec(porOUTPUT), new OutputPortion(&gNullOut), true);
+  SetPar(f, 0, j++, "traceLevel", PortionSpec(porNUMBER), new NumberPortion(gNumber(0)));
+}
+
 const gfTableRow kEfgTable[] = {
     {"LoadEfg[file->TEXT] =: EFG", LoadEfg},
     {"SaveEfg[efg->EFG, file->TEXT] =: EFG", SaveEfg},
@@ -692,6 +747,7 @@ const gfTableRow kEfgTable[] = {
     {"MarkSubgame[node->NODE] =: BOOLEAN", MarkSubgame},
     {"UnMarkSubgame[node->NODE] =: NODE", UnMarkSubgame},
     {"MarkedSubgame[node->NODE] =: BOOLEAN", MarkedSubgame},
+    {"PossibleNashSupports[efg->EFG] =: LIST(EFSUPPORT)", PossibleNashSupportsEfg},
     {nullptr, nullptr}};
 
 }  // namespace
@@ -699,10 +755,25 @@ const gfTableRow kEfgTable[] = {
 void InitEfgFunctions(Jorvel *machine) {
   RegisterTable(machine, kEfgTable);
 
-  zemFunction *f = new zemFunction("NewEfg", 1);
+  zemFunction *f = new zemFunction("UnDominated", 1);
+  SetSig(f, 0, UnDominatedEfg, PortionSpec(porEFSUPPORT), 6, sigLISTABLE);
+  SetPar(f, 0, 0, "support", PortionSpec(porEFSUPPORT));
+  SetDominancePars(f, 1);
+  AddBuiltin(machine, f);
+
+  f = new zemFunction("IsDominated", 1);
+  SetSig(f, 0, IsDominatedAction, PortionSpec(porBOOLEAN), 7, sigLISTABLE);
+  SetPar(f, 0, 0, "action", PortionSpec(porACTION));
+  SetPar(f, 0, 1, "support", PortionSpec(porEFSUPPORT));
+  SetDominancePars(f, 2);
+  AddBuiltin(machine, f);
+
+  f = new zemFunction("NewEfg", 1);
   SetSig(f, 0, NewEfg, PortionSpec(porEFG), 1, sigLISTABLE);
   ListPortion *none = new ListPortion;
   none->SetDataType(porTEXT);
   SetPar(f, 0, 0, "players", PortionSpec(porTEXT, 1), none);
   AddBuiltin(machine, f);
+
+  RegisterSequenceFormFunctions(machine);
 }

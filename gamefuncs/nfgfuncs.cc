@@ -19,6 +19,7 @@
 #include "gamefuncs/gfuncs.h"
 #include "games/mixed.h"
 #include "games/mixedsol.h"
+#include "games/nashsupport.h"
 #include "games/nfdom.h"
 #include "games/nfg.h"
 #include "games/nfgutil.h"
@@ -275,6 +276,13 @@ Portion *Compress(Portion **args) {
   return new NfgPortion(CompressNfg(support.Game(), support));
 }
 
+Portion *PossibleNashSupportsNfg(Portion **args) {
+  const gList<const NFSupport> found = PossibleNashSupports(NFSupport(NfgOf(args[0])), gstatus);
+  auto result = std::make_unique<ListPortion>();
+  for (int i = 1; i <= found.Length(); ++i) result->Append(new NfSupportPortion(found[i]));
+  return TypedList(result.release(), porNFSUPPORT);
+}
+
 // ---------------------------------------------------------------- dominance
 
 // The arguments after the support (or profile) of the dominance built-ins.
@@ -374,6 +382,7 @@ const gfTableRow kNfgTable[] = {
     {"AddStrategy[support->NFSUPPORT, strategy->STRATEGY] =: NFSUPPORT", AddStrategy},
     {"RemoveStrategy[support->NFSUPPORT, strategy->STRATEGY] =: NFSUPPORT", RemoveStrategy},
     {"CompressNfg[support->NFSUPPORT] =: NFG", Compress},
+    {"PossibleNashSupports[nfg->NFG] =: LIST(NFSUPPORT)", PossibleNashSupportsNfg},
     {nullptr, nullptr}};
 
 // The options shared by the dominance signatures, from parameter `first`

@@ -103,6 +103,29 @@ class BehavSolution {
   // has filled the record in.
   void SetCreator(EfgAlgType c) { creator = c; }
 
+  // ---- facts (games/behavsolfacts.cc), each computed once per revision,
+  // recording what it implies for the others. The extension tests poll the
+  // games-level status (GameStatus()): gSignalBreak passes out, nothing is
+  // cached.
+  gTriBool IsNash() const;
+  gTriBool IsANFNash() const;
+  gTriBool IsSubgamePerfect() const;
+  gTriBool IsSequential() const;
+  const gNumber &LiapValue() const;
+  // The regrets of the reduced pure strategies under the record's support,
+  // one group per personal player (one exact 0 for a player without any).
+  const gPVector<gNumber> &NfgRegrets() const;
+  // The largest of NfgRegrets, at least an exact 0.
+  gNumber MaxNfgRegret() const;
+  // The profile's own test (BehavProfile::ExtendsToNash), after the
+  // revision check.
+  bool ExtendsToNash(const EFSupport &little_supp, const EFSupport &big_supp,
+                     gStatus &m_status) const;
+  // " Creator:" name, " IsNash:", " IsSubgamePerfect:", " IsSequential:"
+  // answers, " LiapValue:" value, and for creators Qre[EFG] and Qre[NFG]
+  // " QreLambda:" and " QreValue:"; no line breaks.
+  void DumpInfo(gOutput &f) const;
+
   // ---- edits: each invalidates first
   // The entry becomes v; a v of another precision levels the record.
   void SetActionProb(const Action *a, const gNumber &v);
@@ -138,6 +161,12 @@ class BehavSolution {
   }
   // After the entries turned double: an exact-zero epsilon becomes 10^-8.
   void BecameDouble();
+  // The computations of IsNash and IsSubgamePerfect with their
+  // implications; each leaves its fact set.
+  void ComputeNash() const;
+  void ComputeSubgamePerfect() const;
+  void ComputeANF() const;
+  gTriBool DecideWithoutPerfectRecall(bool subgames) const;
 
   std::unique_ptr<BehavProfile<gNumber>> profile;
   gPrecision precision;

@@ -18,10 +18,8 @@ namespace {
 using namespace bitest;
 
 // Functions whose registration is still to come: their golden lines are
-// not compared yet.
-const std::set<std::string> kNotYetRegistered = {
-    "Help",   "Manual", "HelpVars", "Assign",   "UnAssign", "Date",  "Shell",
-    "GetEnv", "SetEnv", "UnSetEnv", "ExePath", "Platform", "IsList"};
+// not compared yet. Every general and list built-in is in now.
+const std::set<std::string> kNotYetRegistered = {};
 
 // The name a default is written with: a static format value by its name,
 // the standard streams by theirs, anything else by its text.

@@ -164,6 +164,53 @@ TEST(System, SpawnStartsWithoutWaitingAndReapsTheChild) {
   std::remove(script.c_str());
 }
 
+// Waits until every spawned child has finished; false after the deadline.
+bool AwaitSpawned() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (System::ReapSpawned() > 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+TEST(System, SpawnedChildReadsTheNullDeviceNotOurInput) {
+  // Our standard input becomes a pipe holding a line: a child that
+  // inherited it would read that line.
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  ASSERT_EQ(write(pipeFds[1], "secret\n", 7), 7);
+  close(pipeFds[1]);
+  const int savedStdin = dup(STDIN_FILENO);
+  ASSERT_GE(savedStdin, 0);
+  ASSERT_EQ(dup2(pipeFds[0], STDIN_FILENO), STDIN_FILENO);
+  close(pipeFds[0]);
+
+  const std::string marker = TempPath("zem_spawn_stdin");
+  std::remove(marker.c_str());
+  const std::string script = WriteScript(
+      TempPath("zem_spawn_stdin.sh"),
+      "if read line; then echo \"read $line\"; else echo eof; fi > \"$1\"; "
+      "readlink /proc/self/fd/0 >> \"$1\"");
+  const int result = System::Spawn((script + " " + marker).c_str());
+  const bool finished = AwaitSpawned();
+  dup2(savedStdin, STDIN_FILENO);
+  close(savedStdin);
+
+  ASSERT_EQ(result, 0);
+  ASSERT_TRUE(finished);
+  std::ifstream in(marker);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  // Not "eof" exactly: where the null device has been replaced by a
+  // plain file, the child reads whatever that file holds, never our line.
+  EXPECT_NE(first, "read secret");
+  EXPECT_EQ(second, "/dev/null");
+  std::remove(marker.c_str());
+  std::remove(script.c_str());
+}
+
 TEST(System, SpawnReportsAProgramThatCannotStart) {
   const struct {
     const char *command, *message;

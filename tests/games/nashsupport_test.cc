@@ -254,6 +254,42 @@ TEST(EfgNashSupports, ReachabilityRules) {
   }
 }
 
+TEST(EfgNashSupports, InterruptsInTheSearchAndInTheFilter) {
+  gFileInput in((std::string(ZEM_TEST_DATA) + "/poker.efg").c_str());
+  std::unique_ptr<FullEfg> e(ReadEfgFile(in));
+  ASSERT_TRUE(e);
+  TestStatus full;
+  PossibleNashSupports(EFSupport(*e), full);
+  for (int at : {1, full.GetCalls()}) {
+    TestStatus status;
+    status.InterruptAtPoll(at);
+    EXPECT_THROW(PossibleNashSupports(EFSupport(*e), status), gSignalBreak) << "poll " << at;
+  }
+}
+
+// Player 1's second set keeps no action in the support: the cursor skips
+// it; chance actions always lie before the cursor.
+TEST(ActionCursor, OrderSkipsSetsWithoutSupportActions) {
+  FullEfg e;
+  EFPlayer *p1 = e.NewPlayer(), *p2 = e.NewPlayer();
+  e.AppendNode(e.RootNode(), e.Chance(), 3);
+  Infoset *a = e.AppendNode(e.RootNode()->GetChild(1), p1, 2);
+  Infoset *b = e.AppendNode(e.RootNode()->GetChild(2), p1, 1);
+  Infoset *c = e.AppendNode(e.RootNode()->GetChild(3), p2, 2);
+  EFSupport S(e);
+  S.RemoveAction(b->GetAction(1));
+  ActionCursorForSupport cursor(S);
+  std::vector<const Action *> seen{cursor.Current()};
+  while (cursor.Next()) seen.push_back(cursor.Current());
+  EXPECT_EQ(seen, (std::vector<const Action *>{a->GetAction(1), a->GetAction(2), c->GetAction(1),
+                                               c->GetAction(2)}));
+  EXPECT_EQ(cursor.Current(), c->GetAction(2));  // stays put at the end
+  EXPECT_TRUE(cursor.IsPast(a->GetAction(2)));
+  EXPECT_TRUE(cursor.IsPast(c->GetAction(1)));
+  EXPECT_FALSE(cursor.IsPast(c->GetAction(2)));
+  EXPECT_TRUE(cursor.IsPast(e.RootNode()->GetInfoset()->GetAction(3)));
+}
+
 // Poker: the equilibrium support (the King raises, the Queen mixes, player
 // 2 mixes) and "everyone checks", which no weak dominance rules out: trying
 // Raise makes player 2's set active with no action, so the filter's test

@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/gstream.h"
 #include "games/efg_fixtures.h"
+#include "games/efgfile.h"
+#include "games/efgutil.h"
+#include "games/lexicon.h"
+#include "games/mixed.h"
+#include "games/nfsupport.h"
+#include "games/random_efg.h"
 #include "games/sequence.h"
 
 namespace {
@@ -245,4 +253,97 @@ TEST(Sfg, RefusesAPayoffArrayBeyondTheLimit) {
   }
   EFSupport s(e);
   EXPECT_THROW(Sfg{s}, gNArray<gArray<gNumber> *>::TooLarge);
+}
+
+// ---------------------------------------------------------------- against the reduced form
+
+
+namespace {
+
+std::unique_ptr<FullEfg> LoadFixture(const std::string &name) {
+  std::ifstream f(std::string(ZEM_TEST_DATA) + "/" + name, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  gStringInput in(s.str().c_str());
+  return std::unique_ptr<FullEfg>(ReadEfgFile(in));
+}
+
+// The realisation plan of a reduced strategy (one action number per set of
+// the player, 0 where it does not reach the set): 1 on each sequence whose
+// actions the strategy all chooses.
+std::vector<int> Plan(const Sfg &sf, int pl, const gArray<int> &choice) {
+  std::vector<int> plan(sf.NumSequences(pl) + 1, 0);
+  const gArray<Sequence *> &all = sf.Sequences(pl).Elements();
+  plan[1] = 1;
+  for (int j = 2; j <= all.Length(); ++j) {
+    const Sequence *s = all[j];
+    const Action *a = s->GetAction();
+    plan[s->GetNumber()] = plan[s->Parent()->GetNumber()] &&
+                           choice[a->BelongsTo()->GetNumber()] == a->GetNumber();
+  }
+  return plan;
+}
+
+// Every pure reduced strategy's plan meets its constraints, and the
+// sequence-form payoffs of two plans give the reduced form's payoff.
+void CheckAgainstReducedForm(FullEfg &e, const std::string &name) {
+  ASSERT_EQ(e.NumPlayers(), 2) << name;
+  ASSERT_TRUE(IsPerfectRecall(e)) << name;
+  EFSupport s(e);
+  Sfg sf(s);
+  std::unique_ptr<Nfg> nfg(BuildReducedNfg(s));
+  const Lexicon &lex = *e.GetLexicon();
+  std::vector<std::vector<std::vector<int>>> plans(3);
+  for (int pl = 1; pl <= 2; ++pl) {
+    const gRectArray<gNumber> &E = sf.Constraints(pl);
+    for (int j = 1; j <= lex.NumStrategies(pl); ++j) {
+      const std::vector<int> plan = Plan(sf, pl, *lex.Strategies(pl)[j]);
+      for (int r = 1; r <= E.NumRows(); ++r) {
+        gNumber row(0);
+        for (int c = 1; c <= E.NumColumns(); ++c) row += E(r, c) * gNumber(plan[c]);
+        EXPECT_EQ(row, gNumber(r == 1 ? 1 : 0)) << name << " player " << pl << " row " << r;
+      }
+      plans[pl].push_back(plan);
+    }
+  }
+  MixedProfile<gNumber> m{NFSupport(*nfg)};
+  for (size_t a = 0; a < plans[1].size(); ++a)
+    for (size_t b = 0; b < plans[2].size(); ++b) {
+      static_cast<gPVector<gNumber> &>(m) = gNumber(0);
+      m(1, static_cast<int>(a) + 1) = gNumber(1);
+      m(2, static_cast<int>(b) + 1) = gNumber(1);
+      for (int pl = 1; pl <= 2; ++pl) {
+        gNumber sum(0);
+        gArray<int> index(2);
+        for (int i = 1; i <= sf.NumSequences(1); ++i)
+          for (int j = 1; j <= sf.NumSequences(2); ++j) {
+            if (!plans[1][a][i] || !plans[2][b][j]) continue;
+            index[1] = i;
+            index[2] = j;
+            sum += sf.Payoff(index, pl);
+          }
+        EXPECT_EQ(sum, m.Payoff(pl)) << name << " strategies " << a + 1 << ", " << b + 1;
+      }
+    }
+}
+
+}  // namespace
+
+TEST(Sfg, AgreesWithTheReducedNormalForm) {
+  for (const char *name : {"entry.efg", "poker.efg"}) {
+    auto e = LoadFixture(name);
+    ASSERT_TRUE(e) << name;
+    CheckAgainstReducedForm(*e, name);
+  }
+  efgtest::RandomTreeOptions opt;
+  opt.perfectRecall = true;
+  opt.moves = 9;
+  int checked = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    auto e = efgtest::RandomTree(seed, opt);
+    if (!IsPerfectRecall(*e)) continue;
+    ++checked;
+    CheckAgainstReducedForm(*e, "seed " + std::to_string(seed));
+  }
+  EXPECT_GE(checked, 30);
 }
