@@ -11,12 +11,16 @@
 #include "foundation/glist.h"
 #include "foundation/gstream.h"
 #include "foundation/gwatch.h"
+#include "games/behav.h"
+#include "games/behavsol.h"
+#include "games/efg.h"
 #include "games/mixed.h"
 #include "games/mixedsol.h"
 #include "language/gameportion.h"
 #include "solverfuncs/resultlists.h"
 #include "solverfuncs/sfframe.h"
 #include "solverfuncs/sfregister.h"
+#include "solvers/efqre.h"
 #include "solvers/grid.h"
 #include "solvers/nfqre.h"
 
@@ -76,10 +80,32 @@ Portion *QreNfg(Portion **a) {
   return new Mixed_ListPortion(solutions);
 }
 
+// The extensive-form path from a BEHAV start; the warning comes before the
+// data file is opened.
+Portion *QreEfg(Portion **a) {
+  const BehavSolution &start = static_cast<BehavPortion *>(a[kStart])->Value();
+  const FullEfg &game = start.Game();
+  WarnImperfectRecall(game, "Qre");
+  EFQreParams params(gzemStatus);
+  DataFile data(TextOption(a[kQuvfile]));
+  params.quvfile = &data.Stream();
+  SetQreOptions(params, a);
+  gList<BehavSolution> solutions;
+  RunGuarded([&] {
+    gWatch watch;
+    BehavProfile<gNumber> profile(start);
+    int nEvals = 0, nIters = 0;
+    RunEFQre(game, params, profile, solutions, nEvals, nIters);
+    WriteTime(a[kTime], watch.Elapsed());
+    WriteCount(a[kNEvals], nEvals);
+    WriteCount(a[kNIters], nIters);
+  });
+  return new Behav_ListPortion(solutions);
+}
+
 // QreSolve[start->MIXED BEHAV, ...]: the kind of the start picks the path.
 Portion *QreSolveHandler(Portion **a) {
-  if (a[kStart]->Spec().Type == porMIXED) return QreNfg(a);
-  throw zemRuntimeError("Internal error in QreSolve[]");
+  return a[kStart]->Spec().Type == porMIXED ? QreNfg(a) : QreEfg(a);
 }
 
 // Arguments of QreGridSolve, in parameter order.

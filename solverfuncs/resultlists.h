@@ -16,6 +16,7 @@
 #include "language/listportion.h"
 
 class MixedSolution;
+class BehavSolution;
 class NFSupport;
 class EFSupport;
 
@@ -26,12 +27,19 @@ class Mixed_ListPortion : public ListPortion {
   ~Mixed_ListPortion() override;
 };
 
+class Behav_ListPortion : public ListPortion {
+ public:
+  // One BEHAV value per solution, in list order.
+  explicit Behav_ListPortion(const gList<BehavSolution> &solutions);
+  ~Behav_ListPortion() override;
+};
+
 class NfSupport_ListPortion : public ListPortion {
  public:
   // An empty LIST(NFSUPPORT).
   NfSupport_ListPortion();
   // One NFSUPPORT value per support, in list order.
-  explicit NfSupport_ListPortion(const gList<NFSupport> &supports);
+  explicit NfSupport_ListPortion(const gList<const NFSupport> &supports);
   ~NfSupport_ListPortion() override;
 };
 
@@ -40,13 +48,13 @@ class EfSupport_ListPortion : public ListPortion {
   // An empty LIST(EFSUPPORT).
   EfSupport_ListPortion();
   // One EFSUPPORT value per support, in list order.
-  explicit EfSupport_ListPortion(const gList<EFSupport> &supports);
+  explicit EfSupport_ListPortion(const gList<const EFSupport> &supports);
   ~EfSupport_ListPortion() override;
 };
 
 // Append one new support value per support, in order, to value; the
 // elements value held stay in front.
-void AppendSupports(ListPortion &value, const gList<NFSupport> &supports);
-void AppendSupports(ListPortion &value, const gList<EFSupport> &supports);
+void AppendSupports(ListPortion &value, const gList<const NFSupport> &supports);
+void AppendSupports(ListPortion &value, const gList<const EFSupport> &supports);
 
 #endif  // SOLVERFUNCS_RESULTLISTS_H

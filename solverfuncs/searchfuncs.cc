@@ -1,5 +1,5 @@
 // The search and enumeration built-ins on normal forms: EnumPureSolve,
-// LiapSolve from a mixed start and SimpDivSolve.
+// LiapSolve from a mixed start, PolEnumSolve and SimpDivSolve.
 //
 // Each follows the solver frame (sfframe.h): options into the parameter
 // object, the run under the interrupt guard, the outputs written only
@@ -17,6 +17,7 @@
 #include "solverfuncs/sfregister.h"
 #include "solvers/enum.h"
 #include "solvers/nfliap.h"
+#include "solvers/polenum.h"
 #include "solvers/simpdiv.h"
 
 using namespace sf;
@@ -58,6 +59,39 @@ Portion *LiapNfg(Portion **a) {
     RunNFLiap(start.Game(), params, profile, solutions, nEvals, nIters);
     WriteTime(a[4], watch.Elapsed());
     WriteCount(a[5], nEvals);
+  });
+  return new Mixed_ListPortion(solutions);
+}
+
+// PolEnumSolve[support->NFSUPPORT, {stopAfter}, {nEvals<->}, {time<->},
+//              {traceFile<->}, {traceLevel}, {singularSupps<->}, {recurse}]:
+// every candidate support of the given one (recurse) or that support alone.
+// The singular supports are appended to what singularSupps held.
+Portion *PolEnumNfg(Portion **a) {
+  const NFSupport &support = SupportArg(a[0]);
+  PolEnumParams params(gzemStatus);
+  params.stopAfter = IntOption(a[1]);
+  params.traceFile = &StreamOption(a[4]);
+  params.traceLevel = IntOption(a[5]);
+  const bool recurse = BoolOption(a[7]);
+  gList<MixedSolution> solutions;
+  RunGuarded([&] {
+    gList<const NFSupport> singular;
+    int nEvals = 0;
+    double time = 0.0;
+    if (recurse) {
+      RunAllNash(support, params, solutions, nEvals, time, singular);
+    } else {
+      bool isSingular = false;
+      RunPolEnum(support, params, solutions, nEvals, time, isSingular);
+      if (isSingular) singular.Append(support);
+    }
+    // The root finder absorbs an interrupt and leaves it pending; taken up
+    // here, it keeps the solutions and leaves the outputs as they were.
+    gzemStatus.Get();
+    WriteCount(a[2], nEvals);
+    WriteTime(a[3], time);
+    AppendSupports(*static_cast<ListPortion *>(a[6]), singular);
   });
   return new Mixed_ListPortion(solutions);
 }
@@ -123,6 +157,20 @@ void RegisterLiapSolve(Jorvel *machine) {
   SetPar(f, 0, 4, "time", kNumber, ExactDefault(0), true);
   SetPar(f, 0, 5, "nEvals", kInteger, ExactDefault(0), true);
   SetTraceParams(f, 0, 6);
+  machine->AddFunction(f);
+}
+
+void RegisterPolEnumSolve(Jorvel *machine) {
+  auto *f = new zemFunction("PolEnumSolve", 1);
+  SetSig(f, 0, PolEnumNfg, PortionSpec(porMIXED, 1), 8);
+  SetPar(f, 0, 0, "support", PortionSpec(porNFSUPPORT));
+  SetPar(f, 0, 1, "stopAfter", kInteger, ExactDefault(0));
+  SetPar(f, 0, 2, "nEvals", kInteger, ExactDefault(0), true);
+  SetPar(f, 0, 3, "time", kNumber, DoubleDefault(0.0), true);
+  SetTraceParams(f, 0, 4);
+  SetPar(f, 0, 6, "singularSupps", PortionSpec(porNFSUPPORT, 1), new NfSupport_ListPortion,
+         true);
+  SetPar(f, 0, 7, "recurse", PortionSpec(porBOOLEAN), BoolDefault(true));
   machine->AddFunction(f);
 }
 

@@ -7,6 +7,7 @@
 class Jorvel;
 
 void RegisterAgentForm(Jorvel *machine);
+void RegisterBehav(Jorvel *machine);
 void RegisterEnumMixedSolve(Jorvel *machine);
 void RegisterEnumPureSolve(Jorvel *machine);
 void RegisterQreGridSolve(Jorvel *machine);
@@ -15,9 +16,10 @@ void RegisterLcpSolve(Jorvel *machine);
 void RegisterLiapSolve(Jorvel *machine);
 void RegisterLpSolve(Jorvel *machine);
 void RegisterNfg(Jorvel *machine);
+void RegisterPolEnumSolve(Jorvel *machine);
 void RegisterSimpDivSolve(Jorvel *machine);
 void RegisterVertEnum(Jorvel *machine);
-// Payoff of a mixed profile; see InitAlgorithmFunctions.
+// Payoff of a behaviour or mixed profile; see InitAlgorithmFunctions.
 void RegisterPayoff(Jorvel *machine);
 
 // InitAlgorithmFunctions on a machine given by reference.

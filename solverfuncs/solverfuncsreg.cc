@@ -2,10 +2,10 @@
 // The machine calls it fifth of its six registrations, after the
 // extensive-form functions and before the profile and solution functions.
 //
-// Payoff[profile->MIXED, player->NFPLAYER] (RegisterPayoff) is to join the
-// two Payoff signatures of the game built-ins here, between Nfg and
-// SimpDivSolve; it is held back while the game built-ins' registration check
-// requires Payoff to have their two signatures only.
+// The two Payoff signatures of profiles (RegisterPayoff) are to join the
+// two Payoff signatures of the game built-ins here, between PolEnumSolve and
+// SimpDivSolve; they are held back while the game built-ins' registration
+// check requires Payoff to have their two signatures only.
 
 #include "language/builtinreg.h"
 #include "language/jorvel.h"
@@ -14,6 +14,7 @@
 void InitAlgorithmFunctions(Jorvel &machine) {
   Jorvel *m = &machine;
   RegisterAgentForm(m);
+  RegisterBehav(m);
   RegisterEnumMixedSolve(m);
   RegisterEnumPureSolve(m);
   RegisterQreGridSolve(m);
@@ -22,6 +23,7 @@ void InitAlgorithmFunctions(Jorvel &machine) {
   RegisterLiapSolve(m);
   RegisterLpSolve(m);
   RegisterNfg(m);
+  RegisterPolEnumSolve(m);
   RegisterSimpDivSolve(m);
   RegisterVertEnum(m);
 }

@@ -128,7 +128,7 @@ TEST_F(PivotFuncs, AppendSupportsKeepsWhatTheListHeld) {
   const NFSupport &full = static_cast<NfSupportPortion *>(Var("mpS"))->Value();
   NFSupport smaller(full);
   smaller.RemoveStrategy(full.Strategies(1)[2]);
-  gList<NFSupport> first, second;
+  gList<const NFSupport> first, second;
   first.Append(full);
   second.Append(smaller);
   second.Append(full);
