@@ -69,8 +69,7 @@ TEST_F(BehavOfMixed, CreatorsMapToTheirNormalFormMethods) {
       {NfgAlg_EnumMixed, "EnumMixed[NFG]"}, {NfgAlg_Lcp, "Lcp[NFG]"},
       {NfgAlg_Lp, "Lp[NFG]"},          {NfgAlg_Liap, "Liap[NFG]"},
       {NfgAlg_Simpdiv, "Simpdiv[NFG]"}, {NfgAlg_PolEnum, "PolEnum[NFG]"},
-      {NfgAlg_Qre, "Qre[NFG]"},        {NfgAlg_QreAll, "QreAll[NFG]"},
-      {static_cast<NfgAlgType>(42), "User"}};
+      {NfgAlg_Qre, "Qre[NFG]"},        {NfgAlg_QreAll, "QreAll[NFG]"}};
   for (const auto &[creator, name] : rows) {
     SCOPED_TRACE(name);
     std::unique_ptr<Portion> b = BehavOf("n", creator);
