@@ -62,9 +62,9 @@ class SeqFormParams : public AlgParams {
 template <class T>
 class SharedLTableau : public LTableau<T> {
  public:
-  SharedLTableau(const std::shared_ptr<gMatrix<T>> &A, const gVector<T> &b)
-      : LTableau<T>(*A, b) {
-    this->A = A;
+  SharedLTableau(const std::shared_ptr<gMatrix<T>> &matrix, const gVector<T> &rhs)
+      : LTableau<T>(*matrix, rhs) {
+    this->A = matrix;
   }
   SharedLTableau(const SharedLTableau<T> &) = default;
   SharedLTableau<T> &operator=(const SharedLTableau<T> &) = delete;
