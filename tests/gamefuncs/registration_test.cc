@@ -70,8 +70,13 @@ TEST_F(RegistrationTest, EverySignatureInOrder) {
     SCOPED_TRACE(name);
     zemFunction *f = m.FunctionNamed(name.c_str());
     ASSERT_NE(f, nullptr);
-    ASSERT_EQ(f->NumSignatures(), static_cast<int>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(SignatureLine(*f, i), lines[i]);
+    // The solver library registers some of the same names (Behav): the game
+    // library's signatures stand together, in order.
+    int first = 0;
+    while (first < f->NumSignatures() && SignatureLine(*f, first) != lines[0]) ++first;
+    ASSERT_LE(first + static_cast<int>(lines.size()), f->NumSignatures());
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(SignatureLine(*f, first + static_cast<int>(i)), lines[i]);
   }
   for (const std::string &a : absent) {
     zemFunction *f = m.FunctionNamed(NameOf(a).c_str());

@@ -71,9 +71,11 @@ TEST_F(Registration, EverySignatureInOrder) {
     SCOPED_TRACE(name);
     zemFunction *f = m.FunctionNamed(name.c_str());
     ASSERT_NE(f, nullptr);
-    // The solver library's signatures are the last ones of the name.
-    const int first = f->NumSignatures() - static_cast<int>(lines.size());
-    ASSERT_GE(first, 0);
+    // Other libraries may register the same name before and after this
+    // one: the solver library's signatures stand together, in order.
+    int first = 0;
+    while (first < f->NumSignatures() && SignatureLine(*f, first) != lines[0]) ++first;
+    ASSERT_LE(first + static_cast<int>(lines.size()), f->NumSignatures());
     for (size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(SignatureLine(*f, first + static_cast<int>(i)), lines[i]);
     }
