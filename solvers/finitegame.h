@@ -11,6 +11,7 @@
 
 #include "foundation/gstream.h"
 #include "foundation/gtext.h"
+#include "games/efg.h"
 #include "games/nfg.h"
 
 // The error of a game holding a payoff that is not a finite number. The
@@ -28,5 +29,8 @@ class NonFinitePayoff : public gException {
 // Throws NonFinitePayoff when some outcome of the game has an infinite or
 // NaN double payoff; exact payoffs are always finite.
 void RequireFinitePayoffs(const Nfg &game);
+void RequireFinitePayoffs(const FullEfg &game);
+// The extensive form of a support (FullEfg is the one kind of game).
+void RequireFinitePayoffs(const Efg &game);
 
 #endif  // SOLVERS_FINITEGAME_H

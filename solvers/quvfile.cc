@@ -58,6 +58,31 @@ void WriteNFQreHeader(gOutput &out, const Nfg &game, double minLam, double maxLa
   buf.FlushTo(out);
 }
 
+void WriteEFQreHeader(gOutput &out, const FullEfg &game, double minLam, double maxLam,
+                      double delLam, int powLam) {
+  LineBuffer buf(out);
+  int sets = 0, actions = 0;
+  for (int pl = 1; pl <= game.NumPlayers(); pl++) {
+    const EFPlayer *player = game.Players()[pl];
+    sets += player->NumInfosets();
+    for (int iset = 1; iset <= player->NumInfosets(); iset++)
+      actions += player->Infosets()[iset]->NumActions();
+  }
+  buf << "Dimensionality:\n" << sets;
+  for (int pl = 1; pl <= game.NumPlayers(); pl++) {
+    const EFPlayer *player = game.Players()[pl];
+    for (int iset = 1; iset <= player->NumInfosets(); iset++)
+      buf << " " << player->Infosets()[iset]->NumActions();
+  }
+  buf << "\n";
+  WriteSettings(buf, minLam, maxLam, delLam, powLam);
+  const int n = actions + 2;
+  buf << "DataFormat:" << "\n" << n;
+  for (int i = 1; i <= n; i++) buf << " " << i;
+  buf << "\nData:\n";
+  buf.FlushTo(out);
+}
+
 void WriteQreDataLine(gOutput &out, double lambda, double value, const gVector<double> &probs) {
   LineBuffer buf(out);
   buf << "\n" << lambda << " " << value << " ";

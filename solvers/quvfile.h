@@ -21,12 +21,20 @@
 #include "foundation/gstream.h"
 #include "foundation/gvector.h"
 #include "foundation/gwatch.h"
+#include "games/efg.h"
 #include "games/nfg.h"
 
 // The header of a normal-form quantal-response path: the dimensions, the
 // game's .nfg text (written with 6 decimals, which marks the game saved),
 // the settings (powLam is written as given) and the identity data format.
 void WriteNFQreHeader(gOutput &out, const Nfg &game, double minLam, double maxLam,
+                      double delLam, int powLam);
+
+// The header of an extensive-form quantal-response path: one group per
+// information set of the personal players (player by player, set by set)
+// with its number of actions in the game, the settings as above and the
+// identity data format.
+void WriteEFQreHeader(gOutput &out, const FullEfg &game, double minLam, double maxLam,
                       double delLam, int powLam);
 
 // A quantal-response data line: "\n", lambda, " ", value, " ", then every

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/gnumber.h"
+#include "foundation/gstream.h"
+#include "games/efg.h"
+#include "games/efgfile.h"
 #include "games/nfg.h"
 
 namespace fixtures {
@@ -44,6 +48,15 @@ inline std::unique_ptr<Nfg> Bimatrix(const IntMatrix &a, const IntMatrix &b,
   return game;
 }
 
+// The game of an .efg text; fails the test when the text is refused.
+inline std::unique_ptr<FullEfg> EfgFromText(const std::string &text) {
+  gStringInput in(text.c_str());
+  gText reason;
+  std::unique_ptr<FullEfg> game(ReadEfgFile(in, &reason));
+  EXPECT_TRUE(game) << static_cast<const char *>(reason);
+  return game;
+}
+
 // Compares text with the golden file tests/data/solvers/<name>; when the
 // file is missing, writes <name>.new beside it and fails.
 inline void ExpectGolden(const std::string &text, const std::string &name) {
@@ -58,6 +71,54 @@ inline void ExpectGolden(const std::string &text, const std::string &name) {
   EXPECT_EQ(text, golden.str()) << "golden file " << name;
 }
 
+
+// A game with the given dimensions (at least one player) and one outcome
+// per cell, each payoff drawn from 0..values-1; few values give many ties.
+inline std::unique_ptr<Nfg> RandomNfg(const std::vector<int> &dims, int values,
+                                      std::mt19937 &rng) {
+  gArray<int> dim(static_cast<int>(dims.size()));
+  for (size_t i = 0; i < dims.size(); i++) dim[static_cast<int>(i) + 1] = dims[i];
+  auto game = std::make_unique<Nfg>(dim);
+  for (int c = 1; c <= game->NumCells(); c++) {
+    NFOutcome *o = game->NewOutcome();
+    for (int pl = 1; pl <= game->NumPlayers(); pl++)
+      game->SetPayoff(o, pl, gNumber(static_cast<int>(rng() % values)));
+    // Cell c: player 1's strategy fastest.
+    StrategyProfile profile(*game);
+    int rest = c - 1;
+    for (int pl = 1; pl <= game->NumPlayers(); pl++) {
+      profile.Set(pl, game->Strategies(pl)[rest % dims[pl - 1] + 1]);
+      rest /= dims[pl - 1];
+    }
+    game->SetOutcome(profile, o);
+  }
+  return game;
+}
+
+// The game for the Python oracles: a line of dimensions, then one line of
+// payoffs per player over the cells, player 1's strategy fastest.
+inline void WriteNfgArrays(const Nfg &game, const std::string &path) {
+  std::ofstream out(path);
+  out.precision(17);
+  for (int pl = 1; pl <= game.NumPlayers(); pl++) out << game.NumStrats(pl) << " ";
+  out << "\n";
+  for (int pl = 1; pl <= game.NumPlayers(); pl++) {
+    for (int c = 1; c <= game.NumCells(); c++)
+      out << game.Payoff(game.CellOutcome(c), pl).ToDouble() << " ";
+    out << "\n";
+  }
+}
+
+// The NumPy reading of WriteNfgArrays' file: dims, and pay[i] indexed by
+// the players' strategies in player order (0-based).
+inline const char *kPythonReadArrays = R"(
+def read_arrays(path):
+    import numpy as np
+    lines = open(path).read().split('\n')
+    dims = list(map(int, lines[0].split())); n = len(dims)
+    pay = [np.array(list(map(float, lines[1 + i].split()))).reshape(dims[::-1]).transpose(list(range(n - 1, -1, -1))) for i in range(n)]
+    return dims, pay
+)";
 }  // namespace fixtures
 
 

@@ -89,14 +89,14 @@ inline std::vector<double> Probabilities(const MixedSolution &s, int pl) {
   return v;
 }
 
-inline bool Matches(const MixedSolution &s, const Pair &e, bool exact) {
+inline bool Matches(const MixedSolution &s, const Pair &e, bool exact, double tol = 1e-9) {
   for (int pl = 1; pl <= 2; pl++) {
     const std::vector<gRational> &want = pl == 1 ? e.x : e.y;
     for (int j = 1; j <= static_cast<int>(want.size()); j++) {
       const gNumber &v = s.Profile()(pl, j);
       if (exact) {
         if (v.Precision() != precRATIONAL || !(v.ToRational() == want[j - 1])) return false;
-      } else if (std::abs(v.ToDouble() - want[j - 1].ToDouble()) > 1e-9) {
+      } else if (std::abs(v.ToDouble() - want[j - 1].ToDouble()) > tol) {
         return false;
       }
     }

@@ -1,0 +1,100 @@
+#include "solvers/efliap.h"
+
+#include <cmath>
+
+#include "foundation/gmath.h"
+#include "foundation/gmatrix.h"
+#include "solvers/finitegame.h"
+#include "solvers/gfuncmin.h"
+#include "solvers/nfliap.h"
+
+EFLiapParams::~EFLiapParams() = default;
+
+EFLiapFunc::EFLiapFunc(const FullEfg &g, const BehavProfile<double> &start)
+    : game(g), profile(start) {}
+
+EFLiapFunc::~EFLiapFunc() = default;
+
+double EFLiapFunc::Value(const gVector<double> &x) {
+  ++nevals;
+  for (int k = x.First(); k <= x.Last(); k++) profile[k] = x[k];
+  profile.MarkStale();
+  return profile.LiapValue();
+}
+
+namespace {
+
+// The point over every action of the game, 0 outside its support, in
+// player, set and action order, as BehavSolution::Equals reads it.
+gArray<double> FullPoint(const FullEfg &game, const BehavProfile<double> &p) {
+  gArray<double> v(game.NumPlayerActions());
+  int k = 1;
+  for (int pl = 1; pl <= game.NumPlayers(); pl++) {
+    const EFPlayer *player = game.Players()[pl];
+    for (int iset = 1; iset <= player->NumInfosets(); iset++) {
+      const Infoset *s = player->Infosets()[iset];
+      for (int a = 1; a <= s->NumActions(); a++, k++) {
+        const int j = p.Support().ActionNumber(s->Actions()[a]);
+        v[k] = j > 0 ? p(pl, iset, j) : 0.0;
+      }
+    }
+  }
+  return v;
+}
+
+bool IsKnown(const gList<BehavSolution> &solutions, const gArray<double> &v) {
+  for (int k = 1; k <= solutions.Length(); k++)
+    if (solutions[k].Equals(v)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool RunEFLiap(const FullEfg &game, EFLiapParams &params, const BehavProfile<double> &start,
+               gList<BehavSolution> &solutions, int &nEvals, int &nIters) {
+  RequireFinitePayoffs(game);
+  BehavProfile<double> p(start);
+  EFLiapFunc F(game, p);
+
+  bool small = false;
+  for (int k = p.First(); k <= p.Last(); k++) small = small || p[k] <= 1.0e-8;
+  if (small) {
+    int k = p.First();
+    for (int seg = 1; seg <= p.Lengths().Length(); seg++) {
+      const int n = p.Lengths()[seg];
+      for (int j = 1; j <= n; j++, k++) p[k] = (1.0 - 1.0e-8) * p[k] + 1.0e-8 * (1.0 / n);
+    }
+  }
+
+  gOutput &trace = *params.traceFile;
+  const int n = p.Length();
+  gMatrix<double> directions(n, n);
+  nIters = 0;
+  for (int attempt = 1; params.nTries == 0 || attempt <= params.nTries; attempt++) {
+    if (params.stopAfter > 0 && solutions.Length() >= params.stopAfter) break;
+    double value;
+    int iter;
+    bool converged;
+    try {
+      params.status.Get();
+      if (attempt > 1) RandomSimplexPoint(p);
+      InitPowellDirections(directions, p.Lengths());
+      if (params.traceLevel > 0) trace << "\nTry #: " << attempt << " p: ";
+      converged = Powell(p, directions, F, value, iter, params.maxits1, params.tol1,
+                         params.maxitsN, params.tolN, trace, params.traceLevel - 1, true,
+                         params.status);
+    } catch (...) {
+      // An interrupt (or a minimiser error) leaves with the count so far.
+      nEvals = F.NumEvals();
+      throw;
+    }
+    if (converged && !IsKnown(solutions, FullPoint(game, p))) {
+      if (params.traceLevel > 0) trace << p;
+      BehavSolution s(p, EfgAlg_LiapEfg);
+      s.SetEpsilon(gNumber(gSqrt(params.tolN)));
+      solutions.Append(s);
+    }
+  }
+  nEvals = F.NumEvals();
+  return solutions.Length() > 0;
+}

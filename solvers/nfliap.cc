@@ -1,0 +1,167 @@
+#include "solvers/nfliap.h"
+
+#include <algorithm>
+
+#include "foundation/gmisc.h"
+#include "solvers/finitegame.h"
+#include "solvers/gfuncmin.h"
+
+NFLiapParams::~NFLiapParams() = default;
+
+NFLiapFunc::NFLiapFunc(const Nfg &g, const MixedProfile<double> &start)
+    : game(g), profile(start), payoffs(start.Lengths()), expected(g.NumPlayers()) {}
+
+NFLiapFunc::~NFLiapFunc() = default;
+
+void NFLiapFunc::Load(const gVector<double> &x) {
+  for (int k = x.First(); k <= x.Last(); k++) profile[k] = x[k];
+  for (int i = 1; i <= game.NumPlayers(); i++) {
+    const int n = profile.Lengths()[i];
+    double U = 0.0;
+    for (int j = 1; j <= n; j++) {
+      payoffs(i, j) = profile.Payoff(i, i, j);
+      U += profile(i, j) * payoffs(i, j);
+    }
+    expected[i] = U;
+  }
+}
+
+double NFLiapFunc::Value(const gVector<double> &x) {
+  ++nevals;
+  Load(x);
+  double value = 0.0;
+  for (int i = 1; i <= game.NumPlayers(); i++) {
+    const int n = profile.Lengths()[i];
+    double regret = 0.0, negative = 0.0, sum = 0.0;
+    for (int j = 1; j <= n; j++) {
+      const double r = payoffs(i, j) - expected[i];
+      if (r > 0.0) regret += r * r;
+      const double xij = profile(i, j);
+      if (xij < 0.0) negative += xij * xij;
+      sum += xij;
+    }
+    value += regret + 100.0 * negative + 100.0 * (sum - 1.0) * (sum - 1.0);
+  }
+  return value;
+}
+
+bool NFLiapFunc::Gradient(const gVector<double> &x, gVector<double> &g) {
+  Load(x);
+  const int players = game.NumPlayers();
+  int index = g.First();
+  for (int k = 1; k <= players; k++) {
+    const int nk = profile.Lengths()[k];
+    double sumk = 0.0, ownRegret = 0.0;
+    for (int j = 1; j <= nk; j++) {
+      sumk += profile(k, j);
+      ownRegret += std::max(0.0, payoffs(k, j) - expected[k]);
+    }
+    for (int l = 1; l <= nk; l++, index++) {
+      double d = 2.0 * ownRegret * -payoffs(k, l);
+      for (int i = 1; i <= players; i++) {
+        if (i == k) continue;
+        const int ni = profile.Lengths()[i];
+        double Ukl = 0.0;
+        bool any = false;
+        for (int j = 1; j <= ni; j++) any = any || payoffs(i, j) - expected[i] > 0.0;
+        if (!any) continue;  // every term below is 0
+        Ukl = profile.Payoff(i, k, l);
+        double s = 0.0;
+        for (int j = 1; j <= ni; j++) {
+          const double r = payoffs(i, j) - expected[i];
+          if (r > 0.0) s += r * (profile.Payoff(i, i, j, k, l) - Ukl);
+        }
+        d += 2.0 * s;
+      }
+      d += 200.0 * (sumk - 1.0);
+      d += 200.0 * std::min(0.0, profile(k, l));
+      g[index] = d;
+    }
+  }
+  return true;
+}
+
+void RandomSimplexPoint(gPVector<double> &p) {
+  for (int seg = 1; seg <= p.Lengths().Length(); seg++) {
+    const int n = p.Lengths()[seg];
+    double sum = 0.0;
+    for (int j = 1; j < n; j++) {
+      double v;
+      do {
+        v = Uniform();
+      } while (sum + v > 1.0);
+      p(seg, j) = v;
+      sum += v;
+    }
+    p(seg, n) = 1.0 - sum;
+  }
+}
+
+namespace {
+
+// The point over every strategy of the game, 0 outside its support, in
+// player and strategy order, as MixedSolution::Equals reads it.
+gArray<double> FullPoint(const Nfg &game, const MixedProfile<double> &p) {
+  gArray<double> v(game.MixedProfileLength());
+  int k = 1;
+  for (int pl = 1; pl <= game.NumPlayers(); pl++)
+    for (int st = 1; st <= game.NumStrats(pl); st++, k++) {
+      const int j = p.Support().StrategyNumber(game.Strategies(pl)[st]);
+      v[k] = j > 0 ? p(pl, j) : 0.0;
+    }
+  return v;
+}
+
+bool IsKnown(const gList<MixedSolution> &solutions, const gArray<double> &v) {
+  for (int k = 1; k <= solutions.Length(); k++)
+    if (solutions[k].Equals(v)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool RunNFLiap(const Nfg &game, NFLiapParams &params, const MixedProfile<gNumber> &start,
+               gList<MixedSolution> &solutions, int &nEvals, int &nIters) {
+  RequireFinitePayoffs(game);
+  MixedProfile<double> p(start.Support());
+  for (int k = p.First(); k <= p.Last(); k++) p[k] = start[k].ToDouble();
+  NFLiapFunc F(game, p);
+
+  bool small = false;
+  for (int k = p.First(); k <= p.Last(); k++) small = small || p[k] <= 1.0e-8;
+  if (small) {
+    for (int pl = 1; pl <= game.NumPlayers(); pl++) {
+      const int n = p.Lengths()[pl];
+      for (int j = 1; j <= n; j++) p(pl, j) = (1.0 - 1.0e-8) * p(pl, j) + 1.0e-8 * (1.0 / n);
+    }
+  }
+
+  gOutput &trace = *params.traceFile;
+  bool converged = false;
+  nIters = 0;
+  for (int attempt = 1; params.nTries == 0 || attempt <= params.nTries; attempt++) {
+    if (params.stopAfter > 0 && solutions.Length() >= params.stopAfter) break;
+    double value;
+    int iter;
+    try {
+      params.status.Get();
+      if (attempt > 1) RandomSimplexPoint(p);
+      if (params.traceLevel > 0) trace << "\nTry #: " << attempt << " p: ";
+      converged = DFP(p, F, value, iter, params.maxits1, params.tol1, params.maxitsN,
+                      params.tolN, trace, params.traceLevel - 1, false, params.status);
+    } catch (...) {
+      // An interrupt (or a minimiser error) leaves with the count so far.
+      nEvals = F.NumEvals();
+      throw;
+    }
+    if (converged) {
+      const gArray<double> full = FullPoint(game, p);
+      if (!IsKnown(solutions, full)) {
+        if (params.traceLevel > 0) trace << p;
+        solutions.Append(MixedSolution(p, NfgAlg_Liap));
+      }
+    }
+  }
+  nEvals = F.NumEvals();
+  return converged;
+}
