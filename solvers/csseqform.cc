@@ -1,0 +1,146 @@
+#include "solvers/csseqform.h"
+
+#include <algorithm>
+
+#include "foundation/gwatch.h"
+#include "games/behav.h"
+#include "games/efgutil.h"
+#include "pivoting/lpsolve.h"
+#include "solvers/finitegame.h"
+#include "solvers/numberas.h"
+
+CSSeqFormParams::~CSSeqFormParams() = default;
+
+template <class T>
+CSSeqFormModule<T>::CSSeqFormModule(const EFSupport &sup, const CSSeqFormParams &p)
+    : efg(sup.Game()),
+      params(p),
+      support(sup),
+      shift(0),
+      s(sup.NumSequences(1)),
+      t(sup.NumSequences(2)),
+      u(sup.Game().Players()[1]->NumInfosets() + 1),
+      v(sup.Game().Players()[2]->NumInfosets() + 1),
+      labels(sup) {}
+
+template <class T>
+CSSeqFormModule<T>::~CSSeqFormModule() = default;
+
+template <class T>
+void CSSeqFormModule<T>::BuildProgram() {
+  // Each play is paid at its terminal node, shifted by m - 1 (see
+  // PlayPayoffBound): with one outcome per play, at its end, m is the least
+  // payoff of the game.
+  gNumber least = efg.MinPayoff(0), play = PlayPayoffBound(efg, 1, true);
+  if (play < least) least = play;
+  const gNumber m1 = least - gNumber(1);
+  shift = NumberAs<T>(m1);
+  A = std::make_unique<gMatrix<T>>(1, s + v, 1, t + u);
+  b = std::make_unique<gVector<T>>(1, s + v);
+  c = std::make_unique<gVector<T>>(1, t + u);
+  gMatrix<T> &a = *A;
+  a = T(0);
+  WalkSequences(support, labels, true,
+                [&](const Node *x, const gNumber &prob, int seq1, int seq2, const gNumber &paid1,
+                    const gNumber &) {
+                  if (x->IsTerminal()) a(seq1, seq2) += NumberAs<T>(prob * (paid1 - m1));
+                  const Infoset *h = x->GetInfoset();
+                  if (!h || h->IsChanceInfoset()) return;
+                  const int k = labels.Position(h), f = labels.First(h);
+                  const int n = support.NumActions(h);
+                  if (h->GetPlayer()->GetNumber() == 1) {
+                    const int r = t + 1 + k;
+                    a(seq1, r) = T(1);
+                    for (int j = 1; j <= n; j++) a(f + j, r) = T(-1);
+                  } else {
+                    const int r = s + 1 + k;
+                    a(r, seq2) = T(-1);
+                    for (int j = 1; j <= n; j++) a(r, f + j) = T(1);
+                  }
+                });
+  a(1, t + 1) = T(-1);
+  a(s + 1, 1) = T(1);
+  *b = T(0);
+  (*b)[s + 1] = T(1);
+  *c = T(0);
+  (*c)[t + 1] = T(-1);
+}
+
+template <class T>
+int CSSeqFormModule<T>::Solve() {
+  if (efg.NumPlayers() != 2 || !efg.IsConstSum() || !IsPerfectRecall(efg)) return 0;
+  gWatch watch;
+  bases.Flush();
+  BuildProgram();
+  LPSolve<T> lp(*A, *b, *c, v, params.status);
+
+  auto known = [&](const BFS<T> &basis) {
+    for (int k = 1; k <= bases.Length(); k++)
+      if (bases[k] == basis) return true;
+    return false;
+  };
+  if (params.stopAfter == 1) {
+    BFS<T> basis;
+    lp.OptimumBFS(basis);
+    if (!known(basis)) bases.Append(basis);
+  } else {
+    std::unique_ptr<gList<BFS<T>>> all(lp.AllOptimalBFS());
+    const int limit = params.stopAfter > 1 ? std::min(params.stopAfter, all->Length())
+                                           : all->Length();
+    // A basis already stored is skipped; the distinct ones after it are
+    // still kept.
+    for (int k = 1; k <= limit; k++)
+      if (!known((*all)[k])) bases.Append((*all)[k]);
+  }
+  npivots = lp.NumPivots();
+  time = watch.Elapsed();
+  return bases.Length();
+}
+
+template <class T>
+void CSSeqFormModule<T>::BuildSolutions(gList<BehavSolution> &solutions) const {
+  solutions.Flush();
+  for (int k = 1; k <= bases.Length(); k++) {
+    const BFS<T> &basis = bases[k];
+    // A label's value counts only when the label is basic and positive.
+    auto counts = [&](int label) { return basis.HasKey(label) && basis(label) > T(0); };
+    BehavProfile<T> profile(support);
+    WalkSequences(support, labels, false,
+                  [&](const Node *x, const gNumber &, int seq1, int seq2, const gNumber &,
+                      const gNumber &) {
+                    const Infoset *h = x->GetInfoset();
+                    if (!h || h->IsChanceInfoset()) return;
+                    const int pl = h->GetPlayer()->GetNumber(), f = labels.First(h);
+                    // Player 1's plan is the dual of its rows: negative labels.
+                    const int sign = pl == 1 ? -1 : 1, parent = sign * (pl == 1 ? seq1 : seq2);
+                    for (int j = 1; j <= support.NumActions(h); j++) {
+                      const int label = sign * (f + j);
+                      profile(pl, h->GetNumber(), j) =
+                          counts(parent) && counts(label) ? basis(label) / basis(parent) : T(0);
+                    }
+                  });
+    solutions.Append(BehavSolution(profile, EfgAlg_LpEfg));
+  }
+}
+
+template class CSSeqFormModule<double>;
+template class CSSeqFormModule<gRational>;
+
+int RunCSSeqForm(const EFSupport &support, const CSSeqFormParams &params,
+                 gList<BehavSolution> &solutions, int &nPivots, double &time) {
+  RequireFinitePayoffs(support.Game());
+  auto run = [&](auto &module) {
+    module.Solve();
+    nPivots = module.PivotCount();
+    time = module.SolveTime();
+    module.BuildSolutions(solutions);
+  };
+  if (params.precision == 0) {
+    CSSeqFormModule<double> module(support, params);
+    run(module);
+  } else if (params.precision == 1) {
+    CSSeqFormModule<gRational> module(support, params);
+    run(module);
+  }
+  return 1;
+}

@@ -1,0 +1,112 @@
+#ifndef SOLVERS_SEQLABELS_H
+#define SOLVERS_SEQLABELS_H
+
+// The numbering of the two players' sequences that the sequence-form
+// solvers share, and the walk over the tree that carries the current
+// sequences along.
+//
+// For player p (1 or 2): sequence 1 is the empty sequence; then, for the
+// k-th information set of ReachableInfosets(p) (set-number order), its
+// support actions in support order, the j-th being sequence First(h) + j,
+// where First(h) is 1 plus the support actions at the reachable sets
+// before h. The parent sequence of a set is the sequence of the player's
+// last own action on the way to it (1 when there is none); under perfect
+// recall it is the same at every member.
+//
+// Invariants: Position and First answer only for reachable sets of the two
+// players; the object is valid while the support and its game are
+// unchanged.
+
+#include <vector>
+
+#include "foundation/glist.h"
+#include "foundation/gnumber.h"
+#include "games/efg.h"
+#include "games/efsupport.h"
+
+class SequenceLabels {
+ public:
+  // The reachable sets of players 1 and 2 of the support's game (which
+  // must have at least two players).
+  explicit SequenceLabels(const EFSupport &support);
+
+  // The player's reachable sets, in set-number order.
+  const gList<Infoset *> &Reachable(int pl) const { return reachable[pl - 1]; }
+  // The position k (from 1) of a reachable set among its player's
+  // reachable sets.
+  int Position(const Infoset *h) const { return position[Player(h)][h->GetNumber()]; }
+  // 1 plus the number of support actions at the reachable sets before h.
+  int First(const Infoset *h) const { return first[Player(h)][h->GetNumber()]; }
+
+ private:
+  static int Player(const Infoset *h) { return h->GetPlayer()->GetNumber() - 1; }
+
+  gList<Infoset *> reachable[2];
+  // Per player (0, 1), by set number (entry 0 unused); 0 where unreachable.
+  std::vector<int> position[2], first[2];
+};
+
+// Visits, in preorder and children in order, every node reached from the
+// root through support actions (all actions at chance sets), with the
+// current sequence of each of the two players. When withWeights is set it
+// also passes the chance probability of reaching the node (exact 1 at the
+// root) and the sums of players 1's and 2's payoffs over the outcomes on
+// the path from the root to the node, the node's own included; otherwise
+// these stay 1 and 0. visit(node, prob, seq1, seq2, paid1, paid2) is called
+// once per node. Uses an explicit stack: trees may be deeper than the
+// machine stack.
+template <class Visit>
+void WalkSequences(const EFSupport &support, const SequenceLabels &labels, bool withWeights,
+                   Visit visit) {
+  struct Frame {
+    const Node *node;
+    gNumber prob, paid1, paid2;  // paid: before the node's own outcome
+    int seq1, seq2;
+  };
+  const Efg &game = support.Game();
+  const EFPlayer *player1 = game.Players()[1], *player2 = game.Players()[2];
+  std::vector<Frame> stack;
+  stack.push_back(Frame{game.RootNode(), gNumber(1), gNumber(0), gNumber(0), 1, 1});
+  while (!stack.empty()) {
+    Frame f = std::move(stack.back());
+    stack.pop_back();
+    if (withWeights && f.node->GetOutcome()) {
+      f.paid1 += game.Payoff(f.node->GetOutcome(), player1);
+      f.paid2 += game.Payoff(f.node->GetOutcome(), player2);
+    }
+    visit(f.node, f.prob, f.seq1, f.seq2, f.paid1, f.paid2);
+    const Infoset *h = f.node->GetInfoset();
+    if (!h) continue;
+    // Children are pushed last to first so that they are visited in order.
+    if (h->IsChanceInfoset()) {
+      for (int i = h->NumActions(); i >= 1; i--)
+        stack.push_back(Frame{f.node->GetChild(i),
+                              withWeights ? f.prob * game.ChanceProb(h, i) : f.prob, f.paid1,
+                              f.paid2, f.seq1, f.seq2});
+      continue;
+    }
+    const int pl = h->GetPlayer()->GetNumber();
+    const gArray<Action *> &acts = support.Actions(h);
+    const int base = labels.First(h);
+    for (int j = acts.Length(); j >= 1; j--) {
+      const Node *child = f.node->GetChild(acts[j]->GetNumber());
+      stack.push_back(Frame{child, f.prob, f.paid1, f.paid2, pl == 1 ? base + j : f.seq1,
+                            pl == 2 ? base + j : f.seq2});
+    }
+  }
+}
+
+// The extreme, over the plays of the whole game (root to terminal node),
+// of the sum of player pl's payoffs at the outcomes on the play (0 for a
+// play without outcome): the least when `least` is set, else the greatest.
+//
+// The sequence-form programs give each play its whole payoff at its
+// terminal node, shifted by a constant beyond this bound. Under any pair of
+// realisation plans the weights of the terminal nodes below a node add up
+// to the node's weight, so this is the given game plus a constant, and
+// every payoff entry has the sign the methods need (positive for the linear
+// program, negative for the complementarity method), interior outcomes and
+// plays without outcome included.
+gNumber PlayPayoffBound(const Efg &game, int pl, bool least);
+
+#endif  // SOLVERS_SEQLABELS_H

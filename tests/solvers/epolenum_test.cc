@@ -1,0 +1,87 @@
+// Extensive-form polynomial enumeration: the pure profile of one-action
+// supports, mixed roots on the sequence form, the Nash test that drops
+// roots beaten outside the support, and the search over candidate supports.
+
+#include "solvers/epolenum.h"
+
+#include <gtest/gtest.h>
+
+#include "efg_solver_fixtures.h"
+#include "support/teststatus.h"
+
+namespace {
+
+// Matching pennies played simultaneously, and a game where player 1's
+// second action is strictly better.
+const char *kPennies =
+    "p \"\" 1 1 \"\" { \"H\" \"T\" } 0\n"
+    "p \"\" 2 1 \"\" { \"h\" \"t\" } 0\nt \"\" 1 \"\" { 1, -1 }\nt \"\" 2 \"\" { -1, 1 }\n"
+    "p \"\" 2 1 \"\" { \"h\" \"t\" } 0\nt \"\" 3 \"\" { -1, 1 }\nt \"\" 4 \"\" { 1, -1 }\n";
+const char *kDominated =
+    "p \"\" 1 1 \"\" { \"A\" \"B\" \"C\" } 0\n"
+    "p \"\" 2 1 \"\" { \"a\" \"b\" } 0\nt \"\" 1 \"\" { 0, 0 }\nt \"\" 2 \"\" { 0, 1 }\n"
+    "p \"\" 2 1 \"\" { \"a\" \"b\" } 0\nt \"\" 3 \"\" { 2, 0 }\nt \"\" 4 \"\" { 2, 1 }\n"
+    "p \"\" 2 1 \"\" { \"a\" \"b\" } 0\nt \"\" 5 \"\" { 0, 0 }\nt \"\" 6 \"\" { 0, 1 }\n";
+
+gList<BehavSolution> Solve(const EFSupport &support, bool all = false) {
+  TestStatus status;
+  EfgPolEnumParams params(status);
+  gList<BehavSolution> sols;
+  int evals = -1;
+  double time = -1;
+  bool singular = true;
+  gList<const EFSupport> singulars;
+  if (all)
+    RunAllEFNash(support, params, sols, evals, time, singulars);
+  else
+    RunEfgPolEnum(support, params, sols, evals, time, singular);
+  EXPECT_EQ(evals, 0);
+  return sols;
+}
+
+TEST(EfgPolEnum, MixedRootOnTheSequenceForm) {
+  auto e = fixtures::Tree(kPennies);
+  const gList<BehavSolution> sols = Solve(EFSupport(*e));
+  ASSERT_EQ(sols.Length(), 1);
+  EXPECT_NEAR(sols[1].Profile()(1, 1, 1).ToDouble(), 0.5, 1e-9);
+  EXPECT_NEAR(sols[1].Profile()(2, 1, 1).ToDouble(), 0.5, 1e-9);
+  EXPECT_EQ(sols[1].Creator(), EfgAlg_PolEnumEfg);
+  EXPECT_EQ(sols[1].Epsilon(), gNumber(1.0e-8));
+  EXPECT_EQ(sols[1].IsNash(), T_YES);
+}
+
+TEST(EfgPolEnum, OneActionSupportsAndTheNashTest) {
+  auto e = fixtures::Tree(kDominated);
+  Infoset *one = e->Players()[1]->GetInfoset(1), *two = e->Players()[2]->GetInfoset(1);
+  // B and b alone: the pure profile, an equilibrium.
+  EFSupport pure(*e);
+  pure.RemoveAction(one->GetAction(1));
+  pure.RemoveAction(one->GetAction(3));
+  pure.RemoveAction(two->GetAction(1));
+  gList<BehavSolution> sols = Solve(pure);
+  ASSERT_EQ(sols.Length(), 1);
+  EXPECT_EQ(sols[1].Profile()(1, 1, 2).ToDouble(), 1.0);
+  EXPECT_EQ(sols[1].IsNash(), T_YES);
+  // A and b: a root of its system, but B is better outside the support.
+  EFSupport beaten(*e);
+  beaten.RemoveAction(one->GetAction(2));
+  beaten.RemoveAction(one->GetAction(3));
+  beaten.RemoveAction(two->GetAction(1));
+  EXPECT_EQ(Solve(beaten).Length(), 0);
+  // Over all candidate supports: the equilibria with B, each a Nash one.
+  sols = Solve(EFSupport(*e), true);
+  ASSERT_GE(sols.Length(), 1);
+  for (int k = 1; k <= sols.Length(); k++) {
+    EXPECT_EQ(sols[k].IsNash(), T_YES);
+    EXPECT_NEAR(sols[k].Profile()(1, 1, 2).ToDouble(), 1.0, 1e-9);
+  }
+}
+
+TEST(EfgPolEnum, AllEquilibriaOfPennies) {
+  auto e = fixtures::Tree(kPennies);
+  const gList<BehavSolution> sols = Solve(EFSupport(*e), true);
+  ASSERT_EQ(sols.Length(), 1);
+  EXPECT_NEAR(sols[1].Profile()(2, 1, 2).ToDouble(), 0.5, 1e-9);
+}
+
+}  // namespace
