@@ -1,0 +1,50 @@
+// Options, outputs and the imperfect-recall warning of the solver built-ins.
+
+#include "solverfuncs/sfframe.h"
+
+#include "foundation/gconvert.h"
+#include "games/efg.h"
+#include "games/efgutil.h"
+
+namespace sf {
+
+int IntOption(Portion *p) { return gSaturateToInt(Number(p).ToDouble()); }
+
+double DoubleOption(Portion *p) { return Number(p).ToDouble(); }
+
+bool BoolOption(Portion *p) { return static_cast<BoolPortion *>(p)->Value() != 0; }
+
+int PrecisionOption(Portion *p) { return static_cast<PrecisionPortion *>(p)->Value() ? 1 : 0; }
+
+const gText &TextOption(Portion *p) { return static_cast<TextPortion *>(p)->Value(); }
+
+gOutput &StreamOption(Portion *p) { return static_cast<OutputPortion *>(p)->Value(); }
+
+void WriteTime(Portion *p, double seconds) {
+  static_cast<NumberPortion *>(p)->SetValue(gNumber(seconds));
+}
+
+void WriteCount(Portion *p, long count) {
+  static_cast<NumberPortion *>(p)->SetValue(gNumber(count));
+}
+
+void WarnImperfectRecall(const Efg &game, const char *method) {
+  if (!IsPerfectRecall(game)) {
+    gout << "WARNING: Solving game of imperfect recall with " << method
+         << "; results not guaranteed\n";
+  }
+}
+
+void SetTraceParams(zemFunction *f, int i, int j) {
+  SetPar(f, i, j, "traceFile", PortionSpec(porOUTPUT), NullOutDefault(), true);
+  SetPar(f, i, j + 1, "traceLevel", PortionSpec(porNUMBER), ExactDefault(0));
+}
+
+Portion *ExactDefault(long n) { return new NumberPortion(gNumber(n)); }
+Portion *DoubleDefault(double x) { return new NumberPortion(gNumber(x)); }
+Portion *BoolDefault(bool b) { return new BoolPortion(b); }
+Portion *FloatDefault() { return new PrecisionPortion(0); }
+Portion *NullOutDefault() { return new OutputPortion(&gNullOut); }
+Portion *TextDefault(const char *text) { return new TextPortion(text); }
+
+}  // namespace sf
