@@ -27,6 +27,7 @@
 #include "pivoting/lpsolve.h"
 #include "pivoting/ltableau.h"
 #include "pivoting/vertenum.h"
+#include "solverfuncs/efgsolvers.h"
 #include "solverfuncs/resultlists.h"
 #include "solverfuncs/sfframe.h"
 #include "solverfuncs/sfregister.h"
@@ -290,7 +291,7 @@ const PortionSpec kMatrix(porNUMBER, 2);
 }  // namespace
 
 void RegisterEnumMixedSolve(Jorvel *machine) {
-  auto *f = new zemFunction("EnumMixedSolve", 1);
+  auto *f = new zemFunction("EnumMixedSolve", 2);
   SetSig(f, 0, EnumMixedNfg, PortionSpec(porMIXED, 1), 8);
   SetPar(f, 0, 0, "support", PortionSpec(porNFSUPPORT));
   SetPar(f, 0, 1, "stopAfter", kInteger, ExactDefault(0));
@@ -299,11 +300,21 @@ void RegisterEnumMixedSolve(Jorvel *machine) {
   SetPar(f, 0, 4, "time", kNumber, DoubleDefault(0.0), true);
   SetTraceParams(f, 0, 5);
   SetPar(f, 0, 7, "cliques", PortionSpec(porBOOLEAN), BoolDefault(false));
+
+  SetSig(f, 1, EnumMixedEfg, PortionSpec(porBEHAV, 1), 9);
+  SetPar(f, 1, 0, "support", PortionSpec(porEFSUPPORT));
+  SetPar(f, 1, 1, "asNfg", PortionSpec(porBOOLEAN), BoolDefault(true));
+  SetPar(f, 1, 2, "stopAfter", kInteger, ExactDefault(0));
+  SetPar(f, 1, 3, "precision", PortionSpec(porPRECISION), FloatDefault());
+  SetPar(f, 1, 4, "nPivots", kInteger, ExactDefault(0), true);
+  SetPar(f, 1, 5, "time", kNumber, DoubleDefault(0.0), true);
+  SetTraceParams(f, 1, 6);
+  SetPar(f, 1, 8, "cliques", PortionSpec(porBOOLEAN), BoolDefault(false));
   machine->AddFunction(f);
 }
 
 void RegisterLcpSolve(Jorvel *machine) {
-  auto *f = new zemFunction("LcpSolve", 2);
+  auto *f = new zemFunction("LcpSolve", 3);
   SetSig(f, 0, LcpNfg, PortionSpec(porMIXED, 1), 7);
   SetPar(f, 0, 0, "support", PortionSpec(porNFSUPPORT));
   SetPar(f, 0, 1, "stopAfter", kInteger, ExactDefault(1));
@@ -312,15 +323,24 @@ void RegisterLcpSolve(Jorvel *machine) {
   SetPar(f, 0, 4, "time", kNumber, ExactDefault(0), true);
   SetTraceParams(f, 0, 5);
 
-  SetSig(f, 1, LcpMatrixSolve, kNumberList, 3);
-  SetPar(f, 1, 0, "a", kMatrix);
-  SetPar(f, 1, 1, "b", kNumberList);
-  SetPar(f, 1, 2, "precision", PortionSpec(porPRECISION), FloatDefault());
+  SetSig(f, 1, LcpEfg, PortionSpec(porBEHAV, 1), 8);
+  SetPar(f, 1, 0, "support", PortionSpec(porEFSUPPORT));
+  SetPar(f, 1, 1, "asNfg", PortionSpec(porBOOLEAN), BoolDefault(false));
+  SetPar(f, 1, 2, "stopAfter", kInteger, ExactDefault(1));
+  SetPar(f, 1, 3, "precision", PortionSpec(porPRECISION), FloatDefault());
+  SetPar(f, 1, 4, "nPivots", kInteger, ExactDefault(0), true);
+  SetPar(f, 1, 5, "time", kNumber, DoubleDefault(0.0), true);
+  SetTraceParams(f, 1, 6);
+
+  SetSig(f, 2, LcpMatrixSolve, kNumberList, 3);
+  SetPar(f, 2, 0, "a", kMatrix);
+  SetPar(f, 2, 1, "b", kNumberList);
+  SetPar(f, 2, 2, "precision", PortionSpec(porPRECISION), FloatDefault());
   machine->AddFunction(f);
 }
 
 void RegisterLpSolve(Jorvel *machine) {
-  auto *f = new zemFunction("LpSolve", 2);
+  auto *f = new zemFunction("LpSolve", 3);
   SetSig(f, 0, LpNfg, PortionSpec(porMIXED, 1), 6);
   SetPar(f, 0, 0, "support", PortionSpec(porNFSUPPORT));
   SetPar(f, 0, 1, "precision", PortionSpec(porPRECISION), FloatDefault());
@@ -328,15 +348,23 @@ void RegisterLpSolve(Jorvel *machine) {
   SetPar(f, 0, 3, "time", kNumber, DoubleDefault(0.0), true);
   SetTraceParams(f, 0, 4);
 
-  SetSig(f, 1, LpMatrixSolve, kNumberList, 8);
-  SetPar(f, 1, 0, "a", kMatrix);
-  SetPar(f, 1, 1, "b", kNumberList);
-  SetPar(f, 1, 2, "c", kNumberList);
-  SetPar(f, 1, 3, "nEqualities", kNumber);
-  SetPar(f, 1, 4, "precision", PortionSpec(porPRECISION), FloatDefault());
-  SetPar(f, 1, 5, "isFeasible", PortionSpec(porBOOLEAN), BoolDefault(false), true);
-  SetPar(f, 1, 6, "isBounded", PortionSpec(porBOOLEAN), BoolDefault(false), true);
-  SetPar(f, 1, 7, "optimalCost", kNumber, ExactDefault(0), true);
+  SetSig(f, 1, LpEfg, PortionSpec(porBEHAV, 1), 7);
+  SetPar(f, 1, 0, "support", PortionSpec(porEFSUPPORT));
+  SetPar(f, 1, 1, "asNfg", PortionSpec(porBOOLEAN), BoolDefault(false));
+  SetPar(f, 1, 2, "precision", PortionSpec(porPRECISION), FloatDefault());
+  SetPar(f, 1, 3, "nPivots", kInteger, ExactDefault(0), true);
+  SetPar(f, 1, 4, "time", kNumber, DoubleDefault(0.0), true);
+  SetTraceParams(f, 1, 5);
+
+  SetSig(f, 2, LpMatrixSolve, kNumberList, 8);
+  SetPar(f, 2, 0, "a", kMatrix);
+  SetPar(f, 2, 1, "b", kNumberList);
+  SetPar(f, 2, 2, "c", kNumberList);
+  SetPar(f, 2, 3, "nEqualities", kNumber);
+  SetPar(f, 2, 4, "precision", PortionSpec(porPRECISION), FloatDefault());
+  SetPar(f, 2, 5, "isFeasible", PortionSpec(porBOOLEAN), BoolDefault(false), true);
+  SetPar(f, 2, 6, "isBounded", PortionSpec(porBOOLEAN), BoolDefault(false), true);
+  SetPar(f, 2, 7, "optimalCost", kNumber, ExactDefault(0), true);
   machine->AddFunction(f);
 }
 

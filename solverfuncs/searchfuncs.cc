@@ -12,6 +12,7 @@
 #include "games/mixedsol.h"
 #include "games/nfsupport.h"
 #include "language/gameportion.h"
+#include "solverfuncs/efgsolvers.h"
 #include "solverfuncs/resultlists.h"
 #include "solverfuncs/sfframe.h"
 #include "solverfuncs/sfregister.h"
@@ -138,30 +139,48 @@ const PortionSpec kInteger(porINTEGER);
 }  // namespace
 
 void RegisterEnumPureSolve(Jorvel *machine) {
-  auto *f = new zemFunction("EnumPureSolve", 1);
+  auto *f = new zemFunction("EnumPureSolve", 2);
   SetSig(f, 0, EnumPureNfg, PortionSpec(porMIXED, 1), 5);
   SetPar(f, 0, 0, "support", PortionSpec(porNFSUPPORT));
   SetPar(f, 0, 1, "stopAfter", kInteger, ExactDefault(0));
   SetPar(f, 0, 2, "time", kNumber, DoubleDefault(0.0), true);
   SetTraceParams(f, 0, 3);
+
+  SetSig(f, 1, EnumPureEfg, PortionSpec(porBEHAV, 1), 7);
+  SetPar(f, 1, 0, "support", PortionSpec(porEFSUPPORT));
+  SetPar(f, 1, 1, "asNfg", PortionSpec(porBOOLEAN), BoolDefault(false));
+  SetPar(f, 1, 2, "stopAfter", kInteger, ExactDefault(0));
+  SetPar(f, 1, 3, "precision", PortionSpec(porPRECISION), FloatDefault());
+  SetPar(f, 1, 4, "time", kNumber, DoubleDefault(0.0), true);
+  SetTraceParams(f, 1, 5);
   machine->AddFunction(f);
 }
 
 void RegisterLiapSolve(Jorvel *machine) {
-  auto *f = new zemFunction("LiapSolve", 1);
-  SetSig(f, 0, LiapNfg, PortionSpec(porMIXED, 1), 8);
-  SetPar(f, 0, 0, "start", PortionSpec(porMIXED));
-  SetPar(f, 0, 1, "stopAfter", kInteger, ExactDefault(1));
-  SetPar(f, 0, 2, "nTries", kInteger, ExactDefault(10));
-  SetPar(f, 0, 3, "accuracy", kNumber, DoubleDefault(0.00000001));
-  SetPar(f, 0, 4, "time", kNumber, ExactDefault(0), true);
-  SetPar(f, 0, 5, "nEvals", kInteger, ExactDefault(0), true);
-  SetTraceParams(f, 0, 6);
+  auto *f = new zemFunction("LiapSolve", 2);
+  SetSig(f, 0, LiapEfg, PortionSpec(porBEHAV, 1), 9);
+  SetPar(f, 0, 0, "start", PortionSpec(porBEHAV));
+  SetPar(f, 0, 1, "asNfg", PortionSpec(porBOOLEAN), BoolDefault(false));
+  SetPar(f, 0, 2, "stopAfter", kInteger, ExactDefault(1));
+  SetPar(f, 0, 3, "nTries", kInteger, ExactDefault(10));
+  SetPar(f, 0, 4, "accuracy", kNumber, DoubleDefault(0.00000001));
+  SetPar(f, 0, 5, "time", kNumber, ExactDefault(0), true);
+  SetPar(f, 0, 6, "nEvals", kInteger, ExactDefault(0), true);
+  SetTraceParams(f, 0, 7);
+
+  SetSig(f, 1, LiapNfg, PortionSpec(porMIXED, 1), 8);
+  SetPar(f, 1, 0, "start", PortionSpec(porMIXED));
+  SetPar(f, 1, 1, "stopAfter", kInteger, ExactDefault(1));
+  SetPar(f, 1, 2, "nTries", kInteger, ExactDefault(10));
+  SetPar(f, 1, 3, "accuracy", kNumber, DoubleDefault(0.00000001));
+  SetPar(f, 1, 4, "time", kNumber, ExactDefault(0), true);
+  SetPar(f, 1, 5, "nEvals", kInteger, ExactDefault(0), true);
+  SetTraceParams(f, 1, 6);
   machine->AddFunction(f);
 }
 
 void RegisterPolEnumSolve(Jorvel *machine) {
-  auto *f = new zemFunction("PolEnumSolve", 1);
+  auto *f = new zemFunction("PolEnumSolve", 2);
   SetSig(f, 0, PolEnumNfg, PortionSpec(porMIXED, 1), 8);
   SetPar(f, 0, 0, "support", PortionSpec(porNFSUPPORT));
   SetPar(f, 0, 1, "stopAfter", kInteger, ExactDefault(0));
@@ -171,11 +190,22 @@ void RegisterPolEnumSolve(Jorvel *machine) {
   SetPar(f, 0, 6, "singularSupps", PortionSpec(porNFSUPPORT, 1), new NfSupport_ListPortion,
          true);
   SetPar(f, 0, 7, "recurse", PortionSpec(porBOOLEAN), BoolDefault(true));
+
+  SetSig(f, 1, PolEnumEfg, PortionSpec(porBEHAV, 1), 9);
+  SetPar(f, 1, 0, "support", PortionSpec(porEFSUPPORT));
+  SetPar(f, 1, 1, "asNfg", PortionSpec(porBOOLEAN), BoolDefault(false));
+  SetPar(f, 1, 2, "stopAfter", kInteger, ExactDefault(0));
+  SetPar(f, 1, 3, "nEvals", kInteger, ExactDefault(0), true);
+  SetPar(f, 1, 4, "time", kNumber, DoubleDefault(0.0), true);
+  SetTraceParams(f, 1, 5);
+  SetPar(f, 1, 7, "singularSupps", PortionSpec(porEFSUPPORT, 1), new EfSupport_ListPortion,
+         true);
+  SetPar(f, 1, 8, "recurse", PortionSpec(porBOOLEAN), BoolDefault(true));
   machine->AddFunction(f);
 }
 
 void RegisterSimpDivSolve(Jorvel *machine) {
-  auto *f = new zemFunction("SimpDivSolve", 1);
+  auto *f = new zemFunction("SimpDivSolve", 2);
   SetSig(f, 0, SimpDivNfg, PortionSpec(porMIXED, 1), 9);
   SetPar(f, 0, 0, "support", PortionSpec(porNFSUPPORT));
   SetPar(f, 0, 1, "stopAfter", kInteger, ExactDefault(1));
@@ -185,5 +215,16 @@ void RegisterSimpDivSolve(Jorvel *machine) {
   SetPar(f, 0, 5, "nEvals", kInteger, ExactDefault(0), true);
   SetPar(f, 0, 6, "time", kNumber, DoubleDefault(0.0), true);
   SetTraceParams(f, 0, 7);
+
+  SetSig(f, 1, SimpDivEfg, PortionSpec(porBEHAV, 1), 10);
+  SetPar(f, 1, 0, "support", PortionSpec(porEFSUPPORT));
+  SetPar(f, 1, 1, "asNfg", PortionSpec(porBOOLEAN), BoolDefault(false));
+  SetPar(f, 1, 2, "stopAfter", kInteger, ExactDefault(1));
+  SetPar(f, 1, 3, "nRestarts", kInteger, ExactDefault(1));
+  SetPar(f, 1, 4, "leashLength", kInteger, ExactDefault(0));
+  SetPar(f, 1, 5, "precision", PortionSpec(porPRECISION), FloatDefault());
+  SetPar(f, 1, 6, "nEvals", kInteger, ExactDefault(0), true);
+  SetPar(f, 1, 7, "time", kNumber, DoubleDefault(0.0), true);
+  SetTraceParams(f, 1, 8);
   machine->AddFunction(f);
 }

@@ -25,10 +25,10 @@ class SearchFuncs : public MachineTest {
     DefineNfgFile("mp", "matching_pennies.nfg");
     DefineNfg("bos", kBattle);
   }
-  // Direct-call arguments of signature 0 of name: first, then every
+  // Direct-call arguments of signature sig of name: first, then every
   // default.
-  void Defaults(Args &args, const char *name) {
-    const zemSignature &s = m.FunctionNamed(name)->Signature(0);
+  void Defaults(Args &args, const char *name, int sig = 0) {
+    const zemSignature &s = m.FunctionNamed(name)->Signature(sig);
     for (int j = static_cast<int>(args.v.size()); j < s.ParamCount; ++j) {
       args.v.push_back(s.Params[j].Default->ValCopy());
     }
@@ -97,22 +97,23 @@ TEST_F(SearchFuncs, EnumPureWritesNoTrace) {
 TEST_F(SearchFuncs, InterruptKeepsTheOutputs) {
   struct Row {
     const char *name;
+    int sig;  // the normal-form signature's index
     Portion *first;
     int time, evals;  // argument positions; -1: none
   };
   const Row rows[] = {
-      {"EnumPureSolve", new NfSupportPortion(Support("bosS")), 2, -1},
-      {"LiapSolve", new MixedPortion(new MixedSolution(Start("bosM"))), 4, 5},
-      {"SimpDivSolve", new NfSupportPortion(Support("bosS")), 6, 5},
+      {"EnumPureSolve", 0, new NfSupportPortion(Support("bosS")), 2, -1},
+      {"LiapSolve", 1, new MixedPortion(new MixedSolution(Start("bosM"))), 4, 5},
+      {"SimpDivSolve", 0, new NfSupportPortion(Support("bosS")), 6, 5},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);
     Args args{r.first};
-    Defaults(args, r.name);
+    Defaults(args, r.name, r.sig);
     Set(args, r.time, gNumber(-4));
     if (r.evals >= 0) Set(args, r.evals, gNumber(-5));
     gzemStatus.SetInterrupt();
-    std::unique_ptr<Portion> result = Call(r.name, 0, args.v);
+    std::unique_ptr<Portion> result = Call(r.name, r.sig, args.v);
     EXPECT_FALSE(gzemStatus.Interrupted());
     EXPECT_EQ(Str(result->OutputString()), "{  }");
     EXPECT_EQ(Num(args[r.time]), gNumber(-4));

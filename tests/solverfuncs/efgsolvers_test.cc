@@ -1,0 +1,145 @@
+// The solver built-ins on extensive forms, through the machine: every
+// signature on the entry game (solutions Nash, counts and times written
+// back), the checks and their texts in order, singularSupps kept in front,
+// and the interrupt path leaving the outputs alone.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/solverfuncs/sftest.h"
+
+namespace {
+
+using namespace sftest;
+
+class EfgSolvers : public MachineTest {
+ protected:
+  EfgSolvers() {
+    Run("e := LoadEfg[\"" ZEM_TEST_DATA "/entry.efg\"]; s := Support[e]");
+    Run("p := LoadEfg[\"" ZEM_TEST_DATA "/poker.efg\"]; ps := Support[p]");
+    Run("f := LoadEfg[\"" ZEM_TEST_DATA "/forgetful.efg\"]; fs := Support[f]");
+  }
+};
+
+// Each call on the entry game, with the market marked as a subgame or not:
+// the number of solutions, all Nash, and the count output positive where
+// the method counts.
+TEST_F(EfgSolvers, EverySignatureSolvesTheEntryGame) {
+  struct Row {
+    const char *call;  // with the outputs t (time) and n (count) named
+    int solutions;     // -1: at least one; -2: any (the market has no pure equilibrium)
+    bool counts;
+  };
+  const Row rows[] = {
+      {"EnumMixedSolve[s, nPivots->n, time->t]", -1, true},
+      {"LcpSolve[s, nPivots->n, time->t]", 1, true},
+      {"LcpSolve[s, asNfg->True, nPivots->n, time->t]", 1, true},
+      {"EnumPureSolve[s, time->t]", -2, false},
+      {"EnumPureSolve[s, asNfg->True, time->t]", -2, false},
+      {"LiapSolve[Behav[s], nEvals->n, time->t]", 1, true},
+      {"LiapSolve[Behav[s], asNfg->True, nEvals->n, time->t]", 1, true},
+      {"SimpDivSolve[s, asNfg->True, nEvals->n, time->t]", 1, true},
+  };
+  for (int marked = 0; marked < 2; ++marked) {
+    if (marked) Run("b := MarkSubgame[NthChild[RootNode[e], 2]]");
+    for (const Row &r : rows) {
+      SCOPED_TRACE(std::string(r.call) + (marked ? " marked" : ""));
+      Run("t := -1; n := -1");
+      EXPECT_EQ(Run(std::string("x := ") + r.call), "");
+      ASSERT_TRUE(m.VarIsDefined("x"));
+      auto *list = static_cast<ListPortion *>(Var("x"));
+      if (r.solutions >= 0) {
+        EXPECT_EQ(list->Length(), r.solutions);
+      } else if (r.solutions == -1) {
+        EXPECT_GE(list->Length(), 1);
+      }
+      for (int i = 1; i <= list->Length(); ++i) {
+        EXPECT_EQ(Value("IsNash[NthElement[x, " + std::to_string(i) + "]]"), "True");
+      }
+      EXPECT_EQ(Num(Var("t")).Precision(), precDOUBLE);
+      EXPECT_GE(Num(Var("t")).ToDouble(), 0);
+      if (r.counts) {
+        EXPECT_EQ(Num(Var("n")).Precision(), precRATIONAL);
+        EXPECT_GT(Num(Var("n")).ToDouble(), 0);
+      }
+    }
+  }
+}
+
+TEST_F(EfgSolvers, LpSolveOnAZeroSumTree) {
+  for (const char *call : {"LpSolve[ps]", "LpSolve[ps, asNfg->True]"}) {
+    SCOPED_TRACE(call);
+    EXPECT_EQ(Run(std::string("x := ") + call), "");
+    EXPECT_EQ(Value("Length[x]"), "1");
+    EXPECT_EQ(Value("IsNash[NthElement[x, 1]]"), "True");
+  }
+}
+
+TEST_F(EfgSolvers, ChecksAndWarningsInOrder) {
+  const std::string warning = "WARNING: Solving game of imperfect recall with ";
+  const Case errors[] = {
+      {"x := EnumMixedSolve[fs, asNfg->False]",
+       "ERROR: algorithm not implemented for extensive forms"},
+      {"x := SimpDivSolve[s]", "ERROR: algorithm not implemented for extensive forms"},
+      {"x := LpSolve[s]", "ERROR: Only valid for two-person zero-sum games"},
+      {"x := PolEnumSolve[s, asNfg->True]", "ERROR: Recursion not implemented for asNfg->True"},
+  };
+  for (const Case &c : errors) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_EQ(Error(c.expression), c.result);
+  }
+  // Refusals before the warning print nothing else.
+  EXPECT_EQ(Run("x := EnumMixedSolve[fs, asNfg->False]").find("WARNING"), std::string::npos);
+  EXPECT_EQ(Run("x := SimpDivSolve[fs]").find("WARNING"), std::string::npos);
+  // The recursion refusal comes after the warning.
+  const std::string out = Run("x := PolEnumSolve[fs, asNfg->True]");
+  EXPECT_EQ(out.find(warning + "AllNash"), 0u) << out;
+  EXPECT_NE(out.find("Recursion not implemented"), std::string::npos);
+  // Warned, and solved all the same.
+  const Case warned[] = {
+      {"x := EnumPureSolve[fs]", "EnumPure"},
+      {"x := EnumMixedSolve[fs]", "EnumMixed"},
+      {"x := LcpSolve[fs, asNfg->True]", "Lcp"},
+      {"x := SimpDivSolve[fs, asNfg->True]", "Simpdiv"},
+      {"x := LiapSolve[Behav[fs]]", "Liap"},
+  };
+  for (const Case &c : warned) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_EQ(Run(c.expression).find(warning + c.result + "; results not guaranteed\n"), 0u);
+  }
+  // No warning on Liapunov's normal-form route.
+  EXPECT_EQ(Run("x := LiapSolve[Behav[fs], asNfg->True]").find("WARNING"), std::string::npos);
+}
+
+// A pending interrupt: the outputs keep the caller's values.
+TEST_F(EfgSolvers, InterruptKeepsTheOutputs) {
+  struct Row {
+    const char *name;
+    int sig, count, time;
+  };
+  const Row rows[] = {{"EnumMixedSolve", 1, 4, 5}, {"LcpSolve", 1, 4, 5},
+                      {"EnumPureSolve", 1, -1, 4}, {"SimpDivSolve", 1, 6, 7},
+                      {"PolEnumSolve", 1, 3, 4}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    Args args{Var("s")->ValCopy()};
+    const zemSignature &sig = m.FunctionNamed(r.name)->Signature(r.sig);
+    for (int j = 1; j < sig.ParamCount; ++j) args.v.push_back(sig.Params[j].Default->ValCopy());
+    static_cast<BoolPortion *>(args[1])->SetValue(T_YES);
+    if (std::string(r.name) == "PolEnumSolve") {
+      static_cast<BoolPortion *>(args[1])->SetValue(T_NO);
+    }
+    if (r.count >= 0) static_cast<NumberPortion *>(args[r.count])->SetValue(gNumber(17));
+    static_cast<NumberPortion *>(args[r.time])->SetValue(gNumber(2.5));
+    gzemStatus.SetInterrupt();
+    std::unique_ptr<Portion> result = Call(r.name, r.sig, args.v);
+    EXPECT_FALSE(gzemStatus.Interrupted());
+    if (r.count >= 0) {
+      EXPECT_EQ(Num(args[r.count]), gNumber(17));
+    }
+    EXPECT_EQ(Num(args[r.time]), gNumber(2.5));
+  }
+}
+
+}  // namespace
