@@ -54,7 +54,7 @@ bool IneqSolv<T>::SolutionExists(const gRectangle<T> &r, gVector<T> &) {
   };
 
   if (settle(r) != BoxStep::kSplit) return found;
-  WalkOrthants(r, settle);
+  WalkOrthants(r, [&](const gRectangle<T> &box, int) { return settle(box); });
   return found;
 }
 

@@ -31,6 +31,35 @@ constexpr int kMaxExtraPolishSteps = 20;
 // Roots closer than this many times their Newton uncertainties are one.
 constexpr double kSameRootFactor = 4.0;
 
+// A box whose tests lead to a singular root (see SettleBox) is split only
+// down to a side of 2^-k of the original box, k = kSingularBits / n in n
+// variables (rounded down, at least 1): 2^-10 in one variable, 2^-5 in two,
+// 2^-3 in three, 2^-2 in four and five. If it is still undecided there it
+// is counted (UndecidedBoxes) and dropped. On a curve or surface of roots
+// every box along it is such a box: splitting them down to the resolution
+// of double would take of the order of 2^(52 d) boxes for a d-dimensional
+// set of roots, while with this limit a set of roots filling the whole box
+// ends in at most 2^kSingularBits boxes of the smallest size, whatever n.
+// Regular roots are decided above the limit or apart from it; double roots
+// in one variable (a 1 x 1 Jacobian is never rank-deficient) are not
+// affected at all.
+constexpr int kSingularBits = 10;
+
+// The probe of a box where Newton's method failed (ReachesSingularRoot)
+// takes at most this many steps. Newton's steps near a curve of roots have
+// a large component along the curve, in the direction where the Jacobian is
+// nearly singular, and leave the box; the probe's damping mu = |f| |J| all
+// but removes that component, so that it moves across the curve onto it,
+// and it converges about as fast as Newton's method where |f| is small.
+constexpr int kMaxProbeSteps = 50;
+
+// A Jacobian whose reciprocal condition number 1 / (|J| |J^-1|), in the
+// maximum-row-sum norm, is below this is rank-deficient to working accuracy.
+// At a point of a curve of roots the Jacobian is singular in the direction
+// of the curve and the condition number is of the order of 1 / epsilon;
+// regular roots, even 1e-3 from another one, are far above this.
+constexpr double kRankDeficient = 1e-7;
+
 template <class T>
 T SquaredLength(const gVector<T> &v) {
   return v * v;
@@ -72,6 +101,32 @@ gSquareMatrix<T> PlainInverse(const gSquareMatrix<T> &M) {
     throw typename gSquareMatrix<T>::MatrixSingular();
   }
   return gSquareMatrix<T>(result);
+}
+
+// The number of halvings from the original box below which a box whose
+// tests lead to a singular root is not split (see kSingularBits), in
+// n >= 1 variables.
+int SingularDepth(int n) { return std::max(1, kSingularBits / n); }
+
+// The largest row sum of |M|: the matrix norm that the maximum norm of
+// vectors induces.
+template <class T>
+double RowSumNorm(const gSquareMatrix<T> &M) {
+  double largest = 0.0;
+  for (int i = M.MinRow(); i <= M.MaxRow(); i++) {
+    double sum = 0.0;
+    for (int j = M.MinCol(); j <= M.MaxCol(); j++) sum += std::fabs(M(i, j).ToDouble());
+    largest = std::max(largest, sum);
+  }
+  return largest;
+}
+
+// True when J, whose inverse is M, is rank-deficient to working accuracy
+// (see kRankDeficient). A 1 x 1 matrix that can be inverted never is: in one
+// variable only the zero polynomial has more than isolated roots.
+template <class T>
+bool RankDeficient(const gSquareMatrix<T> &J, const gSquareMatrix<T> &M) {
+  return RowSumNorm(J) * RowSumNorm(M) * kRankDeficient > 1.0;
 }
 
 // A bound on the nonlinear part of p over the ball of radius r about the
@@ -135,37 +190,49 @@ bool QuikSolv<T>::FindRoots(const gRectangle<T> &r, const int &maxIterations, co
 // box above the exhausted one would find the budget spent as well.
 template <class T>
 void QuikSolv<T>::RunSearch(const gRectangle<T> &top, Search &search) const {
-  if (SettleBox(top, search) || !CanSubdivide(top)) return;
-  WalkOrthants(top, [&](const gRectangle<T> &orthant) {
+  if (SettleBox(top, 0, search) || !CanSubdivide(top)) return;
+  WalkOrthants(top, [&](const gRectangle<T> &orthant, int depth) {
     if (search.maxRoots != 0 && search.found >= search.maxRoots) return BoxStep::kClose;
     if (search.count >= search.maxIterations) return BoxStep::kStop;
     search.count++;
-    if (SettleBox(orthant, search) || !CanSubdivide(orthant)) return BoxStep::kClose;
+    if (SettleBox(orthant, depth, search) || !CanSubdivide(orthant)) return BoxStep::kClose;
     return BoxStep::kSplit;
   });
 }
 
-// A Jacobian that cannot be inverted where Newton's method or the
-// uniqueness test needs it leaves the box undecided: it is split like any
-// other, and its orthants have other test points. A box at the resolution
-// limit that is still undecided is counted (UndecidedBoxes).
+// A box that is neither excluded nor closed with a unique root is split,
+// and its orthants have other test points. Where a Jacobian on the way was
+// singular (see UniqueRootIn) the box may lie on a continuum of roots, which
+// no amount of splitting settles: such a box is split only down to
+// SingularDepth, and there counted (UndecidedBoxes) and dropped; so is a
+// box that deep where Newton's method failed and a probe from its centre
+// reaches a singular root (ReachesSingularRoot), since on a curve of roots
+// Newton's steps run along the curve and out of the box. Any other
+// box that reaches the resolution of double undecided is counted too.
 template <class T>
-bool QuikSolv<T>::SettleBox(const gRectangle<T> &box, Search &search) const {
+bool QuikSolv<T>::SettleBox(const gRectangle<T> &box, int depth, Search &search) const {
   Status.Get();
   if (SystemHasNoRootsIn(box, search.precedence)) return true;
 
   gVector<T> c = box.Center();
-  bool unique = false;
-  try {
-    unique = UniqueRootIn(box, c);
-  } catch (typename gSquareMatrix<T>::MatrixSingular &) {
+  const RootTest verdict = UniqueRootIn(box, c);
+  switch (verdict) {
+    case RootTest::kUnique:
+      RecordRoot(c, search);
+      return true;
+    case RootTest::kSingular:
+      if (depth < SingularDepth(NoEquations)) break;
+      search.undecided++;
+      return true;
+    case RootTest::kNewtonFailed:
+      if (depth < SingularDepth(NoEquations) || !ReachesSingularRoot(box, box.Center())) break;
+      search.undecided++;
+      return true;
+    case RootTest::kOpen:
+      break;
   }
-  if (!unique) {
-    if (!CanSubdivide(box)) search.undecided++;
-    return false;
-  }
-  RecordRoot(c, search);
-  return true;
+  if (!CanSubdivide(box)) search.undecided++;
+  return false;
 }
 
 // An equation without a zero in the box, or an inequality negative all over
@@ -317,48 +384,120 @@ gVector<T> QuikSolv<T>::PolishedRoot(const gVector<T> &x) const {
   return root;
 }
 
-// Newton's method from x, which is updated in place.  Succeeds when the
-// iterates reach a root inside the box; fails as soon as an iterate leaves
-// the doubled box or |f| grows.  A point where |f| passes for zero is
-// polished before it is tested against the box (a centre that is a root
-// too), since |f| below the tolerance can leave it far from the root when
-// the derivative is small: an unpolished point just outside a box, beside a
-// root on its face, would make both neighbours refuse the root.
+// Newton's method from x, which is updated in place.  Ends with a root,
+// inside the box or not, when the iterates reach one; fails as soon as an
+// iterate leaves the doubled box or |f| grows.  A point where |f| passes for
+// zero is polished before it is tested against the box (a centre that is a
+// root too), since |f| below the tolerance can leave it far from the root
+// when the derivative is small: an unpolished point just outside a box,
+// beside a root on its face, would make both neighbours refuse the root.
+// A polishing step that meets a singular Jacobian ends with kSingularRoot,
+// x the last point polished, a root to gDouble's tolerance. MatrixSingular
+// passes out when StepOrRetreat finds no Jacobian it can invert.
 template <class T>
-bool QuikSolv<T>::NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const {
+typename QuikSolv<T>::NewtonEnd QuikSolv<T>::NewtonRootInBox(const gRectangle<T> &box,
+                                                             gVector<T> &x) const {
+  auto polished = [&]() {
+    try {
+      x = PolishedRoot(x);
+    } catch (typename gSquareMatrix<T>::MatrixSingular &) {
+      return NewtonEnd::kSingularRoot;
+    }
+    if (!IsFinite(x)) return NewtonEnd::kFailed;
+    return box.Contains(x) ? NewtonEnd::kRootInBox : NewtonEnd::kRootOutside;
+  };
   gVector<T> old = Values(x);
-  if (IsZeroVector(old)) {
-    x = PolishedRoot(x);
-    return box.Contains(x);
-  }
+  if (IsZeroVector(old)) return polished();
 
   const gRectangle<T> big = box.Doubled();
   for (int step = 0; step < kMaxNewtonSteps; step++) {
     gVector<T> next = StepOrRetreat(box, x);
-    if (!IsFinite(next) || !big.Contains(next)) return false;
+    if (!IsFinite(next) || !big.Contains(next)) return NewtonEnd::kFailed;
     x = next;
     gVector<T> now = Values(x);
-    if (SquaredLength(now) > SquaredLength(old)) return false;
+    if (SquaredLength(now) > SquaredLength(old)) return NewtonEnd::kFailed;
     if (!IsZeroVector(now)) {
       old = now;
       continue;
     }
-    x = PolishedRoot(x);
-    return box.Contains(x);
+    return polished();
   }
-  return false;
+  return NewtonEnd::kFailed;
 }
 
 //--------------------------------------------------------------------------
 // Uniqueness
 //--------------------------------------------------------------------------
 
-// On success c holds the root, the only one of the system in the box.
+// Newton's method from c, then the uniqueness test at the root it reaches.
+// kUnique: c holds the root, the only one of the system in the box.
+// kSingular: the root reached, in the box or beside it, is singular: its
+// Jacobian cannot be inverted or is rank-deficient (RankDeficient), so the
+// box lies on or beside a double root or a point of a continuum of roots.
+// The uniqueness test is tried first even then, since it is a proof.
+// kOpen: a regular root reached, not proven the only one in the box.
+// kNewtonFailed: no root reached, whether Newton's method left the box or
+// found no Jacobian it could invert. A singular matrix alone proves nothing:
+// where two equations are parallel but never both 0, it is singular
+// everywhere, and smaller boxes exclude every point.
 template <class T>
-bool QuikSolv<T>::UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const {
-  if (!NewtonRootInBox(box, c)) return false;
-  const gSquareMatrix<T> J = Partials.SquareDerivativeMatrix(c);
-  return HasNoOtherRootsIn(box, c, J, PlainInverse(J));
+typename QuikSolv<T>::RootTest QuikSolv<T>::UniqueRootIn(const gRectangle<T> &box,
+                                                         gVector<T> &c) const {
+  NewtonEnd end;
+  try {
+    end = NewtonRootInBox(box, c);
+  } catch (typename gSquareMatrix<T>::MatrixSingular &) {
+    return RootTest::kNewtonFailed;
+  }
+  if (end == NewtonEnd::kFailed) return RootTest::kNewtonFailed;
+  if (end == NewtonEnd::kSingularRoot) return RootTest::kSingular;
+  try {
+    const gSquareMatrix<T> J = Partials.SquareDerivativeMatrix(c);
+    const gSquareMatrix<T> M = PlainInverse(J);
+    if (end == NewtonEnd::kRootInBox && HasNoOtherRootsIn(box, c, J, M)) return RootTest::kUnique;
+    return RankDeficient(J, M) ? RootTest::kSingular : RootTest::kOpen;
+  } catch (typename gSquareMatrix<T>::MatrixSingular &) {
+    return RootTest::kSingular;
+  }
+}
+
+// Levenberg-Marquardt from x: the steps x - (J^T J + mu I)^-1 J^T f(x), with
+// mu = |f(x)| |J| (maximum norms), while they stay in the doubled box and
+// reduce |f|, at most kMaxProbeSteps of them. True when they end on a root
+// (to gDouble's tolerance) whose Jacobian is singular or rank-deficient.
+// Near a continuum of roots, where Newton's method fails, this finds it;
+// near regular roots it never holds.
+template <class T>
+bool QuikSolv<T>::ReachesSingularRoot(const gRectangle<T> &box, gVector<T> x) const {
+  const gRectangle<T> big = box.Doubled();
+  gVector<T> f = Values(x);
+  double residual = SquaredLength(f).ToDouble();
+  try {
+    for (int step = 0; step < kMaxProbeSteps && residual > 0.0; step++) {
+      const gSquareMatrix<T> J = Partials.SquareDerivativeMatrix(x);
+      const gMatrix<T> Jt = J.Transpose();
+      gSquareMatrix<T> normal(Jt * J);
+      double largest = 0.0;
+      for (int i = f.First(); i <= f.Last(); i++)
+        largest = std::max(largest, std::fabs(f[i].ToDouble()));
+      const T damping(RowSumNorm(J) * largest);
+      for (int i = normal.MinRow(); i <= normal.MaxRow(); i++) normal(i, i) += damping;
+      const gVector<T> next = x - PlainInverse(normal) * (Jt * f);
+      if (!IsFinite(next) || !big.Contains(next)) break;
+      const gVector<T> g = Values(next);
+      const double after = SquaredLength(g).ToDouble();
+      if (!(after < residual)) break;
+      x = next;
+      f = g;
+      residual = after;
+    }
+    if (!IsZeroVector(f)) return false;
+    const gSquareMatrix<T> J = Partials.SquareDerivativeMatrix(x);
+    return RankDeficient(J, PlainInverse(J));
+  } catch (typename gSquareMatrix<T>::MatrixSingular &) {
+    // J is 0 at x (the damping with it): singular, and a root if f is 0.
+    return IsZeroVector(f);
+  }
 }
 
 // In the coordinates y with x = c + M y, M = J^-1 the inverse of the

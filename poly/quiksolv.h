@@ -8,6 +8,12 @@
 // one inequality is negative throughout); a box in which Newton's method
 // from the centre reaches a root, and a contraction test proves that root
 // the only one in the box, is closed with it; any other box is split.
+// Where the root reached is singular (its Jacobian rank-deficient, as on a
+// curve or surface of roots, where no box along it can ever be settled),
+// splitting stops at a fraction of the original box's size fixed by the
+// number of variables, well above the resolution of double, and the box is
+// left undecided (UndecidedBoxes), so that the search ends on continua of
+// roots too.
 //
 // All numerical work uses the system with every polynomial scaled to a
 // largest coefficient of 1; scaling changes neither the roots nor the signs.
@@ -61,16 +67,18 @@ class QuikSolv {
   // True, with FoundRoots() replaced, when the search ended within the
   // budget; false, with FoundRoots() untouched, when the budget ran out.
   // gSignalBreak (user interrupt) passes out, leaving FoundRoots()
-  // untouched; a Jacobian that cannot be inverted leaves its box undecided
-  // (see UndecidedBoxes).
+  // untouched. A Jacobian that cannot be inverted never ends the search: at
+  // worst it leaves boxes undecided (see UndecidedBoxes).
   bool FindRoots(const gRectangle<T> &r, const int &maxIterations, const int &maxRoots);
 
   // The roots of the last successful search, in the order found.
   const gList<gVector<T>> &FoundRoots() const { return Roots; }
-  // The boxes of the last successful search that reached the resolution of
-  // double (see subdivide.h) with neither an exclusion nor a unique root,
-  // because a Jacobian there could not be inverted or the uniqueness test
-  // never passed (a multiple root): each may hold roots FoundRoots() lacks.
+  // The boxes the last successful search left undecided, each of which may
+  // hold roots FoundRoots() lacks: boxes whose tests led to a singular root
+  // (a point of a continuum of roots, or a multiple root in more than one
+  // variable) at the size limit for such boxes, and boxes that reached the
+  // resolution of double (see subdivide.h) with neither an exclusion nor a
+  // unique root. 0 when every root in the box is listed.
   int UndecidedBoxes() const { return Undecided; }
   const gPolyList<T> &Equations() const { return System; }
 
@@ -97,10 +105,15 @@ class QuikSolv {
   };
 
   void RunSearch(const gRectangle<T> &top, Search &search) const;
-  // Polls the status, then settles the box if it can: true when the box is
-  // excluded or closed with a root (accepted or not); false when it must be
-  // split.
-  bool SettleBox(const gRectangle<T> &box, Search &search) const;
+  // What UniqueRootIn makes of a box.
+  enum class RootTest { kUnique, kSingular, kOpen, kNewtonFailed };
+  // Where Newton's method from a box's test point ends.
+  enum class NewtonEnd { kRootInBox, kRootOutside, kSingularRoot, kFailed };
+
+  // Polls the status, then settles the box, `depth` halvings below the top
+  // one, if it can: true when the box is excluded, closed with a root
+  // (accepted or not), or dropped as undecided; false when it must be split.
+  bool SettleBox(const gRectangle<T> &box, int depth, Search &search) const;
   bool SystemHasNoRootsIn(const gRectangle<T> &box, gArray<int> &precedence) const;
   void RecordRoot(const gVector<T> &root, Search &search) const;
   double NewtonUncertainty(const gVector<T> &x) const;
@@ -111,8 +124,9 @@ class QuikSolv {
   gVector<T> StepOrRetreat(const gRectangle<T> &box, const gVector<T> &x) const;
   gVector<T> NewtonPolish(const gVector<T> &x) const;
   gVector<T> PolishedRoot(const gVector<T> &x) const;
-  bool NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const;
-  bool UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const;
+  NewtonEnd NewtonRootInBox(const gRectangle<T> &box, gVector<T> &x) const;
+  RootTest UniqueRootIn(const gRectangle<T> &box, gVector<T> &c) const;
+  bool ReachesSingularRoot(const gRectangle<T> &box, gVector<T> x) const;
   // J: the Jacobian of the equations at the root c; M: its inverse.
   bool HasNoOtherRootsIn(const gRectangle<T> &box, const gVector<T> &c, const gSquareMatrix<T> &J,
                          const gSquareMatrix<T> &M) const;

@@ -44,8 +44,10 @@ enum class BoxStep {
 
 // Depth first over the orthants 1..2^n of top and of every orthant that
 // `visit` splits, with an explicit stack in place of recursion (entry `next`
-// of a frame is the next orthant of its box). top itself is not visited: the
-// caller settles it first. visit(box) returns a BoxStep.
+// of a frame is the next orthant of its box; the stack's height is the depth
+// of the orthants it makes). top itself is not visited: the caller settles
+// it first. visit(box, depth) returns a BoxStep; depth is the number of
+// halvings from top to box, 1 for top's own orthants.
 template <class T, class Visit>
 void WalkOrthants(const gRectangle<T> &top, Visit &&visit) {
   struct Frame {
@@ -61,7 +63,8 @@ void WalkOrthants(const gRectangle<T> &top, Visit &&visit) {
       continue;
     }
     gRectangle<T> orthant = frame.box.Orthant(frame.next++);
-    const BoxStep step = visit(static_cast<const gRectangle<T> &>(orthant));
+    const int depth = static_cast<int>(stack.size());
+    const BoxStep step = visit(static_cast<const gRectangle<T> &>(orthant), depth);
     if (step == BoxStep::kStop) return;
     if (step == BoxStep::kSplit) stack.push_back(Frame{orthant, 1});
   }

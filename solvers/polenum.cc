@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "foundation/gdouble.h"
-#include "foundation/gsmatrix.h"
 #include "foundation/gwatch.h"
 #include "games/mixed.h"
 #include "games/nashsupport.h"
@@ -150,10 +149,13 @@ void PolEnumModule::Run() {
     } else if (params.traceLevel > 0) {
       trace << "The system\n" << system << " could not be resolved by FindRoots.\n";
     }
+    // Parts of the box the root finder left undecided, where it met a
+    // singular Jacobian at a root (a continuum of equilibria, or a
+    // degenerate one) or reached the resolution of double, may hold roots
+    // it does not list: the support is singular.
+    singular = solver.UndecidedBoxes() > 0;
   } catch (const gSignalBreak &) {
     // Kept pending: the caller's next poll sees it.
-  } catch (const gSquareMatrix<gDouble>::MatrixSingular &) {
-    singular = true;
   }
   if (params.traceLevel > 0)
     trace << "The QuikSolv computation of roots took " << static_cast<int>(search.Elapsed())

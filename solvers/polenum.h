@@ -35,8 +35,10 @@ class PolEnumParams : public AlgParams {
 // 1e-8) to `solutions`, replacing what the list held. stopAfter is the
 // number of roots wanted (0: all). An interrupt inside the root finder is
 // absorbed (the root finder's list as it stands is used, and the pending
-// interrupt stays for the caller's next poll); a singular Jacobian sets
-// `singular`. nEvals receives 0, time the seconds of the run. A game with
+// interrupt stays for the caller's next poll). `singular` is set when the
+// root finder left part of the box undecided (QuikSolv::UndecidedBoxes):
+// there it met a singular Jacobian at a root, as on a continuum of
+// equilibria, and may have missed roots. nEvals receives 0, time the seconds of the run. A game with
 // a non-finite payoff is refused (NonFinitePayoff). Returns 1.
 int RunPolEnum(const NFSupport &support, const PolEnumParams &params,
                gList<MixedSolution> &solutions, int &nEvals, double &time, bool &singular);
@@ -44,8 +46,8 @@ int RunPolEnum(const NFSupport &support, const PolEnumParams &params,
 // Every equilibrium over the candidate supports of `support`
 // (PossibleNashSupports, in their order): each candidate is solved by
 // RunPolEnum, and each root whose Nash fact on the whole game is not false
-// is kept. `solutions` and `singularSupps` (the candidates on which the
-// root finder met a singular Jacobian) are replaced; nEvals and time are
+// is kept. `solutions` and `singularSupps` (the candidates RunPolEnum
+// reports singular, in candidate order) are replaced; nEvals and time are
 // the totals of the polynomial runs (the candidates' enumeration is not
 // timed). Polls once per candidate; an interrupt there, or in the
 // enumeration, passes on with nothing written. Returns 1.

@@ -230,15 +230,112 @@ TEST_F(QuikSolvTest, InterruptLeavesFindRootsAndKeepsTheRoots) {
   }
 }
 
-// A double root at the centre: its Jacobian cannot be inverted for the
-// uniqueness test, and the failure passes out to the caller.
 // (x - 0.5)^2: the Jacobian is singular at the root, which lies on the face
 // of the first two halves. Each half polishes its own approximation, within
-// the Newton uncertainty of the other: the root is listed once.
-TEST_F(QuikSolvTest, ADoubleRootOnAFaceIsListedOnce) {
-  QuikSolv<gDouble> solver(System1({{{1, {2}}, {-1, {1}}, {0.25, {0}}}}), status);
-  ASSERT_TRUE(solver.FindRoots(UnitBox(1), INT_MAX, 0));
-  ExpectRoots(Found(solver), {{0.5}}, 1e-8);
+// the Newton uncertainty of the other: the root is listed once. The top
+// box's centre is that root, where the Jacobian cannot be inverted: the box
+// is split, not left undecided. Double roots off the faces are found too.
+TEST_F(QuikSolvTest, ADoubleRootInOneVariableIsListedOnce) {
+  for (double a : {0.5, 0.3, 0.7, 0.123456}) {
+    QuikSolv<gDouble> solver(System1({{{1, {2}}, {-2 * a, {1}}, {a * a, {0}}}}), status);
+    ASSERT_TRUE(solver.FindRoots(UnitBox(1), INT_MAX, 0)) << a;
+    ExpectRoots(Found(solver), {{a}}, 1e-8);
+    EXPECT_EQ(solver.UndecidedBoxes(), 0) << a;
+  }
+}
+
+// Systems with a continuum of roots in the box. Every box along it leads to
+// a singular root and none can be settled; the search used to split them
+// down to the resolution of double, for ever in practice. It must end,
+// report the undecided boxes, and still list the isolated roots elsewhere.
+struct Continuum {
+  const char *name;
+  int n;
+  std::vector<std::vector<Term>> polys;
+  Roots isolated;  // the roots off the continuum, in the search's order
+};
+
+const std::vector<Continuum> kContinua = {
+    // The equation of a player who is indifferent whatever the others do:
+    // every point of [0, 1] is a root.
+    {"ZeroPolynomial", 1, {{}}, {}},
+    {"EveryPointOfTheSquare", 2, {{}, {}}, {}},
+    // (x - y)(1 + x) = (x - y)(2 + y) = 0: the diagonal, where the Jacobian
+    // is singular; off it Newton's steps run along the diagonal, out of the
+    // box.
+    {"LineOfRoots",
+     2,
+     {{{1, {1, 0}}, {-1, {0, 1}}, {1, {2, 0}}, {-1, {1, 1}}},
+      {{2, {1, 0}}, {-2, {0, 1}}, {1, {1, 1}}, {-1, {0, 2}}}},
+     {}},
+    // x - y = 2x - 2y = 0: the Jacobian is singular everywhere.
+    {"DependentEquations", 2, {{{1, {1, 0}}, {-1, {0, 1}}}, {{2, {1, 0}}, {-2, {0, 1}}}}, {}},
+    // g (1 + x) = g (2 + y) = 0, g = (x - 0.5)^2 + (y - 0.5)^2 - 0.09.
+    {"CircleOfRoots",
+     2,
+     {{{1, {2, 0}}, {-1, {1, 0}}, {1, {0, 2}}, {-1, {0, 1}}, {0.41, {0, 0}}, {1, {3, 0}},
+       {-1, {2, 0}}, {1, {1, 2}}, {-1, {1, 1}}, {0.41, {1, 0}}},
+      {{2, {2, 0}}, {-2, {1, 0}}, {2, {0, 2}}, {-2, {0, 1}}, {0.82, {0, 0}}, {1, {2, 1}},
+       {-1, {1, 1}}, {1, {0, 3}}, {-1, {0, 2}}, {0.41, {0, 1}}}},
+     {}},
+    // (x - y)(x - 0.2) = (x - y)(y - 0.7) = 0: the diagonal and (0.2, 0.7).
+    {"LineAndAnIsolatedRoot",
+     2,
+     {{{1, {2, 0}}, {-1, {1, 1}}, {-0.2, {1, 0}}, {0.2, {0, 1}}},
+      {{1, {1, 1}}, {-1, {0, 2}}, {-0.7, {1, 0}}, {0.7, {0, 1}}}},
+     {{0.2, 0.7}}},
+    // p (1, 1 + x, 2 + y) = 0, p = x + y + z - 1.5: a plane.
+    {"PlaneOfRoots",
+     3,
+     {{{1, {1, 0, 0}}, {1, {0, 1, 0}}, {1, {0, 0, 1}}, {-1.5, {0, 0, 0}}},
+      {{1, {1, 0, 0}}, {1, {0, 1, 0}}, {1, {0, 0, 1}}, {-1.5, {0, 0, 0}}, {1, {2, 0, 0}},
+       {1, {1, 1, 0}}, {1, {1, 0, 1}}, {-1.5, {1, 0, 0}}},
+      {{2, {1, 0, 0}}, {2, {0, 1, 0}}, {2, {0, 0, 1}}, {-3, {0, 0, 0}}, {1, {1, 1, 0}},
+       {1, {0, 2, 0}}, {1, {0, 1, 1}}, {-1.5, {0, 1, 0}}}},
+     {}},
+};
+
+class ContinuumOfRoots : public QuikSolvTest, public ::testing::WithParamInterface<Continuum> {};
+
+TEST_P(ContinuumOfRoots, EndsAndReportsTheUndecidedBoxes) {
+  const Continuum &c = GetParam();
+  gSpace space(c.n);
+  term_order order(&space, lex);
+  gPolyList<gDouble> system(&space, &order);
+  for (const auto &p : c.polys) system += Poly(space, order, p);
+  TestStatus budget(20000);  // a few thousand boxes at most
+  QuikSolv<gDouble> solver(system, budget);
+  ASSERT_TRUE(solver.FindRoots(UnitBox(c.n), INT_MAX, 0));
+  EXPECT_GT(solver.UndecidedBoxes(), 0);
+  // Even a continuum filling the box ends in at most 2^10 undecided boxes.
+  EXPECT_LE(solver.UndecidedBoxes(), 1 << 10);
+  ExpectRoots(Found(solver), c.isolated, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(QuikSolv, ContinuumOfRoots, ::testing::ValuesIn(kContinua),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+// A singular Jacobian alone is no continuum: x - 0.4 = x - 0.45 = 0 has one
+// everywhere and no root at all, which splitting proves, as it did before.
+TEST_F(QuikSolvTest, ParallelEquationsWithoutACommonRootAreExcluded) {
+  QuikSolv<gDouble> solver(
+      System2({{{1, {1, 0}}, {-0.4, {0, 0}}}, {{1, {1, 0}}, {-0.45, {0, 0}}}}), status);
+  ASSERT_TRUE(solver.FindRoots(UnitBox(2), INT_MAX, 0));
+  EXPECT_EQ(solver.FoundRoots().Length(), 0);
+  EXPECT_EQ(solver.UndecidedBoxes(), 0);
+}
+
+// (x - 0.5)^2 = y - 0.3 = 0: an isolated double root, but in two variables
+// its Jacobian is rank-deficient like a continuum's, and no box about it
+// can be settled. The search used to split them for ever; it now ends and
+// reports them.
+TEST_F(QuikSolvTest, ADoubleRootInTwoVariablesEndsUndecided) {
+  TestStatus budget(20000);
+  QuikSolv<gDouble> solver(
+      System2({{{1, {2, 0}}, {-1, {1, 0}}, {0.25, {0, 0}}}, {{1, {0, 1}}, {-0.3, {0, 0}}}}),
+      budget);
+  ASSERT_TRUE(solver.FindRoots(UnitBox(2), INT_MAX, 0));
+  EXPECT_GT(solver.UndecidedBoxes(), 0);
 }
 
 // The cases where the search lost a root, never ended, gave up on a

@@ -122,6 +122,19 @@ TEST(PolEnum, KeepsARootThatAStrategyOutsideTheSupportBeats) {
   EXPECT_NEAR(r.solutions[1].Profile()(1, 3).ToDouble(), 0.0, 0.0);
 }
 
+// Row 3 pays player 2 nothing whatever column is played: on the support
+// {row 3} x {columns 1, 2} player 2's indifference equation is the zero
+// polynomial, and every mixture of the columns solves it. The root finder
+// used to split [0, 1] along that continuum without end; it now leaves it
+// undecided after a few thousand boxes, and the support is singular.
+TEST(PolEnum, AContinuumOfRootsEndsAndMarksTheSupportSingular) {
+  auto game = Bimatrix({{2, 0}, {0, 1}, {5, 5}}, {{1, 0}, {0, 3}, {0, 0}});
+  TestStatus status(10000);
+  const PolRun r = PolEnum(Restrict(*game, {{3}, {1, 2}}), 0, 0, &status);
+  EXPECT_TRUE(r.singular);
+  EXPECT_EQ(r.solutions.Length(), 0);
+}
+
 TEST(PolEnum, AnInterruptInTheRootFinderIsAbsorbed) {
   auto game = Bimatrix({{2, 0}, {0, 1}}, {{1, 0}, {0, 3}});
   TestStatus status;
@@ -260,9 +273,13 @@ AllRun AllNash(const Nfg &game, TestStatus &status, int stopAfter = 0) {
   return r;
 }
 
+// Row 3 beats rows 1 and 2 whatever player 2 does. On {row 3} x {columns
+// 1, 2} every mixture of the columns solves the equations (see above): that
+// support, and it alone, is singular, and the search goes on with the pure
+// ones. The poll budget turns a search that never ends into a failure.
 TEST(AllNash, DropsTheRootsThatAreNoEquilibriaOfTheGame) {
   auto game = Bimatrix({{2, 0}, {0, 1}, {5, 5}}, {{1, 0}, {0, 3}, {0, 0}});
-  TestStatus status;
+  TestStatus status(20000);
   const AllRun r = AllNash(*game, status);
   ASSERT_GE(r.solutions.Length(), 1);
   for (int k = 1; k <= r.solutions.Length(); k++) {
@@ -270,14 +287,26 @@ TEST(AllNash, DropsTheRootsThatAreNoEquilibriaOfTheGame) {
     EXPECT_EQ(r.solutions[k].Profile()(1, 3).ToDouble(), 1.0);
   }
   EXPECT_EQ(r.evals, 0);
+  ASSERT_EQ(r.singular.Length(), 1);
+  EXPECT_TRUE(r.singular[1] == Restrict(*game, {{3}, {1, 2}}));
 }
 
 TEST(AllNash, ListsTheSupportsWhereTheRootFinderMetASingularMatrix) {
-  // Every payoff equal: each candidate's equations vanish identically.
+  // Every payoff equal: each candidate's equations vanish identically, and
+  // every candidate where a player mixes is a continuum of equilibria (the
+  // pure ones have no equation at all). They are listed in candidate order.
   auto game = Bimatrix({{1, 1}, {1, 1}}, {{1, 1}, {1, 1}});
-  TestStatus status(1000000);
+  TestStatus status(50000);
   const AllRun r = AllNash(*game, status);
-  EXPECT_GT(r.singular.Length(), 0);
+  TestStatus counter;
+  const gList<const NFSupport> candidates = PossibleNashSupports(NFSupport(*game), counter);
+  gList<const NFSupport> mixed;
+  for (int k = 1; k <= candidates.Length(); k++)
+    if (candidates[k].NumStrats(1) + candidates[k].NumStrats(2) > 2) mixed.Append(candidates[k]);
+  ASSERT_EQ(r.singular.Length(), mixed.Length());
+  ASSERT_GT(mixed.Length(), 0);
+  for (int k = 1; k <= mixed.Length(); k++) EXPECT_TRUE(r.singular[k] == mixed[k]) << k;
+  EXPECT_EQ(r.solutions.Length(), 4);  // the pure profiles
   for (int k = 1; k <= r.solutions.Length(); k++)
     EXPECT_NE(r.solutions[k].IsNash(), gTriBool(false));
 }
@@ -325,6 +354,9 @@ TEST(AllNash, AgreesWithLrsnashOnNondegenerateBimatrixGames) {
     const AllRun r = AllNash(*game, status);
     const auto eqs = lrs.Equilibria(a, b);
     EXPECT_EQ(r.solutions.Length(), static_cast<int>(eqs.size())) << "trial " << trial;
+    // Supports of unequal sizes have a Jacobian that is singular everywhere
+    // but, the game being nondegenerate, no root: none is singular.
+    EXPECT_EQ(r.singular.Length(), 0) << "trial " << trial;
     for (const auto &e : eqs) {
       bool found = false;
       for (int k = 1; k <= r.solutions.Length(); k++) 
