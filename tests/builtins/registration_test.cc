@@ -1,6 +1,6 @@
 // The signatures that InitGeneralFunctions and InitListFunctions register,
-// compared with a golden list written from the specification of every
-// general and list built-in.
+// compared with a golden list that holds, in order, every signature of the
+// general and list built-ins.
 
 #include <fstream>
 #include <map>
