@@ -215,8 +215,7 @@ bool QuikSolv<T>::SettleBox(const gRectangle<T> &box, int depth, Search &search)
   if (SystemHasNoRootsIn(box, search.precedence)) return true;
 
   gVector<T> c = box.Center();
-  const RootTest verdict = UniqueRootIn(box, c);
-  switch (verdict) {
+  switch (UniqueRootIn(box, c)) {
     case RootTest::kUnique:
       RecordRoot(c, search);
       return true;
@@ -443,7 +442,7 @@ typename QuikSolv<T>::NewtonEnd QuikSolv<T>::NewtonRootInBox(const gRectangle<T>
 template <class T>
 typename QuikSolv<T>::RootTest QuikSolv<T>::UniqueRootIn(const gRectangle<T> &box,
                                                          gVector<T> &c) const {
-  NewtonEnd end;
+  NewtonEnd end = NewtonEnd::kFailed;
   try {
     end = NewtonRootInBox(box, c);
   } catch (typename gSquareMatrix<T>::MatrixSingular &) {

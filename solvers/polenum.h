@@ -38,8 +38,9 @@ class PolEnumParams : public AlgParams {
 // interrupt stays for the caller's next poll). `singular` is set when the
 // root finder left part of the box undecided (QuikSolv::UndecidedBoxes):
 // there it met a singular Jacobian at a root, as on a continuum of
-// equilibria, and may have missed roots. nEvals receives 0, time the seconds of the run. A game with
-// a non-finite payoff is refused (NonFinitePayoff). Returns 1.
+// equilibria, and may have missed roots. nEvals receives 0, time the
+// seconds of the run. A game with a non-finite payoff is refused
+// (NonFinitePayoff). Returns 1.
 int RunPolEnum(const NFSupport &support, const PolEnumParams &params,
                gList<MixedSolution> &solutions, int &nEvals, double &time, bool &singular);
 

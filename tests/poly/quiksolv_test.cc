@@ -318,8 +318,8 @@ INSTANTIATE_TEST_SUITE_P(QuikSolv, ContinuumOfRoots, ::testing::ValuesIn(kContin
 // A singular Jacobian alone is no continuum: x - 0.4 = x - 0.45 = 0 has one
 // everywhere and no root at all, which splitting proves, as it did before.
 TEST_F(QuikSolvTest, ParallelEquationsWithoutACommonRootAreExcluded) {
-  QuikSolv<gDouble> solver(
-      System2({{{1, {1, 0}}, {-0.4, {0, 0}}}, {{1, {1, 0}}, {-0.45, {0, 0}}}}), status);
+  QuikSolv<gDouble> solver(System2({{{1, {1, 0}}, {-0.4, {0, 0}}}, {{1, {1, 0}}, {-0.45, {0, 0}}}}),
+                           status);
   ASSERT_TRUE(solver.FindRoots(UnitBox(2), INT_MAX, 0));
   EXPECT_EQ(solver.FoundRoots().Length(), 0);
   EXPECT_EQ(solver.UndecidedBoxes(), 0);
