@@ -27,7 +27,7 @@ gText ReferenceName(const Portion *value) {
   return static_cast<const ReferencePortion *>(value)->Value();
 }
 
-// The spec with a NULL value counted as the type it stands for.
+// The type with a NULL value counted as the type it stands for.
 PortionSpec EffectiveSpec(const Portion *value) {
   const PortionSpec s = value->Spec();
   if (s.Depth == 0 && s.Type == porNULL)

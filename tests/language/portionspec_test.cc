@@ -11,7 +11,7 @@ namespace {
 struct TextCase {
   const char *text;
   PortionSpec spec;
-  const char *back;  // PortionSpecToText of the spec read
+  const char *back;  // PortionSpecToText of the type read
 };
 
 const TextCase textCases[] = {
