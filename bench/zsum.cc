@@ -1,8 +1,10 @@
 // Zero-sum linear programming beside glpsol (glpsol --exact for the exact
 // instance) solving the same game's program, in the same run: dense random
 // games, ours including building the game, glpsol as a whole process
-// (start, reading its input, output to /dev/null). The counters give the
+// (start, reading its input, writing its report). The counters give the
 // ratio ours / glpsol.
+// glpsol's report goes to a scratch file, never to /dev/null: glpsol
+// replaces the file it reports to, and run as root that removes the device.
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +43,7 @@ void BM_ZSum(benchmark::State &state) {
   const std::string input = dir.File("game.lp");
   bimatrix::WriteZeroSumLp(input, a, -50);
   const std::string command = std::string("glpsol ") + (precision ? "--exact " : "") + "--lp '" +
-                              input + "' -o /dev/null > /dev/null 2>&1";
+                              input + "' -o '" + dir.File("report.txt") + "' > /dev/null 2>&1";
   Race(
       state,
       [&] {
