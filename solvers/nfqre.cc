@@ -21,23 +21,203 @@ MixedProfile<double> AsDouble(const MixedProfile<gNumber> &start) {
 }  // namespace
 
 NFQreFunc::NFQreFunc(const Nfg &g, const MixedProfile<gNumber> &start)
-    : game(g),
-      lambdas(g.NumPlayers()),
-      profile(AsDouble(start)),
-      payoffs(profile.Lengths()),
-      residual(profile.Lengths()) {}
+    : game(g), players(g.NumPlayers()), cells(1), lambdas(players + 1, 0.0),
+      length(players + 1, 0), first(players + 1, 0),
+      stride(static_cast<size_t>(players) * (players + 1), 0), freePlayer(players + 1, 0),
+      pos(players + 1, 0), offset(players + 1, 0), running(players + 1, 0.0) {
+  const NFSupport &support = start.Support();
+  int entries = 0;
+  for (int pl = 1; pl <= players; pl++) {
+    length[pl] = start.Lengths()[pl];
+    first[pl] = entries;
+    entries += length[pl];
+    cells *= length[pl];
+  }
+  prob.assign(entries, 0.0);
+  for (int k = 0; k < entries; k++) prob[k] = start[start.First() + k].ToDouble();
+  payoffs.assign(entries, 0.0);
+  residual.assign(entries, 0.0);
+
+  // Player pl's table runs over pl's own position fastest, then over the
+  // others' in player order.
+  for (int pl = 1; pl <= players; pl++) {
+    int *st = &stride[static_cast<size_t>(pl - 1) * (players + 1)];
+    st[pl] = 1;
+    int size = length[pl];
+    for (int k = 1; k <= players; k++) {
+      if (k == pl) continue;
+      st[k] = size;
+      size *= length[k];
+    }
+  }
+
+  // Every cell of the support, with its cell of the game: 1 plus the
+  // strategies' contingency indices.
+  table.assign(static_cast<size_t>(players) * cells, 0.0);
+  present.assign(static_cast<size_t>(players) * cells, 0);
+  std::vector<int> at(players + 1, 1);
+  for (int c = 0; c < cells; c++) {
+    int cell = 1;
+    for (int pl = 1; pl <= players; pl++) cell += support.Strategies(pl)[at[pl]]->GetIndex();
+    if (const NFOutcome *o = game.Cells()[cell - 1]) {
+      for (int pl = 1; pl <= players; pl++) {
+        const int *st = &stride[static_cast<size_t>(pl - 1) * (players + 1)];
+        int index = 0;
+        for (int k = 1; k <= players; k++) index += (at[k] - 1) * st[k];
+        const size_t slot = static_cast<size_t>(pl - 1) * cells + index;
+        table[slot] = o->Payoffs()[pl].ToDouble();
+        present[slot] = 1;
+      }
+    }
+    for (int pl = 1; pl <= players && ++at[pl] > length[pl]; pl++) at[pl] = 1;
+  }
+}
 
 NFQreFunc::~NFQreFunc() = default;
 
+void NFQreFunc::SetLambda(double lambda) {
+  for (int pl = 1; pl <= players; pl++) lambdas[pl] = lambda;
+}
+
+double NFQreFunc::HeldPayoff(int pl, int a, int ja, int b, int jb) const {
+  const size_t at = static_cast<size_t>(pl - 1) * cells;
+  const double *pay = table.data() + at;
+  const char *has = present.data() + at;
+  const int *st = &stride[static_cast<size_t>(pl - 1) * (players + 1)];
+  const double *p = prob.data();
+  const int base = ja * st[a] + (b > 0 ? jb * st[b] : 0);
+  int m = 0;
+  for (int k = 1; k <= players; k++)
+    if (k != a && k != b) freePlayer[m++] = k;
+
+  // The running probability starts at 1 and the sum at 0, as in the walk.
+  if (m == 0) return has[base] ? 1.0 * pay[base] + 0.0 : 0.0;
+  if (m == 1) {
+    const int k = freePlayer[0], len = length[k], sk = st[k];
+    const double *pk = p + first[k];
+    double result = 0.0;
+    for (int j = 0; j < len; j++) {
+      if (!(pk[j] > 0.0)) continue;
+      const int c = base + j * sk;
+      if (has[c]) result = (1.0 * pk[j]) * pay[c] + result;
+    }
+    return result;
+  }
+  double result = 0.0;
+  int d = 0;
+  running[0] = 1.0;
+  offset[0] = base;
+  pos[0] = 0;
+  for (;;) {
+    if (d == m) {
+      if (has[offset[d]]) result = running[d] * pay[offset[d]] + result;
+    } else {
+      const int k = freePlayer[d], len = length[k];
+      const double *pk = p + first[k];
+      int j = pos[d];
+      while (j < len && !(pk[j] > 0.0)) ++j;
+      if (j < len) {
+        pos[d] = j + 1;
+        offset[d + 1] = offset[d] + j * st[k];
+        running[d + 1] = running[d] * pk[j];
+        ++d;
+        pos[d] = 0;
+        continue;
+      }
+    }
+    if (d == 0) return result;
+    --d;
+  }
+}
+
+void NFQreFunc::OwnPayoffs(int pl) {
+  const size_t at = static_cast<size_t>(pl - 1) * cells;
+  const double *pay = table.data() + at;
+  const char *has = present.data() + at;
+  const int *st = &stride[static_cast<size_t>(pl - 1) * (players + 1)];
+  const double *p = prob.data();
+  const int n = length[pl];
+  double *u = payoffs.data() + first[pl];
+  for (int j = 0; j < n; j++) u[j] = 0.0;
+  int m = 0;
+  for (int k = 1; k <= players; k++)
+    if (k != pl) freePlayer[m++] = k;
+
+  // One walk over the others' cells; at each, every own strategy j adds
+  // its term to its own sum u[j], in the order of HeldPayoff(pl, pl, j).
+  if (m == 1) {
+    const int k = freePlayer[0], len = length[k], sk = st[k];
+    const double *pk = p + first[k];
+    for (int l = 0; l < len; l++) {
+      if (!(pk[l] > 0.0)) continue;
+      const double r = 1.0 * pk[l];
+      const double *row = pay + l * sk;
+      const char *hrow = has + l * sk;
+      for (int j = 0; j < n; j++)
+        if (hrow[j]) u[j] = r * row[j] + u[j];
+    }
+    return;
+  }
+  if (m == 2) {
+    const int k1 = freePlayer[0], len1 = length[k1], s1 = st[k1];
+    const int k2 = freePlayer[1], len2 = length[k2], s2 = st[k2];
+    const double *p1 = p + first[k1], *p2 = p + first[k2];
+    for (int l1 = 0; l1 < len1; l1++) {
+      if (!(p1[l1] > 0.0)) continue;
+      const double r1 = 1.0 * p1[l1];
+      for (int l2 = 0; l2 < len2; l2++) {
+        if (!(p2[l2] > 0.0)) continue;
+        const double r = r1 * p2[l2];
+        const double *row = pay + l1 * s1 + l2 * s2;
+        const char *hrow = has + l1 * s1 + l2 * s2;
+        for (int j = 0; j < n; j++)
+          if (hrow[j]) u[j] = r * row[j] + u[j];
+      }
+    }
+    return;
+  }
+  int d = 0;
+  running[0] = 1.0;
+  offset[0] = 0;
+  pos[0] = 0;
+  for (;;) {
+    if (d == m) {
+      const double r = running[d];
+      const double *row = pay + offset[d];
+      const char *hrow = has + offset[d];
+      for (int j = 0; j < n; j++)
+        if (hrow[j]) u[j] = r * row[j] + u[j];
+    } else {
+      const int k = freePlayer[d], len = length[k];
+      const double *pk = p + first[k];
+      int l = pos[d];
+      while (l < len && !(pk[l] > 0.0)) ++l;
+      if (l < len) {
+        pos[d] = l + 1;
+        offset[d + 1] = offset[d] + l * st[k];
+        running[d + 1] = running[d] * pk[l];
+        ++d;
+        pos[d] = 0;
+        continue;
+      }
+    }
+    if (d == 0) return;
+    --d;
+  }
+}
+
 void NFQreFunc::Residuals(const gVector<double> &x) {
-  for (int k = x.First(); k <= x.Last(); k++) profile[k] = x[k];
-  for (int pl = 1; pl <= game.NumPlayers(); pl++) {
-    const int n = profile.Lengths()[pl];
-    for (int j = 1; j <= n; j++) payoffs(pl, j) = profile.Payoff(pl, pl, j);
-    const double log1 = gLog(profile(pl, 1));
-    for (int j = 2; j <= n; j++)
-      residual(pl, j) =
-          (log1 - gLog(profile(pl, j))) - lambdas[pl] * (payoffs(pl, 1) - payoffs(pl, j));
+  if (x.Length() != static_cast<int>(prob.size())) throw gVector<double>::BadDim();
+  // The storage is contiguous, and every player has an entry.
+  const double *xs = &x[x.First()];
+  for (size_t k = 0; k < prob.size(); k++) prob[k] = xs[k];
+  for (int pl = 1; pl <= players; pl++) {
+    const int n = length[pl], f = first[pl];
+    OwnPayoffs(pl);
+    const double log1 = gLog(prob[f]);
+    for (int j = 1; j < n; j++)
+      residual[f + j] =
+          (log1 - gLog(prob[f + j])) - lambdas[pl] * (payoffs[f] - payoffs[f + j]);
   }
 }
 
@@ -46,35 +226,39 @@ double NFQreFunc::Value(const gVector<double> &x) {
   domainErr = false;
   Residuals(x);
   double value = 0.0;
-  for (int pl = 1; pl <= game.NumPlayers(); pl++)
-    for (int j = 2; j <= residual.Lengths()[pl]; j++) value += residual(pl, j) * residual(pl, j);
+  for (int pl = 1; pl <= players; pl++)
+    for (int j = 1; j < length[pl]; j++) {
+      const double r = residual[first[pl] + j];
+      value += r * r;
+    }
   return value;
 }
 
 bool NFQreFunc::Gradient(const gVector<double> &x, gVector<double> &g) {
   Residuals(x);
-  const int players = game.NumPlayers();
-  int index = g.First();
+  if (g.Length() != static_cast<int>(prob.size())) throw gVector<double>::BadDim();
+  double *out = &g[g.First()];
+  int index = 0;
   for (int i = 1; i <= players; i++) {
-    const int ni = profile.Lengths()[i];
-    for (int j = 1; j <= ni; j++, index++) {
+    const int ni = length[i], fi = first[i];
+    for (int j = 0; j < ni; j++, index++) {
       double sum = 0.0;
       for (int k = 1; k <= players; k++) {
-        const int nk = profile.Lengths()[k];
+        const int nk = length[k], fk = first[k];
         if (k == i) {
-          if (j == 1) {
-            for (int l = 2; l <= nk; l++) sum += residual(k, l) * (1.0 / profile(i, 1));
+          if (j == 0) {
+            for (int l = 1; l < nk; l++) sum += residual[fk + l] * (1.0 / prob[fi]);
           } else {
-            sum += residual(k, j) * (-1.0 / profile(i, j));
+            sum += residual[fk + j] * (-1.0 / prob[fi + j]);
           }
           continue;
         }
         if (nk < 2) continue;
-        const double first = profile.Payoff(k, k, 1, i, j);
-        for (int l = 2; l <= nk; l++)
-          sum += residual(k, l) * (-lambdas[k] * (first - profile.Payoff(k, k, l, i, j)));
+        const double u1 = HeldPayoff(k, k, 0, i, j);
+        for (int l = 1; l < nk; l++)
+          sum += residual[fk + l] * (-lambdas[k] * (u1 - HeldPayoff(k, k, l, i, j)));
       }
-      g[index] = 2.0 * sum;
+      out[index] = 2.0 * sum;
     }
   }
   return true;

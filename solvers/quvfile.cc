@@ -84,6 +84,9 @@ void WriteEFQreHeader(gOutput &out, const FullEfg &game, double minLam, double m
 }
 
 void WriteQreDataLine(gOutput &out, double lambda, double value, const gVector<double> &probs) {
+  // The paths write a line per accepted point; the null output would only
+  // discard the formatted text.
+  if (dynamic_cast<gNullOutput *>(&out)) return;
   LineBuffer buf(out);
   buf << "\n" << lambda << " " << value << " ";
   for (int i = probs.First(); i <= probs.Last(); i++) buf << probs[i] << " ";

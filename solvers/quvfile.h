@@ -39,7 +39,8 @@ void WriteEFQreHeader(gOutput &out, const FullEfg &game, double minLam, double m
 
 // A quantal-response data line: "\n", lambda, " ", value, " ", then every
 // probability followed by " ". probs holds every strategy of the game (or
-// action of every information set) in group order.
+// action of every information set) in group order. Nothing is formatted
+// for a null output.
 void WriteQreDataLine(gOutput &out, double lambda, double value, const gVector<double> &probs);
 
 // The header of a grid search: the dimensions, a "Game:" section of the

@@ -1,6 +1,7 @@
 // The normal-form quantal-response path: logit equations checked by SciPy
 // at every recorded point, a closed form, the data file against the
-// solutions, the step rules, and the refused requests.
+// solutions, the step rules, rejections and a minimiser failure, and the
+// refused requests.
 
 #include "solvers/nfqre.h"
 
@@ -238,6 +239,64 @@ TEST(NFQre, RefusedRequestsAndInterrupts) {
   EXPECT_THROW(RunNFQre(*game, params, start, list, evals, iters), gSignalBreak);
   ASSERT_EQ(list.Length(), 1);
   EXPECT_GT(list[1].Profile()(1, 1).ToDouble(), 0.0);
+}
+
+TEST(NFQre, RejectedPointsWriteNoLine) {
+  // A tolerance no minimisation reaches: every point is rejected, each
+  // rejection restores lambda and halves the step, and after 20 halvings
+  // the step is below 1e-6 delLam.
+  auto game = Bimatrix({{3, 0}, {0, 2}}, {{2, 0}, {0, 3}});
+  TestStatus status;
+  gStringOutput quv;
+  NFQreParams params(status, quv);
+  params.SetAccuracy(gNumber(1e-8));
+  params.tolN = -1.0;
+  params.minLam = 0.01;
+  params.delLam = 0.05;
+  MixedProfile<gNumber> start{NFSupport(*game)};
+  gList<MixedSolution> list;
+  int evals = -1, iters = -1;
+  RunNFQre(*game, params, start, list, evals, iters);
+  EXPECT_TRUE(DataLines(std::string(quv.Text())).empty());
+  ASSERT_EQ(list.Length(), 1);
+  EXPECT_EQ(list[1].Profile()(1, 1), gNumber(0.5));
+  EXPECT_DOUBLE_EQ(list[1].QreLambda().ToDouble(), 0.01 + 0.05 / 1048576 * 0.01);
+  EXPECT_GT(evals, 0);
+}
+
+TEST(NFQre, MinimiserFailureReturnsTheLastAcceptedPoint) {
+  // Row 1 beats row 2 by 10^6: at the first lambda the logit response of
+  // player 1 is e^-1000 away from pure, and the constrained line search
+  // steps a coordinate to 0. No point was accepted, so the start comes
+  // back, at the lambda being tried (the step had not run down), with the
+  // counts written.
+  auto game = Bimatrix({{1000000, 1000000}, {0, 0}}, {{1, 0}, {0, 1}});
+  MixedProfile<gNumber> start{NFSupport(*game)};
+  for (bool fullGraph : {false, true}) {
+    TestStatus status;
+    gStringOutput quv;
+    NFQreParams params(status, quv);
+    params.SetAccuracy(gNumber(1e-8));
+    params.minLam = 0.001;
+    params.maxLam = 500.0;
+    params.delLam = 0.02;
+    params.fullGraph = fullGraph;
+    gList<MixedSolution> list;
+    int evals = -1, iters = -1;
+    RunNFQre(*game, params, start, list, evals, iters);
+    EXPECT_GT(evals, 0);
+    EXPECT_EQ(iters, 0);
+    EXPECT_TRUE(DataLines(std::string(quv.Text())).empty());
+    if (fullGraph) {
+      EXPECT_EQ(list.Length(), 0);
+      continue;
+    }
+    ASSERT_EQ(list.Length(), 1);
+    for (int pl = 1; pl <= 2; pl++)
+      for (int j = 1; j <= 2; j++) EXPECT_EQ(list[1].Profile()(pl, j), gNumber(0.5));
+    EXPECT_GT(list[1].QreLambda().ToDouble(), 0.001 * (1 + 1e-4 * 0.02));
+    EXPECT_LT(list[1].QreLambda().ToDouble(), 0.001 * 1.02);
+  }
 }
 
 TEST(NFQre, SmallerSupportWritesTheWholeGame) {
