@@ -6,6 +6,7 @@
 #include "foundation/gmatrix.h"
 #include "solvers/finitegame.h"
 #include "solvers/gfuncmin.h"
+#include "solvers/qrepath.h"
 #include "solvers/quvfile.h"
 
 EFQreParams::~EFQreParams() = default;
@@ -35,12 +36,6 @@ gVector<double> FullProbabilities(const FullEfg &game, const BehavProfile<double
     }
   }
   return probs;
-}
-
-double MaxDifference(const gVector<double> &a, const gVector<double> &b) {
-  double m = 0.0;
-  for (int k = a.First(); k <= a.Last(); k++) m = std::max(m, std::fabs(a[k] - b[k]));
-  return m;
 }
 
 }  // namespace
@@ -80,11 +75,6 @@ void RunEFQre(const FullEfg &game, EFQreParams &params, const BehavProfile<gNumb
                    params.powLam);
   const double accuracy = params.accuracy.ToDouble();
 
-  const double startLam = params.minLam;
-  double lambda = startLam, lastLam = startLam;
-  const double pathLength = params.powLam != 0 ? gLog(params.maxLam / params.minLam)
-                                               : params.maxLam - params.minLam;
-
   BehavProfile<double> p = AsDouble(start);
   bool small = false;
   for (int k = p.First(); k <= p.Last(); k++) small = small || p[k] <= 1.0e-8;
@@ -95,77 +85,30 @@ void RunEFQre(const FullEfg &game, EFQreParams &params, const BehavProfile<gNumb
       for (int j = 1; j <= n; j++, k++) p[k] = (1.0 - 1.0e-8) * p[k] + 1.0e-8 * (1.0 / n);
     }
   }
-  BehavProfile<double> pold(p), plast(p);
-  gVector<double> s(p.First(), p.Last());
-  s = 0.0;
+  BehavProfile<double> pold(p);
   gMatrix<double> directions(p.Length(), p.Length());
   InitPowellDirections(directions, p.Lengths());
-  double step = params.delLam;
-  const double minstep = 1.0e-4 * params.delLam;
+  double lambda = params.minLam;
 
   auto finish = [&]() {
     nEvals = F.NumEvals();
     nIters = 0;
   };
   try {
-    while (step > minstep && lambda <= params.maxLam && lambda >= params.minLam) {
-      params.status.Get();
-      F.SetLambda(lambda);
-      int iter;
-      const bool converged =
-          Powell(p, directions, F, value, iter, params.maxits1, params.tol1, params.maxitsN,
-                 params.tolN, *params.traceFile, params.traceLevel - 1, true, params.status);
-
-      double dist = params.powLam != 0 ? std::fabs(lambda / startLam - 1.0)
-                                       : std::fabs(lambda - startLam);
-      const double maxchange = MaxDifference(p, pold);
-      dist = std::max(dist, MaxDifference(p, plast));
-
-      if (!converged || F.DomainErr() || (lambda != startLam && maxchange >= params.delLam)) {
-        lambda = lastLam;
-        if (step > minstep) {
-          step /= 2.0;
-          s *= 0.5;
-        }
-        p = pold;
-        InitPowellDirections(directions, p.Lengths());
-      } else {
-        if (params.traceLevel > 0) {
-          gOutput &trace = *params.traceFile;
-          trace << "\nLam: " << lambda << " val: ";
-          trace.SetExponentMode();
-          trace << value;
-          trace.SetFixedMode();
-          trace << " p: " << p;
-        }
-        if (dist > params.delLam / 4.0) {
-          WriteQreDataLine(*params.quvfile, lambda, value, FullProbabilities(game, p));
-          if (params.fullGraph) AddEFQreSolution(solutions, p, lambda, value, accuracy);
-          plast = p;
-        }
-        for (int k = s.First(); k <= s.Last(); k++) s[k] = p[k] - pold[k];
-        pold = p;
-        if (step < params.delLam && maxchange < params.delLam / 2.0) {
-          step *= 2.0;
-          s *= 2.0;
-        }
-      }
-
-      // Accepted points come out of a constrained minimisation and
-      // rejected ones are reset to the last accepted point.
-      for (int k = p.First(); k <= p.Last(); k++)
-        if (!(p[k] > 0.0)) throw gFuncMinError();
-      bool negative = false;
-      for (int k = p.First(); k <= p.Last(); k++) negative = negative || p[k] + s[k] < 0.0;
-      if (negative) s = 0.0;
-      for (int k = p.First(); k <= p.Last(); k++) p[k] += s[k];
-
-      const double done = params.powLam != 0 ? std::fabs(gLog(lambda / startLam))
-                                             : std::fabs(lambda - startLam);
-      params.status.SetProgress(done / pathLength);
-      lastLam = lambda;
-      lambda = lambda + step * gPow(lambda, params.powLam);
-    }
+    qrepath::FollowPath(
+        params, F, p, pold, lambda, value, 1.0e-4 * params.delLam,
+        [&](BehavProfile<double> &x, double &v) {
+          int iter;
+          return Powell(x, directions, F, v, iter, params.maxits1, params.tol1, params.maxitsN,
+                        params.tolN, *params.traceFile, params.traceLevel - 1, true,
+                        params.status);
+        },
+        // A retry starts the minimiser afresh from the last accepted point.
+        [&] { InitPowellDirections(directions, pold.Lengths()); },
+        [&](const BehavProfile<double> &x) { return FullProbabilities(game, x); },
+        [&](const BehavProfile<double> &x, double lam, double v) {
+          AddEFQreSolution(solutions, x, lam, v, accuracy);
+        });
   } catch (const gFuncMinError &) {
     // The trial point may hold a zero or negative probability; the last
     // accepted point is a real profile.

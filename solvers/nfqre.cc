@@ -5,6 +5,7 @@
 #include "foundation/gmath.h"
 #include "solvers/finitegame.h"
 #include "solvers/gfuncmin.h"
+#include "solvers/qrepath.h"
 #include "solvers/quvfile.h"
 
 NFQreParams::~NFQreParams() = default;
@@ -280,12 +281,6 @@ gVector<double> FullProbabilities(const Nfg &game, const MixedProfile<double> &p
   return probs;
 }
 
-double MaxDifference(const gVector<double> &a, const gVector<double> &b) {
-  double m = 0.0;
-  for (int k = a.First(); k <= a.Last(); k++) m = std::max(m, std::fabs(a[k] - b[k]));
-  return m;
-}
-
 MixedSolution QreSolution(const MixedProfile<double> &p, double lambda, double value,
                           const gNumber &accuracy) {
   MixedSolution s(p, NfgAlg_Qre);
@@ -310,11 +305,6 @@ void RunNFQre(const Nfg &game, NFQreParams &params, const MixedProfile<gNumber> 
   WriteNFQreHeader(*params.quvfile, game, params.minLam, params.maxLam, params.delLam,
                    params.powLam);
 
-  const double startLam = params.minLam;
-  double lambda = startLam, lastLam = startLam;
-  const double pathLength = params.powLam != 0 ? gLog(params.maxLam / params.minLam)
-                                               : params.maxLam - params.minLam;
-
   MixedProfile<double> p = AsDouble(start);
   bool small = false;
   for (int k = p.First(); k <= p.Last(); k++) small = small || p[k] <= 1.0e-8;
@@ -324,70 +314,20 @@ void RunNFQre(const Nfg &game, NFQreParams &params, const MixedProfile<gNumber> 
       for (int j = 1; j <= n; j++) p(pl, j) = (1.0 - 1.0e-8) * p(pl, j) + 1.0e-8 * (1.0 / n);
     }
   }
-  MixedProfile<double> pold(p), plast(p);
-  gVector<double> s(p.First(), p.Last());
-  s = 0.0;
-  double step = params.delLam;
-  const double minstep = 1.0e-6 * params.delLam;
-
+  MixedProfile<double> pold(p);
+  double lambda = params.minLam;
   try {
-    while (step > minstep && lambda <= params.maxLam && lambda >= params.minLam) {
-      params.status.Get();
-      F.SetLambda(lambda);
-      int iter;
-      const bool converged =
-          DFP(p, F, value, iter, params.maxits1, params.tol1, params.maxitsN, params.tolN,
-              *params.traceFile, params.traceLevel - 1, true, params.status);
-
-      double dist = params.powLam != 0 ? std::fabs(lambda / startLam - 1.0)
-                                       : std::fabs(lambda - startLam);
-      const double maxchange = MaxDifference(p, pold);
-      dist = std::max(dist, MaxDifference(p, plast));
-
-      if (!converged || F.DomainErr() || (lambda != startLam && maxchange >= params.delLam)) {
-        lambda = lastLam;
-        if (step > minstep) {
-          step /= 2.0;
-          s *= 0.5;
-        }
-        p = pold;
-      } else {
-        if (params.traceLevel > 0) {
-          gOutput &trace = *params.traceFile;
-          trace << "\nLam: " << lambda << " val: ";
-          trace.SetExponentMode();
-          trace << value;
-          trace.SetFixedMode();
-          trace << " p: " << p;
-        }
-        if (dist > params.delLam / 4.0) {
-          WriteQreDataLine(*params.quvfile, lambda, value, FullProbabilities(game, p));
-          if (params.fullGraph) solutions.Append(QreSolution(p, lambda, value, params.accuracy));
-          plast = p;
-        }
-        for (int k = s.First(); k <= s.Last(); k++) s[k] = p[k] - pold[k];
-        pold = p;
-        if (step < params.delLam && maxchange < params.delLam / 2.0) {
-          step *= 2.0;
-          s *= 2.0;
-        }
-      }
-
-      // Accepted points come out of a constrained minimisation and
-      // rejected ones are reset to the last accepted point.
-      for (int k = p.First(); k <= p.Last(); k++)
-        if (!(p[k] > 0.0)) throw gFuncMinError();
-      bool negative = false;
-      for (int k = p.First(); k <= p.Last(); k++) negative = negative || p[k] + s[k] < 0.0;
-      if (negative) s = 0.0;
-      for (int k = p.First(); k <= p.Last(); k++) p[k] += s[k];
-
-      const double done = params.powLam != 0 ? std::fabs(gLog(lambda / startLam))
-                                             : std::fabs(lambda - startLam);
-      params.status.SetProgress(done / pathLength);
-      lastLam = lambda;
-      lambda = lambda + step * gPow(lambda, params.powLam);
-    }
+    qrepath::FollowPath(
+        params, F, p, pold, lambda, value, 1.0e-6 * params.delLam,
+        [&](MixedProfile<double> &x, double &v) {
+          int iter;
+          return DFP(x, F, v, iter, params.maxits1, params.tol1, params.maxitsN, params.tolN,
+                     *params.traceFile, params.traceLevel - 1, true, params.status);
+        },
+        [] {}, [&](const MixedProfile<double> &x) { return FullProbabilities(game, x); },
+        [&](const MixedProfile<double> &x, double lam, double v) {
+          solutions.Append(QreSolution(x, lam, v, params.accuracy));
+        });
   } catch (const gFuncMinError &) {
     // The trial point may hold a zero or negative probability; the last
     // accepted point is a real profile.

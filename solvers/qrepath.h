@@ -1,0 +1,120 @@
+#ifndef SOLVERS_QREPATH_H
+#define SOLVERS_QREPATH_H
+
+// The lambda stepping shared by the quantal-response paths of both forms.
+//
+// Starting at minLam, each step minimises the logit objective at lambda
+// from the extrapolated point, accepts the result when the minimiser
+// converged without a domain error and the point moved less than delLam
+// (always at the first lambda), and otherwise halves the step and retries
+// from the last accepted point. An accepted point farther than delLam / 4
+// from the start (in lambda) or from the last written point is written as
+// a data line and handed to record. The step doubles back toward delLam
+// after a small move; the path ends when the step falls to minstep, or
+// lambda leaves [minLam, maxLam]. Every operation keeps the order the
+// traces and counts of both paths depend on.
+//
+// A point that is not strictly positive after a step throws gFuncMinError;
+// the minimiser's own gFuncMinError and the status object's gSignalBreak
+// pass through. On every way out, lambda, value and pold hold the current
+// lambda, the last minimum's value and the last accepted point, which the
+// callers turn into their final solution.
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/gmath.h"
+#include "foundation/gvector.h"
+#include "solvers/gfuncmin.h"
+#include "solvers/quvfile.h"
+
+namespace qrepath {
+
+inline double MaxDifference(const gVector<double> &a, const gVector<double> &b) {
+  double m = 0.0;
+  for (int k = a.First(); k <= a.Last(); k++) m = std::max(m, std::fabs(a[k] - b[k]));
+  return m;
+}
+
+// Params: minLam, maxLam, delLam, powLam, fullGraph, traceFile, traceLevel,
+// status and quvfile as the two parameter classes hold them. Func: the
+// logit objective (SetLambda, DomainErr). minimise(p, value) runs the
+// form's minimiser and says whether it converged; reject() is called after
+// p went back to pold; fullProbabilities(p) is the data line's profile;
+// record(p, lambda, value) is called for each written point when fullGraph.
+template <class Params, class Func, class Profile, class Minimise, class Reject, class Full,
+          class Record>
+void FollowPath(Params &params, Func &F, Profile &p, Profile &pold, double &lambda, double &value,
+                double minstep, Minimise &&minimise, Reject &&reject, Full &&fullProbabilities,
+                Record &&record) {
+  const double startLam = params.minLam;
+  double lastLam = startLam;
+  lambda = startLam;
+  const double pathLength = params.powLam != 0 ? gLog(params.maxLam / params.minLam)
+                                               : params.maxLam - params.minLam;
+  pold = p;
+  Profile plast(p);
+  gVector<double> s(p.First(), p.Last());
+  s = 0.0;
+  double step = params.delLam;
+
+  while (step > minstep && lambda <= params.maxLam && lambda >= params.minLam) {
+    params.status.Get();
+    F.SetLambda(lambda);
+    const bool converged = minimise(p, value);
+
+    double dist = params.powLam != 0 ? std::fabs(lambda / startLam - 1.0)
+                                     : std::fabs(lambda - startLam);
+    const double maxchange = MaxDifference(p, pold);
+    dist = std::max(dist, MaxDifference(p, plast));
+
+    if (!converged || F.DomainErr() || (lambda != startLam && maxchange >= params.delLam)) {
+      lambda = lastLam;
+      if (step > minstep) {
+        step /= 2.0;
+        s *= 0.5;
+      }
+      p = pold;
+      reject();
+    } else {
+      if (params.traceLevel > 0) {
+        gOutput &trace = *params.traceFile;
+        trace << "\nLam: " << lambda << " val: ";
+        trace.SetExponentMode();
+        trace << value;
+        trace.SetFixedMode();
+        trace << " p: " << p;
+      }
+      if (dist > params.delLam / 4.0) {
+        WriteQreDataLine(*params.quvfile, lambda, value, fullProbabilities(p));
+        if (params.fullGraph) record(p, lambda, value);
+        plast = p;
+      }
+      for (int k = s.First(); k <= s.Last(); k++) s[k] = p[k] - pold[k];
+      pold = p;
+      if (step < params.delLam && maxchange < params.delLam / 2.0) {
+        step *= 2.0;
+        s *= 2.0;
+      }
+    }
+
+    // Accepted points come out of a constrained minimisation and
+    // rejected ones are reset to the last accepted point.
+    for (int k = p.First(); k <= p.Last(); k++)
+      if (!(p[k] > 0.0)) throw gFuncMinError();
+    bool negative = false;
+    for (int k = p.First(); k <= p.Last(); k++) negative = negative || p[k] + s[k] < 0.0;
+    if (negative) s = 0.0;
+    for (int k = p.First(); k <= p.Last(); k++) p[k] += s[k];
+
+    const double done = params.powLam != 0 ? std::fabs(gLog(lambda / startLam))
+                                           : std::fabs(lambda - startLam);
+    params.status.SetProgress(done / pathLength);
+    lastLam = lambda;
+    lambda = lambda + step * gPow(lambda, params.powLam);
+  }
+}
+
+}  // namespace qrepath
+
+#endif  // SOLVERS_QREPATH_H
