@@ -18,6 +18,15 @@ namespace randomnfg {
 // within a cell, cell by cell; few values give many ties.
 std::unique_ptr<Nfg> RandomNfg(const std::vector<int> &dims, int values, std::mt19937 &rng);
 
+// Whether some cell is a pure equilibrium: no player gains by a change of
+// its own strategy. Every cell must have an outcome, as RandomNfg's do.
+bool HasPureEquilibrium(const Nfg &game);
+
+// The first game RandomNfg draws that has no pure equilibrium, so that a
+// solver has to mix (at most `draws` draws; the last one otherwise).
+std::unique_ptr<Nfg> RandomNfgWithoutPureEquilibrium(const std::vector<int> &dims, int values,
+                                                     std::mt19937 &rng, int draws = 1000);
+
 }  // namespace randomnfg
 
 #endif  // TESTS_SUPPORT_RANDOMNFG_H
