@@ -1,51 +1,37 @@
-// Simplicial subdivision and polynomial enumeration. Two-player games run
-// beside lrsnash (all extreme equilibria, a whole process per run); the
-// 2x2x2 and 2x2x2x2 enumerations beside phc's blackbox solver on the
-// full-support indifference system (one of the systems ours solves).
-// n-player simplicial subdivision has no peer and reports its time only.
-// The counters give ours / peer.
+// Simplicial subdivision and polynomial enumeration on seeded random games
+// (payoffs 0..99). Two-player games run beside lrsnash (all extreme
+// equilibria, a whole process per run); the enumeration of every
+// equilibrium also runs beside phc's blackbox solver on the indifference
+// systems of the same candidate supports (one process per support that
+// needs one), on the same games. n-player simplicial subdivision has no
+// peer and reports its time only. The counters give ours / peer.
+//
+// The simplicial subdivision games have no pure equilibrium: on the others
+// the first walk ends on the first labelled point, and nothing is measured.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/race.h"
+#include "games/nashsupport.h"
 #include "games/nfg.h"
 #include "games/nfsupport.h"
 #include "solvers/polenum.h"
 #include "solvers/simpdiv.h"
+#include "support/indifference.h"
 #include "support/oracle.h"
-#include "support/phc.h"
+#include "support/randomnfg.h"
 #include "support/teststatus.h"
 
 namespace {
 
-std::unique_ptr<Nfg> RandomGame(const std::vector<int> &dims, std::mt19937 &rng) {
-  gArray<int> dim(static_cast<int>(dims.size()));
-  for (size_t i = 0; i < dims.size(); i++) dim[static_cast<int>(i) + 1] = dims[i];
-  auto game = std::make_unique<Nfg>(dim);
-  for (int c = 1; c <= game->NumCells(); c++) {
-    NFOutcome *o = game->NewOutcome();
-    for (int pl = 1; pl <= game->NumPlayers(); pl++)
-      game->SetPayoff(o, pl, gNumber(static_cast<int>(rng() % 100)));
-    StrategyProfile profile(*game);
-    int rest = c - 1;
-    for (int pl = 1; pl <= game->NumPlayers(); pl++) {
-      profile.Set(pl, game->Strategies(pl)[rest % dims[pl - 1] + 1]);
-      rest /= dims[pl - 1];
-    }
-    game->SetOutcome(profile, o);
-  }
-  return game;
-}
-
-// The lrsnash input of a two-player game.
+// The lrsnash input of a two-player game; returns the command that solves it.
 std::string WriteLrsGame(const Nfg &game, const oracle::ScratchDir &dir) {
   const std::string path = dir.File("game.txt");
   FILE *f = std::fopen(path.c_str(), "w");
@@ -67,6 +53,12 @@ std::string WriteLrsGame(const Nfg &game, const oracle::ScratchDir &dir) {
   return "lrsnash '" + path + "' > /dev/null 2>&1";
 }
 
+// The game of a simplicial subdivision benchmark of that shape.
+std::unique_ptr<Nfg> SimpdivGame(const std::vector<int> &shape) {
+  std::mt19937 rng(143 + 100 * (static_cast<int>(shape.size()) - 2) + shape[0]);
+  return randomnfg::RandomNfgWithoutPureEquilibrium(shape, 100, rng);
+}
+
 int Simpdiv(const Nfg &game, int precision, int nRestarts) {
   TestStatus status;
   SimpdivParams params(status);
@@ -80,14 +72,14 @@ int Simpdiv(const Nfg &game, int precision, int nRestarts) {
   return evals;
 }
 
+// Arguments: n (an n x n game), nRestarts.
 void BM_SimpdivBimatrix(benchmark::State &state) {
   if (!oracle::OnPath("lrsnash")) {
     state.SkipWithError("lrsnash is not on PATH");
     return;
   }
   const int n = static_cast<int>(state.range(0)), restarts = static_cast<int>(state.range(1));
-  std::mt19937 rng(143 + n);
-  auto game = RandomGame({n, n}, rng);
+  auto game = SimpdivGame({n, n});
   oracle::ScratchDir dir("zem_bench_simpdiv_");
   const std::string command = WriteLrsGame(*game, dir);
   int evals = 0;
@@ -99,14 +91,21 @@ void BM_SimpdivBimatrix(benchmark::State &state) {
   state.counters["evals"] = evals;
 }
 
-void BM_SimpdivPlayers(benchmark::State &state) {
-  const int n = static_cast<int>(state.range(0)), precision = static_cast<int>(state.range(1));
-  const int restarts = static_cast<int>(state.range(2));
-  std::mt19937 rng(1143 + n);
-  auto game = RandomGame({n, n, n}, rng);
+// Arguments: players, n (n strategies each), precision, nRestarts.
+void BM_SimpdivAlone(benchmark::State &state) {
+  const int players = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+  const int precision = static_cast<int>(state.range(2));
+  const int restarts = static_cast<int>(state.range(3));
+  auto game = SimpdivGame(std::vector<int>(players, n));
   int evals = 0;
   for (auto _ : state) evals = Simpdiv(*game, precision, restarts);
   state.counters["evals"] = evals;
+}
+
+// The game of a RunAllNash benchmark of that shape, shared by its peers.
+std::unique_ptr<Nfg> AllNashGame(const std::vector<int> &shape) {
+  std::mt19937 rng(144 + 100 * (static_cast<int>(shape.size()) - 2) + shape[0]);
+  return randomnfg::RandomNfg(shape, 100, rng);
 }
 
 int AllNash(const Nfg &game) {
@@ -120,14 +119,14 @@ int AllNash(const Nfg &game) {
   return solutions.Length();
 }
 
-void BM_AllNashBimatrix(benchmark::State &state) {
+// Argument: n (an n x n game).
+void BM_AllNashLrsnash(benchmark::State &state) {
   if (!oracle::OnPath("lrsnash")) {
     state.SkipWithError("lrsnash is not on PATH");
     return;
   }
   const int n = static_cast<int>(state.range(0));
-  std::mt19937 rng(144 + n);
-  auto game = RandomGame({n, n}, rng);
+  auto game = AllNashGame({n, n});
   oracle::ScratchDir dir("zem_bench_allnash_");
   const std::string command = WriteLrsGame(*game, dir);
   int found = 0;
@@ -139,69 +138,58 @@ void BM_AllNashBimatrix(benchmark::State &state) {
   state.counters["equilibria"] = found;
 }
 
-// The full-support indifference system of a game with two strategies per
-// player, in x_j = probability of player j's first strategy.
-rootfind::System TwoStrategySystem(const Nfg &game) {
-  const int n = game.NumPlayers();
-  rootfind::System system;
-  for (int i = 1; i <= n; i++) {
-    std::map<std::vector<int>, double> sum;
-    for (int c = 0; c < (1 << n); c++) {
-      if ((c >> (i - 1)) & 1) continue;
-      StrategyProfile cell(game);
-      for (int pl = 1; pl <= n; pl++) cell.Set(pl, game.Strategies(pl)[((c >> (pl - 1)) & 1) + 1]);
-      const double u1 = game.Payoff(game.Outcome(cell), i).ToDouble();
-      cell.Set(i, game.Strategies(i)[2]);
-      const double u2 = game.Payoff(game.Outcome(cell), i).ToDouble();
-      rootfind::Poly weight{{u1 - u2, std::vector<int>(n, 0)}};
-      for (int pl = 1; pl <= n; pl++) {
-        if (pl == i) continue;
-        std::vector<int> unit(n, 0);
-        unit[pl - 1] = 1;
-        weight = rootfind::Times(weight, ((c >> (pl - 1)) & 1)
-                                             ? rootfind::Poly{{1.0, std::vector<int>(n, 0)},
-                                                              {-1.0, unit}}
-                                             : rootfind::Poly{{1.0, unit}});
-      }
-      for (const auto &t : weight) sum[t.exps] += t.coef;
-    }
-    rootfind::Poly eq;
-    for (const auto &[e, coef] : sum) eq.push_back({coef, e});
-    system.push_back(eq);
-  }
-  return system;
-}
-
-void BM_AllNashTwoStrategies(benchmark::State &state) {
+// phc on the systems of every candidate support of the game, as RunAllNash
+// enumerates them; the candidates are listed outside the timing.
+void BM_AllNashPhc(benchmark::State &state, const std::vector<int> &shape) {
   if (!oracle::OnPath("phc")) {
     state.SkipWithError("phc is not on PATH");
     return;
   }
-  const int players = static_cast<int>(state.range(0));
-  std::mt19937 rng(2144 + players);
-  auto game = RandomGame(std::vector<int>(players, 2), rng);
-  const rootfind::System system = TwoStrategySystem(*game);
-  int found = 0;
+  auto game = AllNashGame(shape);
+  TestStatus status;
+  const gList<const NFSupport> candidates = PossibleNashSupports(NFSupport(*game), status);
+  int found = 0, systems = 0;
   Race(
       state, [&] { found = AllNash(*game); },
-      [&] { rootfind::RunPhc(system, players, 0.0, 1.0); });
+      [&] {
+        systems = 0;
+        for (int c = 1; c <= candidates.Length(); c++) {
+          const indifference::SupportRoots roots = indifference::PhcSupportRoots(candidates[c]);
+          if (!roots.ran) state.SkipWithError("phc failed");
+          systems += roots.calledPhc;
+        }
+      });
   state.counters["equilibria"] = found;
+  state.counters["supports"] = candidates.Length();
+  state.counters["systems"] = systems;
 }
 
-// lrsnash needs minutes on random 20x20 games: 15x15 is the largest here.
+// lrsnash takes minutes on random 20x20 games: it races up to 15x15.
 BENCHMARK(BM_SimpdivBimatrix)
     ->Args({10, 1})->Args({10, 20})->Args({15, 1})->Args({15, 20})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SimpdivPlayers)
-    ->Args({4, 0, 1})->Args({4, 0, 20})->Args({6, 0, 1})->Args({6, 0, 20})
-    ->Args({3, 1, 1})->Args({3, 1, 20})
+BENCHMARK(BM_SimpdivAlone)
+    ->Args({2, 20, 0, 1})->Args({2, 20, 0, 20})
+    ->Args({3, 4, 0, 1})->Args({3, 4, 0, 20})->Args({3, 5, 0, 1})->Args({3, 5, 0, 20})
+    ->Args({3, 6, 0, 1})->Args({3, 6, 0, 20})->Args({3, 3, 1, 1})->Args({3, 3, 1, 20})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_AllNashBimatrix)
-    ->Arg(3)->Arg(4)->Arg(5)
+BENCHMARK(BM_AllNashLrsnash)
+    ->Arg(2)->Arg(3)->Arg(4)->Arg(5)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AllNashTwoStrategies)
-    ->Arg(3)->Arg(4)
+BENCHMARK_CAPTURE(BM_AllNashPhc, 2x2, std::vector<int>{2, 2})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_AllNashPhc, 3x3, std::vector<int>{3, 3})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_AllNashPhc, 4x4, std::vector<int>{4, 4})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_AllNashPhc, 5x5, std::vector<int>{5, 5})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_AllNashPhc, 2x2x2, std::vector<int>{2, 2, 2})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_AllNashPhc, 3x3x3, std::vector<int>{3, 3, 3})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_AllNashPhc, 2x2x2x2, std::vector<int>{2, 2, 2, 2})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

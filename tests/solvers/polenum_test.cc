@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "solver_fixtures.h"
 #include "solver_oracles.h"
 #include "solvers/finitegame.h"
+#include "support/indifference.h"
 #include "support/phc.h"
 #include "support/requiretool.h"
 #include "support/teststatus.h"
@@ -83,8 +83,7 @@ TEST(PolEnum, TwoByTwoHasTwoEquationsAndNoInequality) {
   EXPECT_NE(system.find("\nThe equilibrium equations are \n"), std::string::npos);
   EXPECT_NE(system.find("2:"), std::string::npos) << system;
   EXPECT_EQ(system.find("3:"), std::string::npos) << system;
-  EXPECT_NE(r.trace.find("\nThe system has the following roots in [0,1]^2 :\n"),
-            std::string::npos);
+  EXPECT_NE(r.trace.find("\nThe system has the following roots in [0,1]^2 :\n"), std::string::npos);
   EXPECT_NE(r.trace.find("The QuikSolv computation of roots took 0 seconds.\n\n"),
             std::string::npos);
 }
@@ -157,52 +156,19 @@ TEST(PolEnum, RefusesANonFinitePayoff) {
                NonFinitePayoff);
 }
 
-// The indifference system (2) of a full support with two strategies per
-// player, in x_j = probability of player j's first strategy, for phc.
-rootfind::System TwoStrategySystem(const Nfg &game) {
-  const int n = game.NumPlayers();
-  rootfind::System system;
-  for (int i = 1; i <= n; i++) {
-    std::map<std::vector<int>, double> sum;
-    for (int c = 0; c < (1 << n); c++) {
-      if ((c >> (i - 1)) & 1) continue;  // player i on strategy 1
-      StrategyProfile cell(game);
-      for (int pl = 1; pl <= n; pl++) cell.Set(pl, game.Strategies(pl)[((c >> (pl - 1)) & 1) + 1]);
-      const double u1 = game.Payoff(game.Outcome(cell), i).ToDouble();
-      cell.Set(i, game.Strategies(i)[2]);
-      const double u2 = game.Payoff(game.Outcome(cell), i).ToDouble();
-      rootfind::Poly weight{{u1 - u2, std::vector<int>(n, 0)}};
-      for (int pl = 1; pl <= n; pl++) {
-        if (pl == i) continue;
-        std::vector<int> unit(n, 0);
-        unit[pl - 1] = 1;
-        weight = rootfind::Times(weight, ((c >> (pl - 1)) & 1)
-                                             ? rootfind::Poly{{1.0, std::vector<int>(n, 0)},
-                                                              {-1.0, unit}}
-                                             : rootfind::Poly{{1.0, unit}});
-      }
-      for (const auto &t : weight) sum[t.exps] += t.coef;
-    }
-    rootfind::Poly eq;
-    for (const auto &[e, coef] : sum) eq.push_back({coef, e});
-    system.push_back(eq);
-  }
-  return system;
-}
-
 // Shifts the payoffs of every player's first strategy so that the fully
 // mixed point x (x_j: player j's first strategy) solves the indifference
 // equations: each equation's weights sum to 1, so the shift moves its value
 // by the same amount everywhere. Every cell has an outcome of its own.
 void Plant(Nfg &game, const std::vector<double> &x) {
-  const rootfind::System system = TwoStrategySystem(game);
+  const rootfind::System system = indifference::IndifferenceSystem(NFSupport(game));
   const int n = game.NumPlayers();
   for (int c = 1; c <= game.NumCells(); c++)
     for (int i = 1; i <= n; i++)
       if (((c - 1) >> (i - 1) & 1) == 0) {
         NFOutcome *o = game.CellOutcome(c);
-        game.SetPayoff(o, i, gNumber(game.Payoff(o, i).ToDouble() -
-                                     rootfind::Evaluate(system[i - 1], x)));
+        game.SetPayoff(
+            o, i, gNumber(game.Payoff(o, i).ToDouble() - rootfind::Evaluate(system[i - 1], x)));
       }
 }
 
@@ -218,7 +184,8 @@ TEST(PolEnum, RootsAreThoseOfPhc) {
     const int n = static_cast<int>(shape.size());
     if (trial % 2 == 0) Plant(*game, rootfind::RandomInteriorPoint(rng, n));
     const PolRun r = PolEnum(NFSupport(*game));
-    const rootfind::PhcResult phc = rootfind::RunPhc(TwoStrategySystem(*game), n, 0.0, 1.0);
+    const rootfind::PhcResult phc =
+        rootfind::RunPhc(indifference::IndifferenceSystem(NFSupport(*game)), n, 0.0, 1.0);
     ASSERT_TRUE(phc.ran);
     ASSERT_EQ(phc.failures, 0);
     // phc may list a root once per path that reaches it.
@@ -252,6 +219,55 @@ TEST(PolEnum, RootsAreThoseOfPhc) {
     roots += static_cast<int>(ours.size());
   }
   EXPECT_GE(roots, 6);  // at least the planted ones
+}
+
+// Every candidate support of seeded 2x2x2, 2x2x2x2 and 3x3x3 games, each
+// the first drawn with many candidates (dominance leaves at most eight of
+// the 27 supports of most 2x2x2 games): the roots we keep are the real
+// roots phc finds in the box with every last probability nonnegative,
+// within 1e-6.
+TEST(PolEnum, RootsOfEveryCandidateSupportAreThoseOfPhc) {
+  ZEM_REQUIRE_TOOL("phc", "phcpack");
+  std::mt19937 rng(3144);
+  const struct {
+    std::vector<int> shape;
+    int candidates;
+  } cases[] = {{{2, 2, 2}, 6}, {{2, 2, 2, 2}, 20}, {{3, 3, 3}, 20}};
+  for (const auto &[shape, atLeast] : cases) {
+    std::unique_ptr<Nfg> game;
+    gList<const NFSupport> candidates;
+    for (int draw = 0; draw < 100 && candidates.Length() < atLeast; draw++) {
+      game = fixtures::RandomNfg(shape, 100, rng);
+      TestStatus counter;
+      candidates = PossibleNashSupports(NFSupport(*game), counter);
+    }
+    ASSERT_GE(candidates.Length(), atLeast);
+    int solved = 0, roots = 0;
+    for (int c = 1; c <= candidates.Length(); c++) {
+      const indifference::SupportRoots theirs = indifference::PhcSupportRoots(candidates[c]);
+      ASSERT_TRUE(theirs.ran);
+      if (theirs.degenerate) continue;
+      solved++;
+      const PolRun ours = PolEnum(candidates[c]);
+      EXPECT_FALSE(ours.singular) << "support " << c;
+      EXPECT_EQ(ours.solutions.Length(), static_cast<int>(theirs.roots.size()))
+          << "support " << c << " phc failures " << theirs.failures;
+      for (const rootfind::Point &root : theirs.roots) {
+        const std::vector<double> want = indifference::ProfileOf(candidates[c], root);
+        bool found = false;
+        for (int k = 1; k <= ours.solutions.Length(); k++) {
+          std::vector<double> got;
+          for (int e = 1; e <= game->MixedProfileLength(); e++)
+            got.push_back(ours.solutions[k].Profile()[e].ToDouble());
+          found = found || indifference::Near(got, want, 1e-6);
+        }
+        EXPECT_TRUE(found) << "support " << c;
+      }
+      roots += static_cast<int>(theirs.roots.size());
+    }
+    EXPECT_GE(solved, atLeast - 2);
+    EXPECT_GT(roots, 0);
+  }
 }
 
 }  // namespace
@@ -359,7 +375,7 @@ TEST(AllNash, AgreesWithLrsnashOnNondegenerateBimatrixGames) {
     EXPECT_EQ(r.singular.Length(), 0) << "trial " << trial;
     for (const auto &e : eqs) {
       bool found = false;
-      for (int k = 1; k <= r.solutions.Length(); k++) 
+      for (int k = 1; k <= r.solutions.Length(); k++)
         found = found || fixtures::Matches(r.solutions[k], e, false, 1e-6);
       EXPECT_TRUE(found) << "trial " << trial;
     }

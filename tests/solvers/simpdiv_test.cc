@@ -1,7 +1,7 @@
 // Simplicial subdivision in both arithmetics: the run's limits and counts,
 // repeated searches, interrupts, a golden walk trace, and the oracles
-// (regret against maxz, lrsnash on two players, the two arithmetics
-// against each other).
+// (regret against maxz, lrsnash on two players, phc's equilibria on three,
+// the two arithmetics against each other).
 
 #include "solvers/simpdiv.h"
 
@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "foundation/gstream.h"
+#include "games/nashsupport.h"
 #include "solver_fixtures.h"
 #include "solver_oracles.h"
 #include "solvers/finitegame.h"
+#include "support/indifference.h"
 #include "support/requiretool.h"
 #include "support/teststatus.h"
 
@@ -102,8 +104,7 @@ TEST_P(SimpdivBoth, NoRestartsGivesOneWalkOnMeshOneHalf) {
   TestStatus status;
   const SimpdivRun r = Simpdiv(NFSupport(*game), s, &status);
   EXPECT_EQ(Count(r.trace, "\ngrid = "), 1);
-  EXPECT_NE(r.trace.find(GetParam() == 0 ? "\ngrid = 0.500000" : "\ngrid = 1/2"),
-            std::string::npos)
+  EXPECT_NE(r.trace.find(GetParam() == 0 ? "\ngrid = 0.500000" : "\ngrid = 1/2"), std::string::npos)
       << r.trace;
   ASSERT_EQ(r.solutions.Length(), 1);
   EXPECT_DOUBLE_EQ(status.LastProgress(), 1.0);
@@ -171,8 +172,7 @@ TEST_P(SimpdivBoth, InterruptReturnsNothing) {
   solutions.Append(MixedSolution(centroid));
   int evals = -1, iters = -1;
   double time = -1;
-  EXPECT_THROW(RunSimpdiv(NFSupport(*game), params, solutions, evals, iters, time),
-               gSignalBreak);
+  EXPECT_THROW(RunSimpdiv(NFSupport(*game), params, solutions, evals, iters, time), gSignalBreak);
   EXPECT_EQ(solutions.Length(), 1);  // untouched
   EXPECT_EQ(evals, -1);
 }
@@ -240,8 +240,8 @@ TEST(Simpdiv, AgreesWithLrsnashAndAcrossArithmetics) {
       for (int pl = 1; pl <= 2; pl++) {
         const auto &want = pl == 1 ? e.x : e.y;
         for (int j = 1; j <= static_cast<int>(want.size()); j++)
-          dist = std::max(dist, std::fabs(d.solutions[1].Profile()(pl, j).ToDouble() -
-                                          want[j - 1].ToDouble()));
+          dist = std::max(
+              dist, std::fabs(d.solutions[1].Profile()(pl, j).ToDouble() - want[j - 1].ToDouble()));
       }
       // A move adds the mesh to one coordinate and takes it from another,
       // so a vertex of the final simplex is within two meshes per entry.
@@ -258,6 +258,72 @@ TEST(Simpdiv, AgreesWithLrsnashAndAcrossArithmetics) {
           << "trial " << trial << " entry " << k;
     EXPECT_EQ(x.evals, d.evals);
   }
+}
+
+// The equilibria of a game from phc's roots of the indifference systems of
+// its candidate supports, those that no strategy of the whole game beats
+// by more than 1e-6, as probabilities over the game's strategies; nothing
+// when a candidate's system is degenerate (its roots are not isolated).
+std::vector<std::vector<double>> PhcEquilibria(const Nfg &game) {
+  TestStatus counter;
+  const gList<const NFSupport> candidates = PossibleNashSupports(NFSupport(game), counter);
+  std::vector<std::vector<double>> equilibria;
+  for (int c = 1; c <= candidates.Length(); c++) {
+    const indifference::SupportRoots roots = indifference::PhcSupportRoots(candidates[c]);
+    EXPECT_TRUE(roots.ran);
+    if (roots.degenerate) return {};
+    for (const rootfind::Point &root : roots.roots) {
+      const std::vector<double> probs = indifference::ProfileOf(candidates[c], root);
+      if (indifference::MaxRegret(game, probs) <= 1e-6) equilibria.push_back(probs);
+    }
+  }
+  return equilibria;
+}
+
+// Seeded 2x2x2 games, which lrsnash cannot solve, each with a mixed
+// equilibrium: the answer's largest regret is the maxz reported (which the
+// trace rounds to six decimals), it lies near an equilibrium from phc's
+// roots, and the exact run returns it too. Near is 16 final meshes, not the
+// two of two-player games: with three players a player's payoffs are no
+// longer linear in the others' strategies, and the distance from the
+// completely labelled simplex to the equilibrium, though it shrinks with
+// the mesh, runs to 11 meshes on these games.
+TEST(Simpdiv, ThreePlayersLieNearAnEquilibriumFromPhc) {
+  ZEM_REQUIRE_TOOL("phc", "phcpack");
+  std::mt19937 rng(2143);
+  int tested = 0;
+  for (int draw = 0; draw < 200 && tested < 6; draw++) {
+    auto game = fixtures::RandomNfg({2, 2, 2}, 100, rng);
+    const std::vector<std::vector<double>> equilibria = PhcEquilibria(*game);
+    bool mixed = false;
+    for (const auto &e : equilibria)
+      for (double p : e) mixed = mixed || (p > 1e-9 && p < 1 - 1e-9);
+    if (!mixed) continue;
+    tested++;
+    Settings s;
+    s.nRestarts = 14;
+    const SimpdivRun d = Simpdiv(NFSupport(*game), s);
+    ASSERT_EQ(d.solutions.Length(), 1);
+    const double maxz = ReportedMaxz(d.trace);
+    EXPECT_LE(MaxRegret(d.solutions[1]), maxz + 5e-7) << "draw " << draw;
+    std::vector<double> ours;
+    for (int k = 1; k <= game->MixedProfileLength(); k++)
+      ours.push_back(d.solutions[1].Profile()[k].ToDouble());
+    const double mesh = 1.0 / (1 << (s.nRestarts + 1));
+    bool near = false;
+    for (const auto &e : equilibria) near = near || indifference::Near(ours, e, 16 * mesh);
+    EXPECT_TRUE(near) << "draw " << draw << " maxz " << maxz << " "
+                      << fixtures::SupportText(d.solutions[1]);
+
+    s.precision = 1;
+    const SimpdivRun x = Simpdiv(NFSupport(*game), s);
+    ASSERT_EQ(x.solutions.Length(), 1);
+    for (int k = 1; k <= game->MixedProfileLength(); k++)
+      EXPECT_EQ(x.solutions[1].Profile()[k].ToDouble(), ours[k - 1])
+          << "draw " << draw << " entry " << k;
+    EXPECT_EQ(x.evals, d.evals);
+  }
+  EXPECT_EQ(tested, 6);
 }
 
 }  // namespace

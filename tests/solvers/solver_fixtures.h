@@ -18,6 +18,7 @@
 #include "games/efgfile.h"
 #include "games/nfg.h"
 #include "support/bimatrix.h"
+#include "support/randomnfg.h"
 
 namespace fixtures {
 
@@ -49,29 +50,8 @@ inline void ExpectGolden(const std::string &text, const std::string &name) {
   EXPECT_EQ(text, golden.str()) << "golden file " << name;
 }
 
-
-// A game with the given dimensions (at least one player) and one outcome
-// per cell, each payoff drawn from 0..values-1; few values give many ties.
-inline std::unique_ptr<Nfg> RandomNfg(const std::vector<int> &dims, int values,
-                                      std::mt19937 &rng) {
-  gArray<int> dim(static_cast<int>(dims.size()));
-  for (size_t i = 0; i < dims.size(); i++) dim[static_cast<int>(i) + 1] = dims[i];
-  auto game = std::make_unique<Nfg>(dim);
-  for (int c = 1; c <= game->NumCells(); c++) {
-    NFOutcome *o = game->NewOutcome();
-    for (int pl = 1; pl <= game->NumPlayers(); pl++)
-      game->SetPayoff(o, pl, gNumber(static_cast<int>(rng() % values)));
-    // Cell c: player 1's strategy fastest.
-    StrategyProfile profile(*game);
-    int rest = c - 1;
-    for (int pl = 1; pl <= game->NumPlayers(); pl++) {
-      profile.Set(pl, game->Strategies(pl)[rest % dims[pl - 1] + 1]);
-      rest /= dims[pl - 1];
-    }
-    game->SetOutcome(profile, o);
-  }
-  return game;
-}
+// Random games of any shape (shared with the benchmarks).
+using randomnfg::RandomNfg;
 
 // The game for the Python oracles: a line of dimensions, then one line of
 // payoffs per player over the cells, player 1's strategy fastest.

@@ -1,0 +1,53 @@
+// Random normal-form games; see randomnfg.h.
+
+#include "support/randomnfg.h"
+
+namespace randomnfg {
+
+std::unique_ptr<Nfg> RandomNfg(const std::vector<int> &dims, int values, std::mt19937 &rng) {
+  gArray<int> dim(static_cast<int>(dims.size()));
+  for (size_t i = 0; i < dims.size(); i++) dim[static_cast<int>(i) + 1] = dims[i];
+  auto game = std::make_unique<Nfg>(dim);
+  for (int c = 1; c <= game->NumCells(); c++) {
+    NFOutcome *o = game->NewOutcome();
+    for (int pl = 1; pl <= game->NumPlayers(); pl++)
+      game->SetPayoff(o, pl, gNumber(static_cast<int>(rng() % values)));
+    StrategyProfile profile(*game);
+    int rest = c - 1;
+    for (int pl = 1; pl <= game->NumPlayers(); pl++) {
+      profile.Set(pl, game->Strategies(pl)[rest % dims[pl - 1] + 1]);
+      rest /= dims[pl - 1];
+    }
+    game->SetOutcome(profile, o);
+  }
+  return game;
+}
+
+bool HasPureEquilibrium(const Nfg &game) {
+  const int players = game.NumPlayers();
+  // stride[pl]: the cell-index step of one strategy of pl (player 1 fastest).
+  std::vector<int> stride(players + 1, 1);
+  for (int pl = 2; pl <= players; pl++) stride[pl] = stride[pl - 1] * game.NumStrats(pl - 1);
+  for (int c = 0; c < game.NumCells(); c++) {
+    bool stable = true;
+    for (int pl = 1; pl <= players && stable; pl++) {
+      const int own = c / stride[pl] % game.NumStrats(pl);
+      const double here = game.Payoff(game.CellOutcome(c + 1), pl).ToDouble();
+      for (int s = 0; s < game.NumStrats(pl) && stable; s++) {
+        const int other = c + (s - own) * stride[pl];
+        stable = game.Payoff(game.CellOutcome(other + 1), pl).ToDouble() <= here;
+      }
+    }
+    if (stable) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<Nfg> RandomNfgWithoutPureEquilibrium(const std::vector<int> &dims, int values,
+                                                     std::mt19937 &rng, int draws) {
+  std::unique_ptr<Nfg> game = RandomNfg(dims, values, rng);
+  for (int d = 1; d < draws && HasPureEquilibrium(*game); d++) game = RandomNfg(dims, values, rng);
+  return game;
+}
+
+}  // namespace randomnfg
