@@ -3,8 +3,9 @@
 //    games, beside lrsnash listing all extreme equilibria;
 //  - one equilibrium (stopAfter 1) of random zero-sum games, beside glpsol
 //    (and glpsol --exact) solving the game's linear program for its value.
-// Peers run as whole processes (start, reading input, output to
-// /dev/null); ours includes building the game. The counters give the ratio
+// Peers run as whole processes (start, reading input, output to a scratch
+// file: glpsol run as root and told to write to /dev/null removes it);
+// ours includes building the game. The counters give the ratio
 // ours / peer.
 
 #include <benchmark/benchmark.h>
@@ -81,7 +82,8 @@ void BM_LemkeZeroSum(benchmark::State &state) {
   // column j and sum_i x_i = 1.
   bimatrix::WriteZeroSumLp(input, a, -50);
   const std::string command = std::string("glpsol ") + (precision ? "--exact " : "") + "--lp '" +
-                              input + "' -o /dev/null > /dev/null 2>&1";
+                              input + "' -o '" + dir.File("solution.txt") +
+                              "' > /dev/null 2>&1";
   Race(
       state, [&] { RunOurs(a, b, precision, 1); },
       [&] {

@@ -1,6 +1,8 @@
 // Zero-sum linear programming beside glpsol (glpsol --exact for the exact
 // instance) solving the same game's program, in the same run, glpsol as a
-// whole process (start, reading its input, output to /dev/null):
+// whole process (start, reading its input, writing its solution to a
+// scratch file: glpsol run as root and told to write to /dev/null removes
+// it):
 //  - the normal form: dense random games, ours including building the game;
 //  - the sequence form: random perfect-recall zero-sum trees with chance
 //    moves and interior outcomes, ours reading the tree's .efg file, glpsol
@@ -54,7 +56,8 @@ void BM_ZSum(benchmark::State &state) {
   const std::string input = dir.File("game.lp");
   bimatrix::WriteZeroSumLp(input, a, -50);
   const std::string command = std::string("glpsol ") + (precision ? "--exact " : "") + "--lp '" +
-                              input + "' -o /dev/null > /dev/null 2>&1";
+                              input + "' -o '" + dir.File("solution.txt") +
+                              "' > /dev/null 2>&1";
   int pivots = 0;
   Race(
       state,
@@ -119,7 +122,8 @@ void BM_CSSeqForm(benchmark::State &state) {
     tree->WriteEfgFile(out, 17);
   }
   oracle::WriteSequenceFormLp(*tree, lp);
-  const std::string command = "glpsol --lp '" + lp + "' -o /dev/null > /dev/null 2>&1";
+  const std::string command =
+      "glpsol --lp '" + lp + "' -o '" + dir.File("solution.txt") + "' > /dev/null 2>&1";
   int pivots = 0;
   Race(
       state,

@@ -107,18 +107,18 @@ inline gInteger WriteSequenceFormLp(const Efg &game, const std::string &path) {
   for (const auto &entry : P) scale = ::Lcm(scale, entry.second.Denominator());
   std::ofstream out(path);
   out << "Minimize\n obj: w1\nSubject To\n";
-  auto term = [&out](const gInteger &n, const std::string &var) {
+  // " + n w3", say: the term of variable `name` number k.
+  auto term = [&out](const gInteger &n, char name, int k) {
     if (n == gInteger(0)) return;
     out << (n < gInteger(0) ? " - " : " + ")
-        << static_cast<const char *>(IntegerToText(n < gInteger(0) ? -n : n)) << " " << var;
+        << static_cast<const char *>(IntegerToText(n < gInteger(0) ? -n : n)) << " " << name << k;
   };
   auto it = P.begin();
   for (int i = 1; i <= sequences[0]; i++) {
     out << " r" << i << ":";
-    for (const auto &[r, coefficient] : E1[i])
-      term(gInteger(coefficient) * scale, "w" + std::to_string(r));
+    for (const auto &[r, coefficient] : E1[i]) term(gInteger(coefficient) * scale, 'w', r);
     for (; it != P.end() && it->first.first == i; ++it)
-      term((-it->second * gRational(scale)).Numerator(), "y" + std::to_string(it->first.second));
+      term((-it->second * gRational(scale)).Numerator(), 'y', it->first.second);
     out << " >= 0\n";
   }
   // E2 by rows: row r lists the sequences with a nonzero in it.
@@ -127,8 +127,7 @@ inline gInteger WriteSequenceFormLp(const Efg &game, const std::string &path) {
     for (const auto &[r, coefficient] : E2[j]) E2rows[r][j] = coefficient;
   for (int r = 1; r <= rows[1]; r++) {
     out << " e" << r << ":";
-    for (const auto &[j, coefficient] : E2rows[r])
-      term(gInteger(coefficient), "y" + std::to_string(j));
+    for (const auto &[j, coefficient] : E2rows[r]) term(gInteger(coefficient), 'y', j);
     out << " = " << (r == 1 ? 1 : 0) << "\n";
   }
   out << "Bounds\n";
