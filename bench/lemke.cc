@@ -3,10 +3,10 @@
 //    games, beside lrsnash listing all extreme equilibria;
 //  - one equilibrium (stopAfter 1) of random zero-sum games, beside glpsol
 //    (and glpsol --exact) solving the game's linear program for its value.
-// Peers run as whole processes (start, reading input, output to a scratch
-// file: glpsol run as root and told to write to /dev/null removes it);
-// ours includes building the game. The counters give the ratio
-// ours / peer.
+// Peers run as whole processes (start, reading input, writing output);
+// ours includes building the game. The counters give the ratio ours / peer.
+// glpsol's report goes to a scratch file, never to /dev/null: glpsol
+// replaces the file it reports to, and run as root that removes the device.
 
 #include <benchmark/benchmark.h>
 
@@ -82,8 +82,7 @@ void BM_LemkeZeroSum(benchmark::State &state) {
   // column j and sum_i x_i = 1.
   bimatrix::WriteZeroSumLp(input, a, -50);
   const std::string command = std::string("glpsol ") + (precision ? "--exact " : "") + "--lp '" +
-                              input + "' -o '" + dir.File("solution.txt") +
-                              "' > /dev/null 2>&1";
+                              input + "' -o '" + dir.File("report.txt") + "' > /dev/null 2>&1";
   Race(
       state, [&] { RunOurs(a, b, precision, 1); },
       [&] {

@@ -2,9 +2,10 @@
 // glpsol --exact (exact): maximise c x subject to A x <= b, x >= 0, with
 // entries 1..9, right sides 50..99 and costs 1..9. Each iteration solves
 // in process and runs glpsol as a whole process on the same program
-// (reading its CPLEX LP file, writing its solution to a scratch file, never
-// to /dev/null, which glpsol run as root would remove); the counters give
-// both times per solve and the ratio ours / glpsol.
+// (reading its CPLEX LP file, writing its report); the counters give both
+// times per solve and the ratio ours / glpsol.
+// glpsol's report goes to a scratch file, never to /dev/null: glpsol
+// replaces the file it reports to, and run as root that removes the device.
 
 #include <benchmark/benchmark.h>
 
@@ -59,8 +60,7 @@ void BM_LPSolve(benchmark::State &state) {
   const std::string input = dir.File("program.lp");
   oracle::WriteCplexLp(input, p.A, p.b, p.c, 0);
   const std::string command = std::string("glpsol ") + (exact ? "--exact" : "") + " --lp '" +
-                              input + "' -o '" + dir.File("solution.txt") +
-                              "' > /dev/null 2>&1";
+                              input + "' -o '" + dir.File("report.txt") + "' > /dev/null 2>&1";
   double pivots = 0;
   TestStatus status;
   Race(

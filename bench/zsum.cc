@@ -1,8 +1,7 @@
 // Zero-sum linear programming beside glpsol (glpsol --exact for the exact
+// Zero-sum linear programming beside glpsol (glpsol --exact for the exact
 // instance) solving the same game's program, in the same run, glpsol as a
-// whole process (start, reading its input, writing its solution to a
-// scratch file: glpsol run as root and told to write to /dev/null removes
-// it):
+// whole process (start, reading its input, writing its report):
 //  - the normal form: dense random games, ours including building the game;
 //  - the sequence form: random perfect-recall zero-sum trees with chance
 //    moves and interior outcomes, ours reading the tree's .efg file, glpsol
@@ -10,6 +9,8 @@
 //    tree by the tests' writer).
 // The counters give the ratio ours / glpsol, our pivots, and for the trees
 // the numbers of sequences of the two players.
+// glpsol's report goes to a scratch file, never to /dev/null: glpsol
+// replaces the file it reports to, and run as root that removes the device.
 
 #include <benchmark/benchmark.h>
 
@@ -56,8 +57,7 @@ void BM_ZSum(benchmark::State &state) {
   const std::string input = dir.File("game.lp");
   bimatrix::WriteZeroSumLp(input, a, -50);
   const std::string command = std::string("glpsol ") + (precision ? "--exact " : "") + "--lp '" +
-                              input + "' -o '" + dir.File("solution.txt") +
-                              "' > /dev/null 2>&1";
+                              input + "' -o '" + dir.File("report.txt") + "' > /dev/null 2>&1";
   int pivots = 0;
   Race(
       state,
@@ -123,7 +123,7 @@ void BM_CSSeqForm(benchmark::State &state) {
   }
   oracle::WriteSequenceFormLp(*tree, lp);
   const std::string command =
-      "glpsol --lp '" + lp + "' -o '" + dir.File("solution.txt") + "' > /dev/null 2>&1";
+      "glpsol --lp '" + lp + "' -o '" + dir.File("report.txt") + "' > /dev/null 2>&1";
   int pivots = 0;
   Race(
       state,

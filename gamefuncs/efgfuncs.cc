@@ -75,12 +75,7 @@ Portion *LoadEfg(Portion **args) {
   const gText file = Val<TextPortion>(args[0]);
   FullEfg *efg = nullptr;
   {
-    std::unique_ptr<gFileInput> in;
-    try {
-      in = std::make_unique<gFileInput>(static_cast<const char *>(file));
-    } catch (const gFileInput::OpenFailed &) {
-      throw zemRuntimeError("Unable to open file " + file + " for reading");
-    }
+    const std::unique_ptr<gFileInput> in = OpenGameInput(file);
     efg = ReadEfgFile(*in);
     if (!efg) throw zemRuntimeError(file + " is not a valid .efg file");
   }
@@ -89,12 +84,8 @@ Portion *LoadEfg(Portion **args) {
 
 Portion *SaveEfg(Portion **args) {
   const gText file = Val<TextPortion>(args[1]);
-  std::unique_ptr<gFileOutput> out;
-  try {
-    out = std::make_unique<gFileOutput>(static_cast<const char *>(file), false, true);
-  } catch (const gFileOutput::OpenFailed &) {
-    throw zemRuntimeError("Cannot open file " + file + " for writing");
-  }
+  const std::unique_ptr<gFileOutput> out =
+      OpenGameOutput(file, "Cannot open file " + file + " for writing");
   EfgOf(args[0]).WriteEfgFile(*out, FormatGameDecimals());
   return args[0]->ValCopy();
 }

@@ -15,7 +15,10 @@
 // value class is safe, and a NULL value arrives only where the prototype
 // admits one ("*"). Every handler returns a new value that the caller owns.
 
+#include <memory>
+
 #include "builtins/bireg.h"
+#include "foundation/gstream.h"
 #include "foundation/gconvert.h"
 #include "language/gameportion.h"
 #include "language/jorvel.h"
@@ -67,6 +70,12 @@ ListPortion *TypedList(ListPortion *list, PortionType type);
 // the check themselves (lists, explicit registrations without the flag):
 // position is the 1-based parameter whose game differs.
 zemRuntimeError SameGameError(const char *function, int position);
+
+// The game files of LoadEfg/LoadNfg and SaveEfg/SaveNfg. The input throws
+// "Unable to open file <file> for reading" when it cannot be opened; the
+// output (truncating the file) throws the error text cantWrite.
+std::unique_ptr<gFileInput> OpenGameInput(const gText &file);
+std::unique_ptr<gFileOutput> OpenGameOutput(const gText &file, const gText &cantWrite);
 
 // The errors of the handlers.
 inline zemRuntimeError InternalError(const char *function) {

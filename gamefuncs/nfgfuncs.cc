@@ -63,12 +63,7 @@ Portion *LoadNfg(Portion **args) {
   const gText file = Val<TextPortion>(args[0]);
   Nfg *nfg = nullptr;
   {
-    std::unique_ptr<gFileInput> in;
-    try {
-      in = std::make_unique<gFileInput>(static_cast<const char *>(file));
-    } catch (const gFileInput::OpenFailed &) {
-      throw zemRuntimeError("Unable to open file " + file + " for reading");
-    }
+    const std::unique_ptr<gFileInput> in = OpenGameInput(file);
     if (!ReadNfgFile(*in, nfg) || !nfg) throw zemRuntimeError(file + " is not a valid .nfg file");
   }
   return new NfgPortion(nfg);
@@ -77,12 +72,8 @@ Portion *LoadNfg(Portion **args) {
 // SaveNfg[nfg->NFG, file->TEXT] =: NFG.
 Portion *SaveNfg(Portion **args) {
   const gText file = Val<TextPortion>(args[1]);
-  std::unique_ptr<gFileOutput> out;
-  try {
-    out = std::make_unique<gFileOutput>(static_cast<const char *>(file), false, true);
-  } catch (const gFileOutput::OpenFailed &) {
-    throw zemRuntimeError("Unable to open file " + file + " for output");
-  }
+  const std::unique_ptr<gFileOutput> out =
+      OpenGameOutput(file, "Unable to open file " + file + " for output");
   NfgOf(args[0]).WriteNfgFile(*out, FormatGameDecimals());
   return args[0]->ValCopy();
 }

@@ -83,6 +83,9 @@ class MixedSolution {
   gTriBool IsProper() const;
   const gNumber &LiapValue() const;
 
+  // The tolerance of the Nash test and of the entry comparisons; solvers
+  // set it to the precision of their method right after construction.
+  void SetEpsilon(const gNumber &e) { epsilon = e; }
   // Written by the quantal-response solvers; does not invalidate.
   void SetQre(const gNumber &lambda, const gNumber &value) {
     qreLambda = lambda;

@@ -86,6 +86,28 @@ bool StrategyCursorForSupport::IsPast(const Strategy *s) const {
 
 namespace {
 
+bool Wanting(const EFSupport &S, EFSupportWithActiveInfo &T);
+bool Wanting(const NFSupport &S, NFSupport &T);
+
+// The candidates of the search, then, from the last one back, those left
+// where a kept strategy or action is weakly beaten (Wanting on a working
+// copy of type Work); progress runs 0 to 0.5 for the search, then to 1.
+template <class Search, class Work, class Support>
+gList<const Support> SearchAndFilter(const Support &S, gStatus &status) {
+  gList<const Support> L;
+  status.SetProgress(0);
+  Search(S, status, L).Run();
+  status.SetProgress(0.5);
+  for (int q = L.Length(); q >= 1; --q) {
+    status.SetProgress((2 - static_cast<double>(q) / L.Length()) * 0.5);
+    status.Get();
+    Work T(L[q]);
+    if (Wanting(S, T)) L.Remove(q);
+  }
+  return L;
+}
+
+
 // S's actions in cursor order.
 std::vector<Action *> ActionsInCursorOrder(const EFSupport &S) {
   std::vector<Action *> all;
@@ -349,17 +371,7 @@ bool Wanting(const EFSupport &S, EFSupportWithActiveInfo &T) {
 }  // namespace
 
 gList<const EFSupport> PossibleNashSupports(const EFSupport &S, gStatus &status) {
-  gList<const EFSupport> L;
-  status.SetProgress(0);
-  EfgSearch(S, status, L).Run();
-  status.SetProgress(0.5);
-  for (int q = L.Length(); q >= 1; --q) {
-    status.SetProgress((2 - static_cast<double>(q) / L.Length()) * 0.5);
-    status.Get();
-    EFSupportWithActiveInfo T(L[q]);
-    if (Wanting(S, T)) L.Remove(q);
-  }
-  return L;
+  return SearchAndFilter<EfgSearch, EFSupportWithActiveInfo>(S, status);
 }
 
 // ------------------------------------------------------------ normal form
@@ -484,15 +496,5 @@ bool Wanting(const NFSupport &S, NFSupport &T) {
 }  // namespace
 
 gList<const NFSupport> PossibleNashSupports(const NFSupport &S, gStatus &status) {
-  gList<const NFSupport> L;
-  status.SetProgress(0);
-  NfgSearch(S, status, L).Run();
-  status.SetProgress(0.5);
-  for (int q = L.Length(); q >= 1; --q) {
-    status.SetProgress((2 - static_cast<double>(q) / L.Length()) * 0.5);
-    status.Get();
-    NFSupport T(L[q]);
-    if (Wanting(S, T)) L.Remove(q);
-  }
-  return L;
+  return SearchAndFilter<NfgSearch, NFSupport>(S, status);
 }

@@ -54,12 +54,8 @@ Portion *EnumMixedNfg(Portion **a) {
   params.traceLevel = IntOption(a[6]);
   params.cliques = BoolOption(a[7]);
   gList<MixedSolution> solutions;
-  RunGuarded([&] {
-    int nPivots = 0;
-    double time = 0.0;
+  RunCounted(a[3], a[4], [&](int &nPivots, double &time) {
     RunEnumMixed(support, params, solutions, nPivots, time);
-    WriteCount(a[3], nPivots);
-    WriteTime(a[4], time);
   });
   return new Mixed_ListPortion(solutions);
 }
@@ -75,12 +71,8 @@ Portion *LcpNfg(Portion **a) {
   params.traceFile = &StreamOption(a[5]);
   params.traceLevel = IntOption(a[6]);
   gList<MixedSolution> solutions;
-  RunGuarded([&] {
-    int nPivots = 0;
-    double time = 0.0;
+  RunCounted(a[3], a[4], [&](int &nPivots, double &time) {
     RunLemke(support, params, solutions, nPivots, time);
-    WriteCount(a[3], nPivots);
-    WriteTime(a[4], time);
   });
   return new Mixed_ListPortion(solutions);
 }
@@ -99,15 +91,11 @@ Portion *LpNfg(Portion **a) {
   params.traceFile = &StreamOption(a[4]);
   params.traceLevel = IntOption(a[5]);
   gList<MixedSolution> solutions;
-  RunGuarded([&] {
-    int nPivots = 0;
-    double time = 0.0;
+  RunCounted(a[2], a[3], [&](int &nPivots, double &time) {
     // The driver finds nothing in a game of fewer than two players, but its
     // solution builder reads player 2's support all the same; answer as it
     // means to: no solutions, no pivots, no time.
     if (nfg.NumPlayers() == 2) RunZSum(support, params, solutions, nPivots, time);
-    WriteCount(a[2], nPivots);
-    WriteTime(a[3], time);
   });
   return new Mixed_ListPortion(solutions);
 }

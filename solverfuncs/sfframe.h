@@ -65,6 +65,20 @@ bool RunGuarded(F &&run) {
   }
 }
 
+// RunGuarded for a driver that reports one count and its time: run(count,
+// seconds) starts from 0 and 0.0, and both are written to their outputs
+// only when it returned.
+template <class F>
+bool RunCounted(Portion *countOut, Portion *timeOut, F &&run) {
+  return RunGuarded([&] {
+    int count = 0;
+    double seconds = 0.0;
+    run(count, seconds);
+    WriteCount(countOut, count);
+    WriteTime(timeOut, seconds);
+  });
+}
+
 // Writes "WARNING: Solving game of imperfect recall with <method>; results
 // not guaranteed\n" to gout when the game lacks perfect recall.
 void WarnImperfectRecall(const Efg &game, const char *method);

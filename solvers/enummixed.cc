@@ -278,6 +278,7 @@ int EnumModule<T>::Solve() {
         profile(2, j) = Y.basis->HasKey(j) ? Y.coordinate[j] / sum2 : T(0);
       if (params.traceLevel >= 2) trace << "\n" << k2 << " " << k1;
       solutions.Append(MixedSolution(profile, NfgAlg_EnumMixed));
+      solutions[solutions.Length()].SetEpsilon(gNumber(eps));
 
       if (number1[k1] == 0) {
         number1[k1] = strategies2.Length() + 1;

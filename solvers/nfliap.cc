@@ -159,6 +159,7 @@ bool RunNFLiap(const Nfg &game, NFLiapParams &params, const MixedProfile<gNumber
       if (!IsKnown(solutions, full)) {
         if (params.traceLevel > 0) trace << p;
         solutions.Append(MixedSolution(p, NfgAlg_Liap));
+        solutions[solutions.Length()].SetEpsilon(gNumber(params.accuracy.ToDouble()));
       }
     }
   }

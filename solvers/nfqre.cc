@@ -102,9 +102,11 @@ double MaxDifference(const gVector<double> &a, const gVector<double> &b) {
   return m;
 }
 
-MixedSolution QreSolution(const MixedProfile<double> &p, double lambda, double value) {
+MixedSolution QreSolution(const MixedProfile<double> &p, double lambda, double value,
+                          const gNumber &accuracy) {
   MixedSolution s(p, NfgAlg_Qre);
   s.SetQre(gNumber(lambda), gNumber(value));
+  s.SetEpsilon(gNumber(accuracy.ToDouble()));
   return s;
 }
 
@@ -176,7 +178,7 @@ void RunNFQre(const Nfg &game, NFQreParams &params, const MixedProfile<gNumber> 
         }
         if (dist > params.delLam / 4.0) {
           WriteQreDataLine(*params.quvfile, lambda, value, FullProbabilities(game, p));
-          if (params.fullGraph) solutions.Append(QreSolution(p, lambda, value));
+          if (params.fullGraph) solutions.Append(QreSolution(p, lambda, value, params.accuracy));
           plast = p;
         }
         for (int k = s.First(); k <= s.Last(); k++) s[k] = p[k] - pold[k];
@@ -205,15 +207,15 @@ void RunNFQre(const Nfg &game, NFQreParams &params, const MixedProfile<gNumber> 
   } catch (const gFuncMinError &) {
     // The trial point may hold a zero or negative probability; the last
     // accepted point is a real profile.
-    if (!params.fullGraph) solutions.Append(QreSolution(pold, lambda, value));
+    if (!params.fullGraph) solutions.Append(QreSolution(pold, lambda, value, params.accuracy));
     nEvals = F.NumEvals();
     nIters = 0;
     return;
   } catch (const gSignalBreak &) {
-    if (!params.fullGraph) solutions.Append(QreSolution(pold, lambda, value));
+    if (!params.fullGraph) solutions.Append(QreSolution(pold, lambda, value, params.accuracy));
     throw;
   }
-  if (!params.fullGraph) solutions.Append(QreSolution(pold, lambda, value));
+  if (!params.fullGraph) solutions.Append(QreSolution(pold, lambda, value, params.accuracy));
   nEvals = F.NumEvals();
   nIters = 0;
 }

@@ -68,8 +68,14 @@ TEST(EnumMixed, SameSetAsLrsnash) {
             matches += fixtures::Matches(r.solutions[k], e, precision == 1);
           EXPECT_EQ(matches, 1) << "precision " << precision;
         }
-        for (int k = 1; k <= r.solutions.Length(); k++)
+        // The method's own tolerance rides on its solutions and governs
+        // their Nash test: 10^-12 in double, exact 0 in rationals.
+        for (int k = 1; k <= r.solutions.Length(); k++) {
           EXPECT_EQ(r.solutions[k].Creator(), NfgAlg_EnumMixed);
+          const gNumber eps = precision == 1 ? gNumber(gRational(0)) : gNumber(1e-12);
+          EXPECT_EQ(r.solutions[k].Epsilon(), eps);
+          EXPECT_EQ(r.solutions[k].IsNash(), T_YES);
+        }
       }
     }
   }

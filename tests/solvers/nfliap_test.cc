@@ -104,6 +104,7 @@ TEST(NFLiap, StopAfterOneEndsAtTheFirstSolution) {
   const LiapRun r = Liap(*game, 10, 1, status);
   ASSERT_EQ(r.solutions.Length(), 1);
   EXPECT_EQ(r.solutions[1].Creator(), NfgAlg_Liap);
+  EXPECT_EQ(r.solutions[1].Epsilon(), gNumber(1e-8));  // the accuracy, as a double
   EXPECT_LT(MaxRegret(r.solutions[1]), 1e-6);
   EXPECT_EQ(r.iters, 0);
   EXPECT_GT(r.evals, 0);
@@ -176,7 +177,10 @@ TEST(NFLiap, WithoutAnyLimitOnlyAnInterruptEndsTheSearchAndKeepsTheSolutions) {
   gList<MixedSolution> solutions;
   int evals = -1, iters = -1;
   EXPECT_THROW(RunNFLiap(*game, params, start, solutions, evals, iters), gSignalBreak);
+  // Without SetAccuracy the accuracy is the exact 0; the solution carries it
+  // as a double, so duplicates still compare within 10^-4.
   EXPECT_EQ(solutions.Length(), 1);
+  EXPECT_EQ(solutions[1].Epsilon(), gNumber(0.0));
   EXPECT_GT(evals, 0);
 }
 
