@@ -1,25 +1,39 @@
 // Zero-sum linear programming beside glpsol (glpsol --exact for the exact
-// instance) solving the same game's program, in the same run: dense random
-// games, ours including building the game, glpsol as a whole process
-// (start, reading its input, writing its report). The counters give the
-// ratio ours / glpsol.
+// Zero-sum linear programming beside glpsol (glpsol --exact for the exact
+// instance) solving the same game's program, in the same run, glpsol as a
+// whole process (start, reading its input, writing its report):
+//  - the normal form: dense random games, ours including building the game;
+//  - the sequence form: random perfect-recall zero-sum trees with chance
+//    moves and interior outcomes, ours reading the tree's .efg file, glpsol
+//    the tree's sequence-form program (of the same size, written from the
+//    tree by the tests' writer).
+// The counters give the ratio ours / glpsol, our pivots, and for the trees
+// the numbers of sequences of the two players.
 // glpsol's report goes to a scratch file, never to /dev/null: glpsol
 // replaces the file it reports to, and run as root that removes the device.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/race.h"
+#include "foundation/gstream.h"
 #include "foundation/rational.h"
+#include "games/efgfile.h"
+#include "games/efsupport.h"
 #include "games/nfg.h"
 #include "games/nfsupport.h"
+#include "solvers/csseqform.h"
 #include "solvers/zsum.h"
 #include "support/bimatrix.h"
 #include "support/oracle.h"
+#include "support/random_efg.h"
+#include "support/seqformlp.h"
 #include "support/teststatus.h"
 
 namespace {
@@ -44,6 +58,7 @@ void BM_ZSum(benchmark::State &state) {
   bimatrix::WriteZeroSumLp(input, a, -50);
   const std::string command = std::string("glpsol ") + (precision ? "--exact " : "") + "--lp '" +
                               input + "' -o '" + dir.File("report.txt") + "' > /dev/null 2>&1";
+  int pivots = 0;
   Race(
       state,
       [&] {
@@ -54,17 +69,90 @@ void BM_ZSum(benchmark::State &state) {
         params.stopAfter = 1;
         NFSupport support(*game);
         gList<MixedSolution> solutions;
-        int pivots;
         double time;
         RunZSum(support, params, solutions, pivots, time);
       },
       [&] {
         if (std::system(command.c_str()) != 0) state.SkipWithError("glpsol failed");
       });
+  state.counters["pivots"] = pivots;
 }
 
 BENCHMARK(BM_ZSum)
-    ->Args({100, 0})->Args({200, 0})->Args({500, 0})->Args({50, 1})
+    ->Args({100, 0})->Args({200, 0})->Args({500, 0})->Args({1000, 0})->Args({50, 1})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The number of sequences of each player of a tree, all sets having
+// members.
+int Sequences(const Efg &e, int pl) {
+  int count = 1;
+  for (int k = 1; k <= e.Players()[pl]->NumInfosets(); k++)
+    count += e.Players()[pl]->GetInfoset(k)->NumActions();
+  return count;
+}
+
+// A zero-sum perfect-recall tree whose larger player has about n
+// sequences: the generator's number of moves is scaled towards n a few
+// times, and seeds that break perfect recall are passed over.
+std::unique_ptr<FullEfg> TreeWithSequences(int n) {
+  int moves = n;
+  std::unique_ptr<FullEfg> e;
+  for (int round = 0; round < 6; round++) {
+    e.reset();
+    for (unsigned seed = 7000 + n; !e; seed++) e = efgtest::PerfectRecallTree(seed, moves);
+    const int most = std::max(Sequences(*e, 1), Sequences(*e, 2));
+    if (std::abs(most - n) * 20 <= n) break;
+    moves = std::max(1, static_cast<int>(static_cast<long>(moves) * n / most));
+  }
+  efgtest::MakeConstantSum(*e, gNumber(0));
+  return e;
+}
+
+void BM_CSSeqForm(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  if (!oracle::OnPath("glpsol")) {
+    state.SkipWithError("glpsol is not on PATH");
+    return;
+  }
+  std::unique_ptr<FullEfg> tree = TreeWithSequences(n);
+  oracle::ScratchDir dir("zem_bench_csseqform_");
+  const std::string efg = dir.File("tree.efg"), lp = dir.File("tree.lp");
+  {
+    gFileOutput out(efg.c_str(), false, true);
+    tree->WriteEfgFile(out, 17);
+  }
+  oracle::WriteSequenceFormLp(*tree, lp);
+  const std::string command =
+      "glpsol --lp '" + lp + "' -o '" + dir.File("report.txt") + "' > /dev/null 2>&1";
+  int pivots = 0;
+  Race(
+      state,
+      [&] {
+        gFileInput in(efg.c_str());
+        std::unique_ptr<FullEfg> game(ReadEfgFile(in));
+        if (!game) {
+          state.SkipWithError("the tree's file does not read back");
+          return;
+        }
+        TestStatus status;
+        CSSeqFormParams params(status);
+        params.precision = 0;
+        params.stopAfter = 1;
+        EFSupport support(*game);
+        gList<BehavSolution> solutions;
+        double time;
+        RunCSSeqForm(support, params, solutions, pivots, time);
+      },
+      [&] {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("glpsol failed");
+      });
+  state.counters["pivots"] = pivots;
+  state.counters["seq1"] = Sequences(*tree, 1);
+  state.counters["seq2"] = Sequences(*tree, 2);
+}
+
+BENCHMARK(BM_CSSeqForm)
+    ->Arg(100)->Arg(200)->Arg(500)->Arg(1000)->Arg(2000)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

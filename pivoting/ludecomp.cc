@@ -1,5 +1,6 @@
 #include "pivoting/ludecomp.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/gstream.h"
@@ -35,6 +36,15 @@ void LUdecomp<T>::EtaFile::Append(int c, const T *v, int m) {
     }
   }
   start.push_back(index.size());
+  const std::size_t from = start[start.size() - 2], count = index.size() - from;
+  int first = 0, last = 0;
+  if (count > 0) {
+    first = index[from];
+    last = index.back() + 1;
+  }
+  const std::size_t span = static_cast<std::size_t>(last - first) - (first <= c && c < last);
+  runFirst.push_back(first);
+  runLast.push_back(span == count ? last : -1);
 }
 
 template <class T>
@@ -44,6 +54,8 @@ void LUdecomp<T>::EtaFile::Clear() {
   start.assign(1, 0);
   index.clear();
   value.clear();
+  runFirst.clear();
+  runLast.clear();
 }
 
 //--------------------------------------------------------------------------
@@ -257,25 +269,77 @@ void LUdecomp<T>::Update(int row, int label) {
 // Solves
 //--------------------------------------------------------------------------
 
-// v := E^-1 v for the column eta E = (c, e): t = v[c] / e[c], v[c] = t,
+namespace {
+
+// The positions of a run [first, last) but its own column c, as two
+// stretches: [first, split) with values from val, then [resume, last) with
+// values from val + (split - first). Increasing positions, so a sum over
+// the stretches in turn is taken in the order of the index array.
+template <class T>
+struct Run {
+  int first, split, resume, last;
+  const T *val;
+
+  Run(int c, int runFirst, int runLast, const T *values)
+      : first(runFirst), split(std::clamp(c, runFirst, runLast)), last(runLast), val(values) {
+    resume = split + (c >= first && c < last);
+  }
+  // v[f] = v[f] - e[f] t on both stretches.
+  void SubtractMultiple(const T &t, T *__restrict v) const {
+    const T *__restrict e = val, *__restrict g = val + (split - first);
+    for (int f = first; f < split; f++) v[f] = v[f] - e[f - first] * t;
+    for (int f = resume; f < last; f++) v[f] = v[f] - g[f - resume] * t;
+  }
+  // v[f] = e[f] t + v[f] on both stretches.
+  void AddMultiple(const T &t, T *__restrict v) const {
+    const T *__restrict e = val, *__restrict g = val + (split - first);
+    for (int f = first; f < split; f++) v[f] = e[f - first] * t + v[f];
+    for (int f = resume; f < last; f++) v[f] = g[f - resume] * t + v[f];
+  }
+  // sum + the sum of e[f] v[f], in increasing f.
+  T Dot(T sum, const T *v) const {
+    const T *g = val + (split - first);
+    for (int f = first; f < split; f++) sum += val[f - first] * v[f];
+    for (int f = resume; f < last; f++) sum += g[f - resume] * v[f];
+    return sum;
+  }
+};
+
+}  // namespace
+
+// v := E^-1 v for eta i of the file, E = (c, e): t = v[c] / e[c], v[c] = t,
 // v[f] = v[f] - e[f] t.
 template <class T>
-static inline void InverseEta(int c, const T &diag, const int *idx, const T *val, std::size_t n,
-                              T *v) {
-  const T t = v[c] / diag;
+void LUdecomp<T>::EtaFile::ApplyInverse(int i, T *v) const {
+  const int c = column[i];
+  const T t = v[c] / diagonal[i];
   v[c] = t;
   if (t == T(0)) return;
+  const T *val = value.data() + start[i];
+  if (runLast[i] >= 0) {
+    Run<T>(c, runFirst[i], runLast[i], val).SubtractMultiple(t, v);
+    return;
+  }
+  const int *idx = index.data() + start[i];
+  const std::size_t n = start[i + 1] - start[i];
   for (std::size_t k = 0; k < n; k++) v[idx[k]] = v[idx[k]] - val[k] * t;
 }
 
 // v := v E^-1: v[c] = (v[c] - sum over f != c of e[f] v[f]) / e[c], the sum
 // taken in increasing f.
 template <class T>
-static inline void InverseEtaT(int c, const T &diag, const int *idx, const T *val, std::size_t n,
-                               T *v) {
+void LUdecomp<T>::EtaFile::ApplyInverseT(int i, T *v) const {
+  const int c = column[i];
+  const T *val = value.data() + start[i];
   T sum = T(0);
-  for (std::size_t k = 0; k < n; k++) sum += val[k] * v[idx[k]];
-  v[c] = (v[c] - sum) / diag;
+  if (runLast[i] >= 0) {
+    sum = Run<T>(c, runFirst[i], runLast[i], val).Dot(sum, v);
+  } else {
+    const int *idx = index.data() + start[i];
+    const std::size_t n = start[i + 1] - start[i];
+    for (std::size_t k = 0; k < n; k++) sum += val[k] * v[idx[k]];
+  }
+  v[c] = (v[c] - sum) / diagonal[i];
 }
 
 template <class T>
@@ -291,34 +355,30 @@ void LUdecomp<T>::ApplyInverse(const Factors &f, T *v) {
       const T vq = v[q];
       v[q] = L.diagonal[i] * vq;
       if (vq == T(0)) continue;
+      if (L.runLast[i] >= 0) {
+        Run<T>(q, L.runFirst[i], L.runLast[i], L.value.data() + L.start[i]).AddMultiple(vq, v);
+        continue;
+      }
       for (std::size_t k = L.start[i]; k < L.start[i + 1]; k++)
         v[L.index[k]] = L.value[k] * vq + v[L.index[k]];
     }
     const EtaFile &U = f.upper;
-    for (int i = U.Count() - 1; i >= 0; i--)
-      InverseEta(U.column[i], U.diagonal[i], U.index.data() + U.start[i],
-                 U.value.data() + U.start[i], U.start[i + 1] - U.start[i], v);
+    for (int i = U.Count() - 1; i >= 0; i--) U.ApplyInverse(i, v);
   }
   const EtaFile &E = f.updates;
-  for (int i = 0; i < E.Count(); i++)
-    InverseEta(E.column[i], E.diagonal[i], E.index.data() + E.start[i],
-               E.value.data() + E.start[i], E.start[i + 1] - E.start[i], v);
+  for (int i = 0; i < E.Count(); i++) E.ApplyInverse(i, v);
 }
 
 template <class T>
 void LUdecomp<T>::ApplyInverseT(const Factors &f, T *v) {
   const EtaFile &E = f.updates;
-  for (int i = E.Count() - 1; i >= 0; i--)
-    InverseEtaT(E.column[i], E.diagonal[i], E.index.data() + E.start[i],
-                E.value.data() + E.start[i], E.start[i + 1] - E.start[i], v);
+  for (int i = E.Count() - 1; i >= 0; i--) E.ApplyInverseT(i, v);
   if (f.parent) {
     if (!f.parentIdentity) ApplyInverseT(*f.parent, v);
     return;
   }
   const EtaFile &U = f.upper;
-  for (int i = 0; i < U.Count(); i++)
-    InverseEtaT(U.column[i], U.diagonal[i], U.index.data() + U.start[i],
-                U.value.data() + U.start[i], U.start[i + 1] - U.start[i], v);
+  for (int i = 0; i < U.Count(); i++) U.ApplyInverseT(i, v);
   const EtaFile &L = f.lower;
   for (int i = L.Count() - 1; i >= 0; i--) {
     // v[q] = sum over all f of e[f] v[f] (the diagonal q is the lowest f),
@@ -326,7 +386,12 @@ void LUdecomp<T>::ApplyInverseT(const Factors &f, T *v) {
     const int q = L.column[i], p = f.pivotRows[i];
     T sum = T(0);
     sum += L.diagonal[i] * v[q];
-    for (std::size_t k = L.start[i]; k < L.start[i + 1]; k++) sum += L.value[k] * v[L.index[k]];
+    if (L.runLast[i] >= 0) {
+      sum = Run<T>(q, L.runFirst[i], L.runLast[i], L.value.data() + L.start[i]).Dot(sum, v);
+    } else {
+      for (std::size_t k = L.start[i]; k < L.start[i + 1]; k++)
+        sum += L.value[k] * v[L.index[k]];
+    }
     v[q] = sum;
     if (p != q) std::swap(v[q], v[p]);
   }

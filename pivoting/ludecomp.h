@@ -99,17 +99,25 @@ class LUdecomp {
  private:
   // A list of eta columns in one contiguous store. Positions are 0-based
   // offsets from the first basis row.
+  // An eta whose off-diagonal nonzeros fill every position of one range
+  // but its own column (the usual case on a dense basis) is also marked as
+  // a run, [runFirst, runLast), and the solves walk it without the index
+  // array, in the same order, so the compiler can vectorise the updates.
   struct EtaFile {
     std::vector<int> column;        // the identity column each eta replaces
     std::vector<T> diagonal;        // the eta's entry in that column
     std::vector<std::size_t> start{0};  // eta k's off-diagonals: [start[k], start[k+1])
     std::vector<int> index;
     std::vector<T> value;
+    std::vector<int> runFirst, runLast;  // runLast < 0: not a run
 
     int Count() const { return static_cast<int>(column.size()); }
     // Appends the dense column v (length m) as an eta replacing column c.
     void Append(int c, const T *v, int m);
     void Clear();
+    // v := E_i^-1 v and v := v E_i^-1 for eta i (v over the m positions).
+    void ApplyInverse(int i, T *v) const;
+    void ApplyInverseT(int i, T *v) const;
   };
 
   // Factor data, shared read-only by copies. With a parent, the factors of

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "foundation/gnumber.h"
 #include "foundation/gwatch.h"
 #include "games/behav.h"
 #include "games/efgutil.h"
 #include "pivoting/lpsolve.h"
 #include "solvers/finitegame.h"
-#include "solvers/numberas.h"
 
 CSSeqFormParams::~CSSeqFormParams() = default;
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "foundation/gnumber.h"
 #include "foundation/gwatch.h"
 #include "games/mixed.h"
 #include "games/nfgutil.h"
@@ -27,17 +28,6 @@ double Tolerance<double>() {
 template <>
 gRational Tolerance<gRational>() {
   return gRational(0);
-}
-
-template <class T>
-T ToT(const gNumber &x);
-template <>
-double ToT<double>(const gNumber &x) {
-  return x.ToDouble();
-}
-template <>
-gRational ToT<gRational>(const gNumber &x) {
-  return x.ToRational();
 }
 
 bool Same(double a, double b, double eps) { return std::fabs(a - b) <= eps; }
@@ -224,15 +214,15 @@ int EnumModule<T>::Solve() {
   gOutput &trace = *params.traceFile;
   gStatus &status = params.status;
 
-  const T shift = ToT<T>(MinPayoff(nfg, 0) - gNumber(1));
-  const T scale = T(1) / (ToT<T>(MaxPayoff(nfg, 0)) - shift);
+  const T shift = NumberAs<T>(MinPayoff(nfg, 0) - gNumber(1));
+  const T scale = T(1) / (NumberAs<T>(MaxPayoff(nfg, 0)) - shift);
   gMatrix<T> A1(p, q), A2(q, p);
   gVector<T> b1(p), b2(q);
   const gBlock<Strategy *> &s1 = support.Strategies(1), &s2 = support.Strategies(2);
   for (int i = 1; i <= p; i++) {
     for (int j = 1; j <= q; j++) {
       const NFOutcome *o = nfg.CellOutcome(s1[i]->GetIndex() + s2[j]->GetIndex() + 1);
-      const T u1 = o ? ToT<T>(o->Payoffs()[1]) : T(0), u2 = o ? ToT<T>(o->Payoffs()[2]) : T(0);
+      const T u1 = o ? NumberAs<T>(o->Payoffs()[1]) : T(0), u2 = o ? NumberAs<T>(o->Payoffs()[2]) : T(0);
       A1(i, j) = (u1 - shift) * scale;
       A2(j, i) = (u2 - shift) * scale;
     }

@@ -1,8 +1,8 @@
 #include "solvers/seqform.h"
 
+#include "foundation/gnumber.h"
 #include "foundation/gwatch.h"
 #include "solvers/finitegame.h"
-#include "solvers/numberas.h"
 
 SeqFormParams::~SeqFormParams() = default;
 

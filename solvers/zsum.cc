@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/gnumber.h"
 #include "foundation/gwatch.h"
 #include "games/mixed.h"
 #include "games/nfgutil.h"
@@ -9,21 +10,6 @@
 #include "solvers/finitegame.h"
 
 ZSumParams::~ZSumParams() = default;
-
-namespace {
-
-template <class T>
-T ToT(const gNumber &x);
-template <>
-double ToT<double>(const gNumber &x) {
-  return x.ToDouble();
-}
-template <>
-gRational ToT<gRational>(const gNumber &x) {
-  return x.ToRational();
-}
-
-}  // namespace
 
 template <class T>
 ZSumModule<T>::ZSumModule(const NFSupport &s, const ZSumParams &p)
@@ -35,7 +21,7 @@ ZSumModule<T>::~ZSumModule() = default;
 template <class T>
 void ZSumModule<T>::BuildProgram() {
   const int p = support.NumStrats(1), q = support.NumStrats(2);
-  shift = ToT<T>(MinPayoff(nfg, 0) - gNumber(1));
+  shift = NumberAs<T>(MinPayoff(nfg, 0) - gNumber(1));
   A = std::make_unique<gMatrix<T>>(1, q + 1, 1, p + 1);
   b = std::make_unique<gVector<T>>(1, q + 1);
   c = std::make_unique<gVector<T>>(1, p + 1);
@@ -44,7 +30,7 @@ void ZSumModule<T>::BuildProgram() {
   for (int i = 1; i <= q; i++) {
     for (int j = 1; j <= p; j++) {
       const NFOutcome *o = nfg.CellOutcome(s1[j]->GetIndex() + s2[i]->GetIndex() + 1);
-      a(i, j) = shift - (o ? ToT<T>(o->Payoffs()[1]) : T(0));
+      a(i, j) = shift - (o ? NumberAs<T>(o->Payoffs()[1]) : T(0));
     }
     a(i, p + 1) = T(1);
   }

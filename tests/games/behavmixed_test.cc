@@ -16,7 +16,7 @@
 #include "games/lexicon.h"
 #include "games/mixed.h"
 #include "games/nfsupport.h"
-#include "games/random_efg.h"
+#include "support/random_efg.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "games/efgfile.h"
 #include "games/nfdom.h"
 #include "games/nfsupport.h"
-#include "games/random_efg.h"
+#include "support/random_efg.h"
 #include "support/teststatus.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "games/efg_fixtures.h"
 #include "games/efgfile.h"
 #include "games/lexicon_oracle.h"
-#include "games/random_efg.h"
+#include "support/random_efg.h"
 
 namespace {
 

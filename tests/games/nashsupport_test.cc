@@ -19,7 +19,7 @@
 #include "games/efgfile.h"
 #include "games/lexicon.h"
 #include "games/nfg_util.h"
-#include "games/random_efg.h"
+#include "support/random_efg.h"
 #include "support/oracle.h"
 #include "support/requiretool.h"
 #include "support/teststatus.h"

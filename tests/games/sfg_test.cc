@@ -15,7 +15,7 @@
 #include "games/lexicon.h"
 #include "games/mixed.h"
 #include "games/nfsupport.h"
-#include "games/random_efg.h"
+#include "support/random_efg.h"
 #include "games/sequence.h"
 
 using efgtest::Load;

@@ -59,7 +59,7 @@ gRational ReducedValue(const FullEfg &e) {
 
 double GlpsolValue(const EFSupport &support, const oracle::ScratchDir &dir, bool exact) {
   const std::string lp = dir.File("sf.lp"), sol = dir.File("sf.sol");
-  fixtures::WriteSequenceFormLp(support, lp);
+  fixtures::WriteSequenceFormLp(support.Game(), lp);
   std::remove(sol.c_str());
   oracle::Succeeds(std::string("glpsol ") + (exact ? "--exact" : "--nopresol") + " --lp '" + lp +
                    "' -w '" + sol + "' > /dev/null 2>&1");

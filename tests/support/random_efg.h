@@ -1,10 +1,11 @@
-#ifndef TESTS_GAMES_RANDOM_EFG_H
-#define TESTS_GAMES_RANDOM_EFG_H
+#ifndef TESTS_SUPPORT_RANDOM_EFG_H
+#define TESTS_SUPPORT_RANDOM_EFG_H
 
 // Seeded random extensive forms for the brute-force checks: personal and
 // chance moves, multi-member sets (which may break perfect recall), and
 // outcomes on terminal and interior nodes, with exact, double or mixed
-// payoffs.
+// payoffs; perfect-recall trees of two players made constant-sum, for the
+// zero-sum solvers' checks and benchmarks.
 
 #include <memory>
 #include <random>
@@ -13,6 +14,7 @@
 #include "foundation/gmisc.h"
 #include "foundation/rational.h"
 #include "games/efg.h"
+#include "games/efgutil.h"
 
 namespace efgtest {
 
@@ -104,6 +106,27 @@ inline std::unique_ptr<FullEfg> RandomTree(unsigned seed, const RandomTreeOption
   return e;
 }
 
+// A random perfect-recall tree of two players with chance moves and
+// interior outcomes; null when the generator broke perfect recall.
+inline std::unique_ptr<FullEfg> PerfectRecallTree(unsigned seed, int moves,
+                                                  Payoffs payoffs = Payoffs::kExact) {
+  RandomTreeOptions opt;
+  opt.perfectRecall = true;
+  opt.moves = moves;
+  opt.payoffs = payoffs;
+  auto e = RandomTree(seed, opt);
+  if (!IsPerfectRecall(*e)) return nullptr;
+  return e;
+}
+
+// Makes every outcome pay player 2 `constant` minus player 1's payoff.
+inline void MakeConstantSum(FullEfg &e, const gNumber &constant) {
+  for (int k = 1; k <= e.NumOutcomes(); k++) {
+    EFOutcome *o = e.Outcomes()[k];
+    e.SetPayoff(o, 2, constant - o->Payoffs()[1]);
+  }
+}
+
 }  // namespace efgtest
 
-#endif  // TESTS_GAMES_RANDOM_EFG_H
+#endif  // TESTS_SUPPORT_RANDOM_EFG_H
