@@ -6,7 +6,6 @@
 #include <cassert>
 #include "foundation/gdouble.h"
 #include "foundation/gpvector.h"
-#include "foundation/gsmatrix.h"
 #include "foundation/gwatch.h"
 #include "games/behav.h"
 #include "games/nashsupport.h"
@@ -199,10 +198,12 @@ void EfgPolEnumModule::Run() {
     } else if (params.traceLevel > 0) {
       trace << "The system\n" << system << " could not be resolved by FindRoots.\n";
     }
+    // Parts of the box left undecided, where the root finder met a singular
+    // Jacobian at a root (a continuum of equilibria, or a degenerate one),
+    // may hold roots it does not list: the support is singular.
+    singular = solver.UndecidedBoxes() > 0;
   } catch (const gSignalBreak &) {
     // Kept pending: the caller's next poll sees it.
-  } catch (const gSquareMatrix<gDouble>::MatrixSingular &) {
-    singular = true;
   }
   if (params.traceLevel > 0)
     trace << "The QuikSolv computation of roots took " << static_cast<int>(search.Elapsed())

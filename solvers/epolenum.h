@@ -36,7 +36,9 @@ class EfgPolEnumParams : public AlgParams {
 // roots, in the root finder's order, as double BehavSolutions (creator
 // PolEnum[EFG], epsilon 1e-8). stopAfter is the number of roots wanted (0:
 // all). An interrupt inside the root finder is absorbed (the roots found
-// so far are used); a singular Jacobian sets `singular`. nEvals gets 0,
+// so far are used). `singular` is set when the root finder left part of
+// the box undecided (QuikSolv::UndecidedBoxes), as on a continuum of
+// equilibria, where it may have missed roots. nEvals gets 0,
 // time the seconds of the run. A game with a non-finite payoff is refused
 // (NonFinitePayoff); a game without perfect recall is refused by the
 // sequence form. Returns 1.

@@ -19,6 +19,7 @@ class EfgSolvers : public MachineTest {
     Run("e := LoadEfg[\"" ZEM_TEST_DATA "/entry.efg\"]; s := Support[e]");
     Run("p := LoadEfg[\"" ZEM_TEST_DATA "/poker.efg\"]; ps := Support[p]");
     Run("f := LoadEfg[\"" ZEM_TEST_DATA "/forgetful.efg\"]; fs := Support[f]");
+    Run("i := LoadEfg[\"" ZEM_TEST_DATA "/indifferent.efg\"]; is := Support[i]");
   }
 };
 
@@ -110,6 +111,69 @@ TEST_F(EfgSolvers, ChecksAndWarningsInOrder) {
   }
   // No warning on Liapunov's normal-form route.
   EXPECT_EQ(Run("x := LiapSolve[Behav[fs], asNfg->True]").find("WARNING"), std::string::npos);
+}
+
+// The indifferent game's whole support carries a segment of equilibria:
+// singular. What singularSupps held stays in front; with recurse False the
+// support itself is the one new entry.
+TEST_F(EfgSolvers, SingularSupportsAreAppended) {
+  EXPECT_EQ(Run("x := PolEnumSolve[is, singularSupps->sing]"), "");
+  const std::string before = Value("Length[sing]");
+  ASSERT_NE(before, "0");
+  EXPECT_EQ(Value("Equal[NthElement[sing, 1], is]"), "True");
+  EXPECT_EQ(Run("first := sing"), "");
+  EXPECT_EQ(Run("x := PolEnumSolve[is, recurse->False, singularSupps->sing]"), "");
+  EXPECT_EQ(Value("Length[sing]"), std::to_string(std::stoi(before) + 1));
+  EXPECT_EQ(Value("Equal[NthElement[sing, Length[sing]], is]"), "True");
+  for (int k = 1; k <= std::stoi(before); ++k) {
+    const std::string at = std::to_string(k);
+    EXPECT_EQ(Value("Equal[NthElement[sing, " + at + "], NthElement[first, " + at + "]]"), "True");
+  }
+  // A regular support adds nothing.
+  EXPECT_EQ(Run("x := PolEnumSolve[s, recurse->False, singularSupps->sing]"), "");
+  EXPECT_EQ(Value("Length[sing]"), std::to_string(std::stoi(before) + 1));
+}
+
+// A pending interrupt on the Liapunov routes and the polynomial ones
+// (whose singular supports are an output too; the indifferent game has
+// some): every output keeps what the caller had.
+TEST_F(EfgSolvers, InterruptKeepsEveryOutput) {
+  Run("b := Behav[s]; ns := Support[Nfg[i]]");
+  struct Row {
+    const char *name, *first;
+    int sig, count, time, singular;  // argument positions; -1: none
+    int flag;                        // a BOOLEAN argument to set True (asNfg), or -1
+    bool recurse;
+  };
+  const Row rows[] = {
+      {"LiapSolve", "b", 0, 6, 5, -1, -1, false},
+      {"LiapSolve", "b", 0, 6, 5, -1, 1, false},
+      {"PolEnumSolve", "is", 1, 3, 4, 7, -1, true},
+      {"PolEnumSolve", "is", 1, 3, 4, 7, -1, false},
+      {"PolEnumSolve", "ns", 0, 2, 3, 6, -1, true},
+      {"PolEnumSolve", "ns", 0, 2, 3, 6, -1, false},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " " + r.first + (r.flag >= 0 ? " asNfg" : "") +
+                 (r.recurse ? "" : " one support"));
+    Args args{Var(r.first)->ValCopy()};
+    const zemSignature &sig = m.FunctionNamed(r.name)->Signature(r.sig);
+    for (int j = 1; j < sig.ParamCount; ++j) args.v.push_back(sig.Params[j].Default->ValCopy());
+    if (r.flag >= 0) static_cast<BoolPortion *>(args[r.flag])->SetValue(T_YES);
+    if (r.singular >= 0 && !r.recurse) {
+      static_cast<BoolPortion *>(args[sig.ParamCount - 1])->SetValue(T_NO);
+    }
+    static_cast<NumberPortion *>(args[r.count])->SetValue(gNumber(17));
+    static_cast<NumberPortion *>(args[r.time])->SetValue(gNumber(2.5));
+    gzemStatus.SetInterrupt();
+    std::unique_ptr<Portion> result = Call(r.name, r.sig, args.v);
+    EXPECT_FALSE(gzemStatus.Interrupted());
+    EXPECT_EQ(Num(args[r.count]), gNumber(17));
+    EXPECT_EQ(Num(args[r.time]), gNumber(2.5));
+    if (r.singular >= 0) {
+      EXPECT_EQ(static_cast<ListPortion *>(args[r.singular])->Length(), 0);
+    }
+  }
 }
 
 // A pending interrupt: the outputs keep the caller's values.

@@ -23,6 +23,13 @@ const char *kDominated =
     "p \"\" 2 1 \"\" { \"a\" \"b\" } 0\nt \"\" 3 \"\" { 2, 0 }\nt \"\" 4 \"\" { 2, 1 }\n"
     "p \"\" 2 1 \"\" { \"a\" \"b\" } 0\nt \"\" 5 \"\" { 0, 0 }\nt \"\" 6 \"\" { 0, 1 }\n";
 
+// Player 2 gets 0 whatever happens: with her at one half, every mixture of
+// player 1 is an equilibrium.
+const char *kIndifferent =
+    "p \"\" 1 1 \"\" { \"H\" \"T\" } 0\n"
+    "p \"\" 2 1 \"\" { \"h\" \"t\" } 0\nt \"\" 1 \"\" { 1, 0 }\nt \"\" 2 \"\" { -1, 0 }\n"
+    "p \"\" 2 1 \"\" { \"h\" \"t\" } 0\nt \"\" 3 \"\" { -1, 0 }\nt \"\" 4 \"\" { 1, 0 }\n";
+
 gList<BehavSolution> Solve(const EFSupport &support, bool all = false) {
   TestStatus status;
   EfgPolEnumParams params(status);
@@ -82,6 +89,39 @@ TEST(EfgPolEnum, AllEquilibriaOfPennies) {
   const gList<BehavSolution> sols = Solve(EFSupport(*e), true);
   ASSERT_EQ(sols.Length(), 1);
   EXPECT_NEAR(sols[1].Profile()(2, 1, 2).ToDouble(), 0.5, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A segment of roots leaves boxes undecided: the support is singular, in
+// the single run and in the list over the candidates, and the search ends.
+TEST(EfgPolEnum, AContinuumOfRootsMarksTheSupportSingular) {
+  auto e = fixtures::Tree(kIndifferent);
+  const EFSupport full(*e);
+  TestStatus status;
+  EfgPolEnumParams params(status);
+  gList<BehavSolution> sols;
+  int evals = -1;
+  double time = -1;
+  bool singular = false;
+  RunEfgPolEnum(full, params, sols, evals, time, singular);
+  EXPECT_TRUE(singular);
+
+  gList<const EFSupport> singulars;
+  RunAllEFNash(full, params, sols, evals, time, singulars);
+  ASSERT_GE(singulars.Length(), 1);
+  bool listed = false;
+  for (int k = 1; k <= singulars.Length(); k++) listed = listed || singulars[k] == full;
+  EXPECT_TRUE(listed);
+  // The pure supports are regular.
+  EFSupport pure(*e);
+  pure.RemoveAction(e->Players()[1]->GetInfoset(1)->GetAction(2));
+  pure.RemoveAction(e->Players()[2]->GetInfoset(1)->GetAction(2));
+  RunEfgPolEnum(pure, params, sols, evals, time, singular);
+  EXPECT_FALSE(singular);
+  EXPECT_EQ(sols.Length(), 1);
 }
 
 }  // namespace
