@@ -167,6 +167,9 @@ class BehavSolution {
   void ComputeSubgamePerfect() const;
   void ComputeANF() const;
   gTriBool DecideWithoutPerfectRecall(bool subgames) const;
+  // The largest regret of an action of the record's support (exact 0 when
+  // none is positive): the regret test of an incomplete profile.
+  gNumber SupportRegret() const;
 
   std::unique_ptr<BehavProfile<gNumber>> profile;
   gPrecision precision;

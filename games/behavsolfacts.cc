@@ -44,6 +44,25 @@ const gPVector<gNumber> &BehavSolution::NfgRegrets() const {
   return nfgRegrets.Get();
 }
 
+// In an incomplete profile the information sets left undefined hold zeros,
+// so an action whose play runs through them is valued as if that play paid
+// nothing: its regret says nothing. Deviations to actions outside the
+// support are the extension tests' business, which complete those sets; the
+// regrets that count are those of the support's own actions.
+gNumber BehavSolution::SupportRegret() const {
+  const FullEfg &e = Game();
+  gNumber best(0);
+  for (int pl = 1; pl <= e.NumPlayers(); ++pl)
+    for (int j = 1; j <= e.Players()[pl]->NumInfosets(); ++j) {
+      const gArray<Action *> &acts = support->Actions(pl, j);
+      for (int k = acts.First(); k <= acts.Last(); ++k) {
+        const gNumber &r = profile->Regret(acts[k]);
+        if (r > best) best = r;
+      }
+    }
+  return best;
+}
+
 gNumber BehavSolution::MaxNfgRegret() const {
   const gPVector<gNumber> &r = NfgRegrets();
   gNumber best(0);
@@ -61,7 +80,7 @@ void BehavSolution::ComputeNash() const {
   if (IsComplete())
     answer = MaxNfgRegret() <= epsilon ? T_YES : T_NO;
   else if (IsPerfectRecall(e))
-    answer = (profile->MaxRegret() <= epsilon &&
+    answer = (SupportRegret() <= epsilon &&
               profile->ExtendsToNash(*support, *support, GameStatus()))
                  ? T_YES
                  : T_NO;
@@ -126,8 +145,9 @@ gTriBool BehavSolution::DecideWithoutPerfectRecall(bool subgames) const {
 
 void BehavSolution::ComputeANF() const {
   // The regret test is cheap and decides most profiles.
-  const bool yes = profile->MaxRegret() <= epsilon &&
-                   profile->ExtendsToANFNash(*support, *support, GameStatus());
+  const gNumber regret = IsComplete() ? profile->MaxRegret() : SupportRegret();
+  const bool yes =
+      regret <= epsilon && profile->ExtendsToANFNash(*support, *support, GameStatus());
   isANFNash.Set(yes ? T_YES : T_NO);
   if (!yes) {
     isNash.Set(T_NO);

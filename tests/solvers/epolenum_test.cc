@@ -84,6 +84,30 @@ TEST(EfgPolEnum, OneActionSupportsAndTheNashTest) {
   }
 }
 
+// Player 2 does not see player 1's first move. Its equilibrium plays A and
+// b, and leaves both second sets unreached; (B, c; a, e) is an equilibrium
+// of the agent form only: player 1 gains by A followed by d.
+const char *kUnreachedSets =
+    "p \"\" 1 1 \"\" { \"A\" \"B\" } 0\n"
+    "p \"\" 2 1 \"\" { \"a\" \"b\" } 0\n"
+    "p \"\" 1 2 \"\" { \"c\" \"d\" } 0\nt \"\" 1 \"\" { -9, -7 }\nt \"\" 2 \"\" { 4, 8 }\n"
+    "t \"\" 3 \"\" { -2, 9 }\n"
+    "p \"\" 2 1 \"\" { \"a\" \"b\" } 0\nt \"\" 4 \"\" { -8, -2 }\n"
+    "p \"\" 2 2 \"\" { \"e\" \"f\" } 0\nt \"\" 5 \"\" { -7, -5 }\nt \"\" 6 \"\" { -4, 9 }\n";
+
+// The sets a candidate leaves unreached hold zeros in its solution; its
+// Nash and agent-form tests must not read the zero play there as the
+// value of a deviation.
+TEST(EfgPolEnum, AnEquilibriumLeavingSetsUnreachedIsKept) {
+  auto e = fixtures::Tree(kUnreachedSets);
+  const gList<BehavSolution> sols = Solve(EFSupport(*e), true);
+  ASSERT_EQ(sols.Length(), 1);
+  EXPECT_EQ(sols[1].Profile()(1, 1, 1).ToDouble(), 1.0);
+  EXPECT_EQ(sols[1].Profile()(2, 1, 2).ToDouble(), 1.0);
+  EXPECT_EQ(sols[1].IsANFNash(), T_YES);
+  EXPECT_EQ(sols[1].IsNash(), T_YES);
+}
+
 TEST(EfgPolEnum, AllEquilibriaOfPennies) {
   auto e = fixtures::Tree(kPennies);
   const gList<BehavSolution> sols = Solve(EFSupport(*e), true);
