@@ -1,9 +1,8 @@
 #include "solvers/epolenum.h"
 
-#include <climits>
+#include <cassert>
 #include <vector>
 
-#include <cassert>
 #include "foundation/gdouble.h"
 #include "foundation/gpvector.h"
 #include "foundation/gwatch.h"
@@ -12,10 +11,9 @@
 #include "games/sfg.h"
 #include "poly/gpolylst.h"
 #include "poly/gspace.h"
-#include "poly/quiksolv.h"
-#include "poly/rectangl.h"
 #include "poly/termorder.h"
 #include "solvers/finitegame.h"
+#include "solvers/unitroots.h"
 
 EfgPolEnumParams::~EfgPolEnumParams() = default;
 
@@ -180,36 +178,8 @@ void EfgPolEnumModule::Run() {
       if (!varIndex[pl][k] && support.NumActions(sf.GetInfoset(pl, k)) >= 2)
         system += seqPolys[pl][k];
 
-  gVector<gDouble> lo(numVars), hi(numVars);
-  for (int k = 1; k <= numVars; k++) {
-    lo[k] = gDouble(0.0);
-    hi[k] = gDouble(1.0);
-  }
-  const gRectangle<gDouble> box(lo, hi);
+  const gList<gVector<gDouble>> roots = RootsInUnitBox(system, numVars, params, singular);
   gOutput &trace = *params.traceFile;
-  const gWatch search;
-  QuikSolv<gDouble> solver(system, params.status);
-  if (params.traceLevel > 0) trace << "\nThe equilibrium equations are \n" << system;
-  try {
-    if (solver.FindRoots(box, INT_MAX, params.stopAfter)) {
-      if (params.traceLevel > 0)
-        trace << "\nThe system has the following roots in [0,1]^" << numVars << " :\n"
-              << solver.FoundRoots();
-    } else if (params.traceLevel > 0) {
-      trace << "The system\n" << system << " could not be resolved by FindRoots.\n";
-    }
-    // Parts of the box left undecided, where the root finder met a singular
-    // Jacobian at a root (a continuum of equilibria, or a degenerate one),
-    // may hold roots it does not list: the support is singular.
-    singular = solver.UndecidedBoxes() > 0;
-  } catch (const gSignalBreak &) {
-    // Kept pending: the caller's next poll sees it.
-  }
-  if (params.traceLevel > 0)
-    trace << "The QuikSolv computation of roots took " << static_cast<int>(search.Elapsed())
-          << " seconds.\n\n";
-
-  const gList<gVector<gDouble>> &roots = solver.FoundRoots();
   for (int k = 1; k <= roots.Length(); k++) {
     const gPVector<double> x = SequenceValues(roots[k]);
     if (params.traceLevel > 1) trace << "\nk: " << k << " x: " << x;

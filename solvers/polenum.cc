@@ -1,7 +1,5 @@
 #include "solvers/polenum.h"
 
-#include <climits>
-
 #include "foundation/gdouble.h"
 #include "foundation/gwatch.h"
 #include "games/mixed.h"
@@ -9,10 +7,9 @@
 #include "games/nfgiter.h"
 #include "poly/gpolylst.h"
 #include "poly/gspace.h"
-#include "poly/quiksolv.h"
-#include "poly/rectangl.h"
 #include "poly/termorder.h"
 #include "solvers/finitegame.h"
+#include "solvers/unitroots.h"
 
 PolEnumParams::~PolEnumParams() = default;
 
@@ -130,38 +127,7 @@ MixedProfile<double> PolEnumModule::ProfileOf(const gVector<gDouble> &root) cons
 void PolEnumModule::Run() {
   const gWatch watch;
   const gPolyList<gDouble> system = System();
-  gVector<gDouble> lo(numVars), hi(numVars);
-  for (int k = 1; k <= numVars; k++) {
-    lo[k] = gDouble(0.0);
-    hi[k] = gDouble(1.0);
-  }
-  const gRectangle<gDouble> box(lo, hi);
-
-  gOutput &trace = *params.traceFile;
-  const gWatch search;
-  QuikSolv<gDouble> solver(system, params.status);
-  if (params.traceLevel > 0) trace << "\nThe equilibrium equations are \n" << system;
-  try {
-    if (solver.FindRoots(box, INT_MAX, params.stopAfter)) {
-      if (params.traceLevel > 0)
-        trace << "\nThe system has the following roots in [0,1]^" << numVars << " :\n"
-              << solver.FoundRoots();
-    } else if (params.traceLevel > 0) {
-      trace << "The system\n" << system << " could not be resolved by FindRoots.\n";
-    }
-    // Parts of the box the root finder left undecided, where it met a
-    // singular Jacobian at a root (a continuum of equilibria, or a
-    // degenerate one) or reached the resolution of double, may hold roots
-    // it does not list: the support is singular.
-    singular = solver.UndecidedBoxes() > 0;
-  } catch (const gSignalBreak &) {
-    // Kept pending: the caller's next poll sees it.
-  }
-  if (params.traceLevel > 0)
-    trace << "The QuikSolv computation of roots took " << static_cast<int>(search.Elapsed())
-          << " seconds.\n\n";
-
-  const gList<gVector<gDouble>> &roots = solver.FoundRoots();
+  const gList<gVector<gDouble>> roots = RootsInUnitBox(system, numVars, params, singular);
   for (int r = 1; r <= roots.Length(); r++)
     solutions.Append(MixedSolution(ProfileOf(roots[r]), NfgAlg_PolEnum));
   time = watch.Elapsed();
