@@ -20,37 +20,6 @@
 #include "solvers/solver_oracles.h"
 #include "support/requiretool.h"
 
-namespace {
-
-// The reduced form's pure payoffs, scaled to integers.
-void IntegerTables(const Nfg &nfg, fixtures::IntMatrix &a, fixtures::IntMatrix &b) {
-  const int m = nfg.NumStrats(1), n = nfg.NumStrats(2);
-  std::vector<std::vector<gRational>> pay[2];
-  MixedProfile<gNumber> p{NFSupport(nfg)};
-  gInteger scale(1);
-  for (int pl = 1; pl <= 2; ++pl) pay[pl - 1].assign(m, std::vector<gRational>(n));
-  for (int i = 1; i <= m; ++i)
-    for (int j = 1; j <= n; ++j) {
-      static_cast<gPVector<gNumber> &>(p) = gNumber(0);
-      p(1, i) = gNumber(1);
-      p(2, j) = gNumber(1);
-      for (int pl = 1; pl <= 2; ++pl) {
-        const gRational v = p.Payoff(pl).ToRational();
-        pay[pl - 1][i - 1][j - 1] = v;
-        scale = ::Lcm(scale, v.Denominator());
-      }
-    }
-  a.assign(m, std::vector<int>(n));
-  b.assign(m, std::vector<int>(n));
-  for (int i = 0; i < m; ++i)
-    for (int j = 0; j < n; ++j) {
-      a[i][j] = static_cast<int>((pay[0][i][j] * gRational(scale)).Numerator().ToLong());
-      b[i][j] = static_cast<int>((pay[1][i][j] * gRational(scale)).Numerator().ToLong());
-    }
-}
-
-}  // namespace
-
 TEST(BehavSolutionLrsnash, RegretsOfExtremeEquilibria) {
   ZEM_REQUIRE_TOOL("lrsnash", "lrslib");
   fixtures::Lrsnash lrs;
@@ -64,7 +33,7 @@ TEST(BehavSolutionLrsnash, RegretsOfExtremeEquilibria) {
     EFSupport full(*e);
     std::unique_ptr<Nfg> nfg(BuildReducedNfg(full));
     fixtures::IntMatrix a, b;
-    IntegerTables(*nfg, a, b);
+    fixtures::IntegerTables(*nfg, a, b);
     for (const fixtures::Pair &eq : lrs.Equilibria(a, b)) {
       MixedProfile<gNumber> m{NFSupport(*nfg)};
       for (int j = 1; j <= nfg->NumStrats(1); ++j) m(1, j) = gNumber(eq.x[j - 1]);

@@ -44,39 +44,13 @@ std::pair<gNumber, gNumber> Regrets(const BehavSolution &s) {
   return {p.MaxRegret(), s.MaxNfgRegret()};
 }
 
-// The reduced form's pure payoffs, scaled to integers for lrsnash.
-void IntegerTables(const Nfg &nfg, fixtures::IntMatrix &a, fixtures::IntMatrix &b) {
-  const int m = nfg.NumStrats(1), n = nfg.NumStrats(2);
-  std::vector<std::vector<gRational>> pay[2];
-  MixedProfile<gNumber> p{NFSupport(nfg)};
-  gInteger scale(1);
-  for (int pl = 1; pl <= 2; ++pl) pay[pl - 1].assign(m, std::vector<gRational>(n));
-  for (int i = 1; i <= m; ++i)
-    for (int j = 1; j <= n; ++j) {
-      static_cast<gPVector<gNumber> &>(p) = gNumber(0);
-      p(1, i) = gNumber(1);
-      p(2, j) = gNumber(1);
-      for (int pl = 1; pl <= 2; ++pl) {
-        pay[pl - 1][i - 1][j - 1] = p.Payoff(pl).ToRational();
-        scale = ::Lcm(scale, pay[pl - 1][i - 1][j - 1].Denominator());
-      }
-    }
-  a.assign(m, std::vector<int>(n));
-  b.assign(m, std::vector<int>(n));
-  for (int i = 0; i < m; ++i)
-    for (int j = 0; j < n; ++j) {
-      a[i][j] = static_cast<int>((pay[0][i][j] * gRational(scale)).Numerator().ToLong());
-      b[i][j] = static_cast<int>((pay[1][i][j] * gRational(scale)).Numerator().ToLong());
-    }
-}
-
 // The payoff pairs of lrsnash's equilibria of the tree's reduced form, in
 // the tree's units.
 std::set<std::pair<gRational, gRational>> LrsnashPayoffs(const FullEfg &e, fixtures::Lrsnash &lrs,
                                                          bool &degenerate) {
   std::unique_ptr<Nfg> nfg(BuildReducedNfg(EFSupport(e)));
   fixtures::IntMatrix a, b;
-  IntegerTables(*nfg, a, b);
+  fixtures::IntegerTables(*nfg, a, b);
   std::set<std::pair<gRational, gRational>> payoffs;
   const std::vector<fixtures::Pair> eqs = lrs.Equilibria(a, b);
   degenerate = false;

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "foundation/rational.h"
+#include "foundation/integer.h"
+#include "games/mixed.h"
 #include "games/mixedsol.h"
+#include "games/nfsupport.h"
 #include "solver_fixtures.h"
 #include "support/oracle.h"
 
@@ -101,6 +104,34 @@ inline std::string SupportText(const MixedSolution &s) {
     if (pl == 1) t += "| ";
   }
   return t;
+}
+
+// The pure payoffs of a two-person normal form (a reduced form, say), scaled
+// by the common denominator to integers, as lrsnash reads them.
+inline void IntegerTables(const Nfg &nfg, IntMatrix &a, IntMatrix &b) {
+  const int m = nfg.NumStrats(1), n = nfg.NumStrats(2);
+  std::vector<std::vector<gRational>> pay[2];
+  MixedProfile<gNumber> p{NFSupport(nfg)};
+  gInteger scale(1);
+  for (int pl = 1; pl <= 2; ++pl) pay[pl - 1].assign(m, std::vector<gRational>(n));
+  for (int i = 1; i <= m; ++i)
+    for (int j = 1; j <= n; ++j) {
+      static_cast<gPVector<gNumber> &>(p) = gNumber(0);
+      p(1, i) = gNumber(1);
+      p(2, j) = gNumber(1);
+      for (int pl = 1; pl <= 2; ++pl) {
+        const gRational v = p.Payoff(pl).ToRational();
+        pay[pl - 1][i - 1][j - 1] = v;
+        scale = ::Lcm(scale, v.Denominator());
+      }
+    }
+  a.assign(m, std::vector<int>(n));
+  b.assign(m, std::vector<int>(n));
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < n; ++j) {
+      a[i][j] = static_cast<int>((pay[0][i][j] * gRational(scale)).Numerator().ToLong());
+      b[i][j] = static_cast<int>((pay[1][i][j] * gRational(scale)).Numerator().ToLong());
+    }
 }
 
 }  // namespace fixtures
