@@ -27,6 +27,7 @@
 #include "games/nfsupport.h"
 #include "solvers/nfqre.h"
 #include "support/oracle.h"
+#include "support/randomnfg.h"
 #include "support/teststatus.h"
 
 namespace {
@@ -36,25 +37,12 @@ namespace {
 // player's strategy running fastest) goes to text.
 std::unique_ptr<Nfg> RandomGame(const std::vector<int> &dims, std::mt19937 &rng,
                                 std::ostream &text) {
-  gArray<int> dim(static_cast<int>(dims.size()));
-  for (size_t i = 0; i < dims.size(); i++) dim[static_cast<int>(i) + 1] = dims[i];
-  auto game = std::make_unique<Nfg>(dim);
   std::vector<std::vector<double>> pay(dims.size());
-  for (int c = 1; c <= game->NumCells(); c++) {
-    NFOutcome *o = game->NewOutcome();
-    for (int pl = 1; pl <= game->NumPlayers(); pl++) {
-      const double v = static_cast<int>(rng() % 10) / 10.0;
-      game->SetPayoff(o, pl, gNumber(v));
-      pay[pl - 1].push_back(v);
-    }
-    StrategyProfile profile(*game);
-    int rest = c - 1;
-    for (int pl = 1; pl <= game->NumPlayers(); pl++) {
-      profile.Set(pl, game->Strategies(pl)[rest % dims[pl - 1] + 1]);
-      rest /= dims[pl - 1];
-    }
-    game->SetOutcome(profile, o);
-  }
+  auto game = randomnfg::RandomNfgOf(dims, [&](int pl) {
+    const double v = static_cast<int>(rng() % 10) / 10.0;
+    pay[pl - 1].push_back(v);
+    return gNumber(v);
+  });
   text << std::setprecision(17);
   for (int d : dims) text << d << " ";
   text << "\n";

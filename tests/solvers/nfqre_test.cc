@@ -20,25 +20,9 @@ namespace {
 
 using fixtures::Bimatrix;
 
-// A game with the given dimensions and integer payoffs from the generator.
+// A game with the given dimensions and integer payoffs 0..9.
 std::unique_ptr<Nfg> RandomGame(const std::vector<int> &dims, std::mt19937 &rng) {
-  gArray<int> dim(static_cast<int>(dims.size()));
-  for (size_t i = 0; i < dims.size(); i++) dim[static_cast<int>(i) + 1] = dims[i];
-  auto game = std::make_unique<Nfg>(dim);
-  for (int c = 1; c <= game->NumCells(); c++) {
-    NFOutcome *o = game->NewOutcome();
-    for (int pl = 1; pl <= game->NumPlayers(); pl++)
-      game->SetPayoff(o, pl, gNumber(static_cast<int>(rng() % 10)));
-    // Cell c: walk the profile with player 1 fastest.
-    StrategyProfile profile(*game);
-    int rest = c - 1;
-    for (int pl = 1; pl <= game->NumPlayers(); pl++) {
-      profile.Set(pl, game->Strategies(pl)[rest % dims[pl - 1] + 1]);
-      rest /= dims[pl - 1];
-    }
-    game->SetOutcome(profile, o);
-  }
-  return game;
+  return fixtures::RandomNfg(dims, 10, rng);
 }
 
 struct QreRun {

@@ -14,8 +14,28 @@
 namespace randomnfg {
 
 // A game with the given dimensions (at least one player, each at least one
-// strategy) whose payoffs are drawn as rng() % values, player by player
-// within a cell, cell by cell; few values give many ties.
+// strategy) whose payoff for player pl in each cell is draw(pl), drawn
+// player by player within a cell, cell by cell.
+template <class Draw>
+std::unique_ptr<Nfg> RandomNfgOf(const std::vector<int> &dims, Draw &&draw) {
+  gArray<int> dim(static_cast<int>(dims.size()));
+  for (size_t i = 0; i < dims.size(); i++) dim[static_cast<int>(i) + 1] = dims[i];
+  auto game = std::make_unique<Nfg>(dim);
+  for (int c = 1; c <= game->NumCells(); c++) {
+    NFOutcome *o = game->NewOutcome();
+    for (int pl = 1; pl <= game->NumPlayers(); pl++) game->SetPayoff(o, pl, draw(pl));
+    StrategyProfile profile(*game);
+    int rest = c - 1;
+    for (int pl = 1; pl <= game->NumPlayers(); pl++) {
+      profile.Set(pl, game->Strategies(pl)[rest % dims[pl - 1] + 1]);
+      rest /= dims[pl - 1];
+    }
+    game->SetOutcome(profile, o);
+  }
+  return game;
+}
+
+// RandomNfgOf with payoffs rng() % values; few values give many ties.
 std::unique_ptr<Nfg> RandomNfg(const std::vector<int> &dims, int values, std::mt19937 &rng);
 
 // Whether some cell is a pure equilibrium: no player gains by a change of
