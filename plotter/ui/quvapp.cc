@@ -9,6 +9,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcps.h>
 #include <wx/filedlg.h>
+#include <wx/icon.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -19,6 +20,7 @@
 #include "plotter/onedot.h"
 #include "plotter/ui/griddlg.h"
 #include "plotter/ui/plotdialogs.h"
+#include "plotter/ui/quv_icn.xpm"
 #include "plotter/ui/quvui.h"
 #include "plotter/ui/wxsurface.h"
 
@@ -89,6 +91,7 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, "QUV", wxPoint(0, 0), wxSize
   SetMenuBar(bar);
   CreateStatusBar();
   SetCursor(wxCursor(wxCURSOR_ARROW));
+  SetIcon(wxIcon(quv_icn_xpm));
   Bind(wxEVT_MENU, &MainFrame::OnMenu, this);
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
 }

@@ -58,6 +58,7 @@ std::vector<std::string> MenuTitles(wxFrame *frame) {
 TEST_F(QuvApp, FramesAndMenus) {
   EXPECT_EQ(U(main->GetTitle()), "QUV");
   EXPECT_EQ(main->GetSize(), wxSize(800, 600));
+  EXPECT_TRUE(main->GetIcon().IsOk());
   EXPECT_EQ(MenuTitles(main), (std::vector<std::string>{"&File", "&Data", "&Help"}));
   EXPECT_EQ(main->GetMenuBar()->FindItem(210), nullptr);  // OneDot only from a plot frame
   PlotFrame *plot = Open(Fixture("canvas_2x2.out"));
