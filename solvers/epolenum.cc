@@ -7,11 +7,11 @@
 #include "foundation/gpvector.h"
 #include "foundation/gwatch.h"
 #include "games/behav.h"
-#include "games/nashsupport.h"
 #include "games/sfg.h"
 #include "poly/gpolylst.h"
 #include "poly/gspace.h"
 #include "poly/termorder.h"
+#include "solvers/candidatesolve.h"
 #include "solvers/finitegame.h"
 #include "solvers/unitroots.h"
 
@@ -207,34 +207,13 @@ int RunEfgPolEnum(const EFSupport &support, const EfgPolEnumParams &params,
   return 1;
 }
 
+// The candidates' solutions kept are those not known to be no equilibrium
+// of the agent form.
 int RunAllEFNash(const EFSupport &support, const EfgPolEnumParams &params,
                  gList<BehavSolution> &solutions, int &nEvals, double &time,
                  gList<const EFSupport> &singularSupps) {
-  RequireFinitePayoffs(support.Game());
-  params.status.SetProgress(0.0);
-  const gList<const EFSupport> candidates = PossibleNashSupports(support, params.status);
-  gList<BehavSolution> found;
-  gList<const EFSupport> singulars;
-  int evals = 0;
-  double seconds = 0.0;
-  const int n = candidates.Length();
-  for (int i = 1; i <= n; i++) {
-    params.status.Get();
-    params.status.SetProgress(static_cast<double>(i - 1) / n);
-    gList<BehavSolution> sols;
-    int e = 0;
-    double t = 0.0;
-    bool singular = false;
-    RunEfgPolEnum(candidates[i], params, sols, e, t, singular);
-    for (int k = 1; k <= sols.Length(); k++)
-      if (sols[k].IsANFNash() != T_NO) found.Append(sols[k]);
-    if (singular) singulars.Append(candidates[i]);
-    evals += e;
-    seconds += t;
-  }
-  solutions = found;
-  singularSupps = singulars;
-  nEvals = evals;
-  time = seconds;
-  return 1;
+  return RunOnCandidates<EFSupport, BehavSolution, EfgPolEnumParams>(
+      support, params, RunEfgPolEnum,
+      [](const BehavSolution &s) { return s.IsANFNash() != T_NO; }, solutions, nEvals, time,
+      singularSupps);
 }

@@ -3,11 +3,11 @@
 #include "foundation/gdouble.h"
 #include "foundation/gwatch.h"
 #include "games/mixed.h"
-#include "games/nashsupport.h"
 #include "games/nfgiter.h"
 #include "poly/gpolylst.h"
 #include "poly/gspace.h"
 #include "poly/termorder.h"
+#include "solvers/candidatesolve.h"
 #include "solvers/finitegame.h"
 #include "solvers/unitroots.h"
 
@@ -147,60 +147,13 @@ int RunPolEnum(const NFSupport &support, const PolEnumParams &params,
   return 1;
 }
 
-namespace {
-
-// The candidate supports of a support and the equilibria found on them.
-class AllNashSolveModule {
- public:
-  // Enumerates the candidates (polling the status object).
-  AllNashSolveModule(const NFSupport &s, const PolEnumParams &p)
-      : support(s), params(p), candidates(PossibleNashSupports(support, p.status)) {}
-
-  void Run() {
-    const int n = candidates.Length();
-    for (int i = 1; i <= n; i++) {
-      params.status.Get();
-      params.status.SetProgress(static_cast<double>(i - 1) / n);
-      gList<MixedSolution> found;
-      int evals = 0;
-      double seconds = 0.0;
-      bool singular = false;
-      RunPolEnum(candidates[i], params, found, evals, seconds, singular);
-      for (int k = 1; k <= found.Length(); k++)
-        if (found[k].IsNash() != gTriBool(false)) solutions.Append(found[k]);
-      if (singular) singularSupports.Append(candidates[i]);
-      nevals += evals;
-      time += seconds;
-    }
-  }
-
-  int NumEvals() const { return nevals; }
-  double Time() const { return time; }
-  const gList<MixedSolution> &Solutions() const { return solutions; }
-  const gList<const NFSupport> &SingularSupports() const { return singularSupports; }
-
- private:
-  const NFSupport support;
-  const PolEnumParams params;
-  gList<const NFSupport> candidates;
-  int nevals = 0;
-  double time = 0.0;
-  gList<MixedSolution> solutions;
-  gList<const NFSupport> singularSupports;
-};
-
-}  // namespace
-
+// The candidates' solutions kept are those not known to be no equilibrium
+// of the whole game.
 int RunAllNash(const NFSupport &support, const PolEnumParams &params,
                gList<MixedSolution> &solutions, int &nEvals, double &time,
                gList<const NFSupport> &singularSupps) {
-  RequireFinitePayoffs(support.Game());
-  params.status.SetProgress(0.0);
-  AllNashSolveModule module(support, params);
-  module.Run();
-  solutions = module.Solutions();
-  singularSupps = module.SingularSupports();
-  nEvals = module.NumEvals();
-  time = module.Time();
-  return 1;
+  return RunOnCandidates<NFSupport, MixedSolution, PolEnumParams>(
+      support, params, RunPolEnum,
+      [](const MixedSolution &s) { return s.IsNash() != gTriBool(false); }, solutions, nEvals,
+      time, singularSupps);
 }
