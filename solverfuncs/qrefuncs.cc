@@ -47,8 +47,7 @@ enum QreArg {
 };
 
 // The options shared by both paths, in the order they are set.
-template <class Params>
-void SetQreOptions(Params &params, Portion **a) {
+void SetQreOptions(QrePathParams &params, Portion **a) {
   params.minLam = DoubleOption(a[kMinLam]);
   params.maxLam = DoubleOption(a[kMaxLam]);
   params.delLam = DoubleOption(a[kDelLam]);

@@ -9,6 +9,7 @@ void AlgParams::SetAccuracy(const gNumber &a) { accuracy = a; }
 FuncMinParams::FuncMinParams(gStatus &s) : AlgParams(s) {}
 
 FuncMinParams::~FuncMinParams() = default;
+QrePathParams::~QrePathParams() = default;
 
 void FuncMinParams::SetAccuracy(const gNumber &a) {
   accuracy = a;

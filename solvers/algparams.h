@@ -63,4 +63,20 @@ class FuncMinParams : public AlgParams {
   double tolN = 1.0e-10; // the multidimensional method stops at or below it
 };
 
+// The lambda path of the quantal-response methods of both forms.
+class QrePathParams : public FuncMinParams {
+ public:
+  explicit QrePathParams(gStatus &s) : FuncMinParams(s) {}
+  QrePathParams(gStatus &s, gOutput &out) : FuncMinParams(s), quvfile(&out) {}
+  QrePathParams(const QrePathParams &) = default;
+  ~QrePathParams() override;
+
+  int powLam = 1;         // lambda += step * lambda^powLam (0: additive)
+  double minLam = 0.01;   // lowest lambda
+  double maxLam = 30.0;   // highest lambda
+  double delLam = 0.01;   // first and largest step; bound on a profile's move
+  bool fullGraph = false; // every recorded point instead of the last one
+  gOutput *quvfile = &gNullOut;  // the plotter data file; not owned
+};
+
 #endif  // SOLVERS_ALGPARAMS_H

@@ -24,19 +24,12 @@
 #include "solvers/algparams.h"
 #include "solvers/gfunc.h"
 
-class EFQreParams : public FuncMinParams {
+class EFQreParams : public QrePathParams {
  public:
-  explicit EFQreParams(gStatus &s) : FuncMinParams(s) {}
-  EFQreParams(gStatus &s, gOutput &out) : FuncMinParams(s), quvfile(&out) {}
+  explicit EFQreParams(gStatus &s) : QrePathParams(s) {}
+  EFQreParams(gStatus &s, gOutput &out) : QrePathParams(s, out) {}
   EFQreParams(const EFQreParams &) = default;
   ~EFQreParams() override;
-
-  int powLam = 1;         // lambda += step * lambda^powLam (0: additive)
-  double minLam = 0.01;   // lowest lambda
-  double maxLam = 30.0;   // highest lambda
-  double delLam = 0.01;   // first and largest step; bound on a profile's move
-  bool fullGraph = false; // every recorded point instead of the last one
-  gOutput *quvfile = &gNullOut;  // the plotter data file; not owned
 };
 
 // The behaviour profile's quantal-response objective over the start's

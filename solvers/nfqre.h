@@ -31,19 +31,12 @@
 #include "solvers/algparams.h"
 #include "solvers/gfunc.h"
 
-class NFQreParams : public FuncMinParams {
+class NFQreParams : public QrePathParams {
  public:
-  explicit NFQreParams(gStatus &s) : FuncMinParams(s) {}
-  NFQreParams(gStatus &s, gOutput &out) : FuncMinParams(s), quvfile(&out) {}
+  explicit NFQreParams(gStatus &s) : QrePathParams(s) {}
+  NFQreParams(gStatus &s, gOutput &out) : QrePathParams(s, out) {}
   NFQreParams(const NFQreParams &) = default;
   ~NFQreParams() override;
-
-  int powLam = 1;         // lambda += step * lambda^powLam (0: additive)
-  double minLam = 0.01;   // lowest lambda
-  double maxLam = 30.0;   // highest lambda
-  double delLam = 0.01;   // first and largest step; bound on a profile's move
-  bool fullGraph = false; // every recorded point instead of the last one
-  gOutput *quvfile = &gNullOut;  // the plotter data file; not owned
 };
 
 // The sum of squared logit residuals over the start's support, with its

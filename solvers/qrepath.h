@@ -25,6 +25,7 @@
 
 #include "foundation/gmath.h"
 #include "foundation/gvector.h"
+#include "solvers/algparams.h"
 #include "solvers/gfuncmin.h"
 #include "solvers/quvfile.h"
 
@@ -36,17 +37,15 @@ inline double MaxDifference(const gVector<double> &a, const gVector<double> &b) 
   return m;
 }
 
-// Params: minLam, maxLam, delLam, powLam, fullGraph, traceFile, traceLevel,
-// status and quvfile as the two parameter classes hold them. Func: the
-// logit objective (SetLambda, DomainErr). minimise(p, value) runs the
-// form's minimiser and says whether it converged; reject() is called after
-// p went back to pold; fullProbabilities(p) is the data line's profile;
-// record(p, lambda, value) is called for each written point when fullGraph.
-template <class Params, class Func, class Profile, class Minimise, class Reject, class Full,
-          class Record>
-void FollowPath(Params &params, Func &F, Profile &p, Profile &pold, double &lambda, double &value,
-                double minstep, Minimise &&minimise, Reject &&reject, Full &&fullProbabilities,
-                Record &&record) {
+// Func: the logit objective (SetLambda, DomainErr). minimise(p, value) runs
+// the form's minimiser and says whether it converged; reject() is called
+// after p went back to pold; fullProbabilities(p) is the data line's
+// profile; record(p, lambda, value) is called for each written point when
+// fullGraph.
+template <class Func, class Profile, class Minimise, class Reject, class Full, class Record>
+void FollowPath(QrePathParams &params, Func &F, Profile &p, Profile &pold, double &lambda,
+                double &value, double minstep, Minimise &&minimise, Reject &&reject,
+                Full &&fullProbabilities, Record &&record) {
   const double startLam = params.minLam;
   double lastLam = startLam;
   lambda = startLam;
