@@ -7,6 +7,7 @@
 #include "solvers/finitegame.h"
 #include "solvers/gfuncmin.h"
 #include "solvers/nfliap.h"
+#include "solvers/wholegame.h"
 
 EFLiapParams::~EFLiapParams() = default;
 
@@ -23,24 +24,6 @@ double EFLiapFunc::Value(const gVector<double> &x) {
 }
 
 namespace {
-
-// The point over every action of the game, 0 outside its support, in
-// player, set and action order, as BehavSolution::Equals reads it.
-gArray<double> FullPoint(const FullEfg &game, const BehavProfile<double> &p) {
-  gArray<double> v(game.NumPlayerActions());
-  int k = 1;
-  for (int pl = 1; pl <= game.NumPlayers(); pl++) {
-    const EFPlayer *player = game.Players()[pl];
-    for (int iset = 1; iset <= player->NumInfosets(); iset++) {
-      const Infoset *s = player->Infosets()[iset];
-      for (int a = 1; a <= s->NumActions(); a++, k++) {
-        const int j = p.Support().ActionNumber(s->Actions()[a]);
-        v[k] = j > 0 ? p(pl, iset, j) : 0.0;
-      }
-    }
-  }
-  return v;
-}
 
 bool IsKnown(const gList<BehavSolution> &solutions, const gArray<double> &v) {
   for (int k = 1; k <= solutions.Length(); k++)
@@ -88,7 +71,7 @@ bool RunEFLiap(const FullEfg &game, EFLiapParams &params, const BehavProfile<dou
       nEvals = F.NumEvals();
       throw;
     }
-    if (converged && !IsKnown(solutions, FullPoint(game, p))) {
+    if (converged && !IsKnown(solutions, WholeGameProbabilities(game, p))) {
       if (params.traceLevel > 0) trace << p;
       BehavSolution s(p, EfgAlg_LiapEfg);
       s.SetEpsilon(gNumber(gSqrt(params.tolN)));

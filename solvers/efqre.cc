@@ -8,6 +8,7 @@
 #include "solvers/gfuncmin.h"
 #include "solvers/qrepath.h"
 #include "solvers/quvfile.h"
+#include "solvers/wholegame.h"
 
 EFQreParams::~EFQreParams() = default;
 EFQreBadRequest::~EFQreBadRequest() = default;
@@ -18,24 +19,6 @@ BehavProfile<double> AsDouble(const BehavProfile<gNumber> &start) {
   BehavProfile<double> p(start.Support());
   for (int k = p.First(); k <= p.Last(); k++) p[k] = start[k].ToDouble();
   return p;
-}
-
-// The profile over every action of the game's personal sets, 0 outside its
-// support, player by player, set by set: what a data line holds.
-gVector<double> FullProbabilities(const FullEfg &game, const BehavProfile<double> &p) {
-  gVector<double> probs(game.NumPlayerActions());
-  int k = 1;
-  for (int pl = 1; pl <= game.NumPlayers(); pl++) {
-    const EFPlayer *player = game.Players()[pl];
-    for (int iset = 1; iset <= player->NumInfosets(); iset++) {
-      const Infoset *s = player->Infosets()[iset];
-      for (int a = 1; a <= s->NumActions(); a++, k++) {
-        const int j = p.Support().ActionNumber(s->Actions()[a]);
-        probs[k] = j > 0 ? p(pl, iset, j) : 0.0;
-      }
-    }
-  }
-  return probs;
 }
 
 }  // namespace
@@ -105,7 +88,7 @@ void RunEFQre(const FullEfg &game, EFQreParams &params, const BehavProfile<gNumb
         },
         // A retry starts the minimiser afresh from the last accepted point.
         [&] { InitPowellDirections(directions, pold.Lengths()); },
-        [&](const BehavProfile<double> &x) { return FullProbabilities(game, x); },
+        [&](const BehavProfile<double> &x) { return WholeGameProbabilities(game, x); },
         [&](const BehavProfile<double> &x, double lam, double v) {
           AddEFQreSolution(solutions, x, lam, v, accuracy);
         });

@@ -8,6 +8,7 @@
 #include "foundation/gwatch.h"
 #include "solvers/finitegame.h"
 #include "solvers/quvfile.h"
+#include "solvers/wholegame.h"
 
 GridParams::~GridParams() = default;
 GridBadRequest::~GridBadRequest() = default;
@@ -164,18 +165,6 @@ int LongestDimension(const NFSupport &s) {
   return n;
 }
 
-// q over every strategy of the game, 0 outside the support.
-gVector<double> FullProbabilities(const Nfg &game, const MixedProfile<double> &q) {
-  gVector<double> probs(game.MixedProfileLength());
-  int k = 1;
-  for (int pl = 1; pl <= game.NumPlayers(); pl++)
-    for (int st = 1; st <= game.NumStrats(pl); st++, k++) {
-      const int j = q.Support().StrategyNumber(game.Strategies(pl)[st]);
-      probs[k] = j > 0 ? q(pl, j) : 0.0;
-    }
-  return probs;
-}
-
 }  // namespace
 
 GridSolveModule::GridSolveModule(const NFSupport &s, GridParams &p)
@@ -195,7 +184,7 @@ double GridSolveModule::Distance(const gVector<double> &a, const gVector<double>
 }
 
 void GridSolveModule::Accept(const MixedProfile<double> &q, double lambda, double dist) {
-  const gVector<double> probs = FullProbabilities(nfg, q);
+  const gVector<double> probs = WholeGameProbabilities(nfg, q);
   WriteGridLine(*params.quvfile, lambda, dist, probs);
   if (params.traceLevel > 0) WriteGridLine(*params.traceFile, lambda, dist, probs);
   if (!params.fullGraph) solutions.Flush();

@@ -5,6 +5,7 @@
 #include "foundation/gmisc.h"
 #include "solvers/finitegame.h"
 #include "solvers/gfuncmin.h"
+#include "solvers/wholegame.h"
 
 NFLiapParams::~NFLiapParams() = default;
 
@@ -99,19 +100,6 @@ void RandomSimplexPoint(gPVector<double> &p) {
 
 namespace {
 
-// The point over every strategy of the game, 0 outside its support, in
-// player and strategy order, as MixedSolution::Equals reads it.
-gArray<double> FullPoint(const Nfg &game, const MixedProfile<double> &p) {
-  gArray<double> v(game.MixedProfileLength());
-  int k = 1;
-  for (int pl = 1; pl <= game.NumPlayers(); pl++)
-    for (int st = 1; st <= game.NumStrats(pl); st++, k++) {
-      const int j = p.Support().StrategyNumber(game.Strategies(pl)[st]);
-      v[k] = j > 0 ? p(pl, j) : 0.0;
-    }
-  return v;
-}
-
 bool IsKnown(const gList<MixedSolution> &solutions, const gArray<double> &v) {
   for (int k = 1; k <= solutions.Length(); k++)
     if (solutions[k].Equals(v)) return true;
@@ -155,7 +143,7 @@ bool RunNFLiap(const Nfg &game, NFLiapParams &params, const MixedProfile<gNumber
       throw;
     }
     if (converged) {
-      const gArray<double> full = FullPoint(game, p);
+      const gVector<double> full = WholeGameProbabilities(game, p);
       if (!IsKnown(solutions, full)) {
         if (params.traceLevel > 0) trace << p;
         solutions.Append(MixedSolution(p, NfgAlg_Liap));

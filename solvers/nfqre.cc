@@ -7,6 +7,7 @@
 #include "solvers/gfuncmin.h"
 #include "solvers/qrepath.h"
 #include "solvers/quvfile.h"
+#include "solvers/wholegame.h"
 
 NFQreParams::~NFQreParams() = default;
 NFQreBadRequest::~NFQreBadRequest() = default;
@@ -267,20 +268,6 @@ bool NFQreFunc::Gradient(const gVector<double> &x, gVector<double> &g) {
 
 namespace {
 
-// The profile over every strategy of the game, 0 outside its support, in
-// player and strategy order: what a data line holds.
-gVector<double> FullProbabilities(const Nfg &game, const MixedProfile<double> &p) {
-  gVector<double> probs(game.MixedProfileLength());
-  int k = 1;
-  for (int pl = 1; pl <= game.NumPlayers(); pl++) {
-    for (int st = 1; st <= game.NumStrats(pl); st++, k++) {
-      const int j = p.Support().StrategyNumber(game.Strategies(pl)[st]);
-      probs[k] = j > 0 ? p(pl, j) : 0.0;
-    }
-  }
-  return probs;
-}
-
 MixedSolution QreSolution(const MixedProfile<double> &p, double lambda, double value,
                           const gNumber &accuracy) {
   MixedSolution s(p, NfgAlg_Qre);
@@ -324,7 +311,7 @@ void RunNFQre(const Nfg &game, NFQreParams &params, const MixedProfile<gNumber> 
           return DFP(x, F, v, iter, params.maxits1, params.tol1, params.maxitsN, params.tolN,
                      *params.traceFile, params.traceLevel - 1, true, params.status);
         },
-        [] {}, [&](const MixedProfile<double> &x) { return FullProbabilities(game, x); },
+        [] {}, [&](const MixedProfile<double> &x) { return WholeGameProbabilities(game, x); },
         [&](const MixedProfile<double> &x, double lam, double v) {
           solutions.Append(QreSolution(x, lam, v, params.accuracy));
         });
