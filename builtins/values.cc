@@ -24,7 +24,7 @@ Portion *Quit(Portion **a) { throw zemQuitOccurred(gSaturateToInt(Number(a[0]).T
 // A variable that exists arrives as its value; a REFERENCE names one that
 // the machine is asked about.
 Portion *IsDefined(Portion **a) {
-  if (a[0]->Spec().Type != porREFERENCE) return new BoolPortion(true);
+  if (!IsReferenceValue(a[0])) return new BoolPortion(true);
   return new BoolPortion(
       Machine().VarIsDefined(static_cast<ReferencePortion *>(a[0])->Value()));
 }

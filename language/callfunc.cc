@@ -297,7 +297,7 @@ void CallFuncObj::Bind(Portion *value, bool mayConvert, bool hold) {
   Portion *bound = value;
   ReferencePortion *undefinedRef = nullptr;
   const PortionSpec spec = value ? value->Spec() : PortionSpec();
-  if (value && spec.Type == porREFERENCE) {
+  if (value && IsReferenceValue(value)) {
     // An undefined variable: only a parameter that can create it, or one
     // that takes anything, accepts it.
     bool accepted = false;

@@ -18,11 +18,6 @@ namespace {
 
 using Owned = std::unique_ptr<Portion>;
 
-bool IsReferenceValue(const Portion *value) {
-  const PortionSpec s = value->Spec();
-  return s.Type == porREFERENCE && s.Depth == 0;
-}
-
 gText ReferenceName(const Portion *value) {
   return static_cast<const ReferencePortion *>(value)->Value();
 }

@@ -257,6 +257,13 @@ class ReferencePortion : public Portion, public gPooled<ReferencePortion> {
   gText name;
 };
 
+// True for a variable name's value itself; a list of them (which holds
+// REFERENCE as its element type) is an ordinary list.
+inline bool IsReferenceValue(const Portion *value) {
+  const PortionSpec s = value->Spec();
+  return s.Type == porREFERENCE && s.Depth == 0;
+}
+
 // ---------------------------------------------------------------- cells
 
 // The common part of the values whose payload lives in a cell shared by the

@@ -299,7 +299,7 @@ namespace {
 Portion *ArgumentValue(zemExpression &e) {
   if (e.AsVarName()) return VariableOrValue(e);
   Portion *v = e.Evaluate();
-  if (v->Spec().Type != porREFERENCE) return v;
+  if (!IsReferenceValue(v)) return v;
   std::unique_ptr<Portion> ref(v);
   const gText var = static_cast<ReferencePortion &>(*ref).Value();
   if (!gJorvel->VarIsDefined(var)) return ref.release();
@@ -349,7 +349,7 @@ Portion *zemFunctionCall::Evaluate() {
   for (int i = 1; i <= opt.NumParams(); ++i) {
     call.SetCurrParamIndex(opt.FormalName(i));
     Portion *v = ArgumentValue(*opt.Param(i));
-    call.SetCurrParam(v, v->Spec().Type != porREFERENCE);
+    call.SetCurrParam(v, !IsReferenceValue(v));
   }
 
   OutValues out(call.MaxParams());

@@ -534,7 +534,7 @@ class zemParser {
       gzemStatus.Reset();
       throw ParseFailure();
     }
-    if (value->Spec().Type == porREFERENCE) {
+    if (IsReferenceValue(value)) {
       delete value;
       return nullptr;
     }

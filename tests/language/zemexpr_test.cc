@@ -64,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"x := 1; z := {x}; x :=; Show[z]", "{ 1 }\n|"},
         Case{"x := 1; z := {x}; x := 7; Show[z]", "{ 1 }\n|"},
         Case{"Show[{x := 4}]; Show[x]", "{ 4 }\n4\n|"},
+        // An undefined name in a list stays a name: the list is a value,
+        // not a variable to look up.
+        Case{"Show[{nv}]; Show[{{nv}}]", "{ (Reference) \"nv\" }\n{ { (Reference) \"nv\" } }\n|"},
         // A variable removed while a call holds its value.
         Case{"x := 1; NewFunction[ff[a->NUMBER, b->BOOLEAN], a]; Show[ff[x, UnAssign[\"x\"]]]",
              "1\n|"},
