@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -56,9 +57,24 @@ gText gmisc_detail::FormatFixed(double x, int width, int precision) {
   return FormatC("%*.*f", width, precision, x);
 }
 
-gText ToText(int n) { return FormatC("%d", n); }
+namespace {
 
-gText ToText(long n) { return FormatC("%ld", n); }
+// Decimal digits of an integer: what "%d" and "%ld" write, in any locale,
+// without the cost of a formatted print (names of millions of strategies
+// are made this way).
+template <class I>
+gText IntegerText(I n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits - 1, n).ptr;
+  *end = '\0';
+  return gText(digits);
+}
+
+}  // namespace
+
+gText ToText(int n) { return IntegerText(n); }
+
+gText ToText(long n) { return IntegerText(n); }
 
 gText ToText(double x) {
   return gmisc_detail::FormatFixed(x, textWidth, textPrecision);

@@ -22,16 +22,17 @@ int NfgCellCount(const gArray<int> &dim) {
 // ---------------------------------------------------------------- players
 
 NFPlayer::NFPlayer(Nfg *g, int n, int count)
-    : number(n), name(ToText(n)), game(g), strategies(count) {
+    : number(n), name(ToText(n)), game(g), block(new Strategy[count]), strategies(count) {
   for (int j = 1; j <= count; ++j) {
-    strategies[j] = new Strategy(this, j);
-    strategies[j]->name = ToText(j);
+    Strategy &s = block[j - 1];
+    s.number = j;
+    s.player = this;
+    s.name = ToText(j);
+    strategies[j] = &s;
   }
 }
 
-NFPlayer::~NFPlayer() {
-  for (int j = 1; j <= strategies.Length(); ++j) delete strategies[j];
-}
+NFPlayer::~NFPlayer() = default;
 
 StrategyProfile::StrategyProfile(const Nfg &n) : index(0), strategies(n.NumPlayers()) {
   for (int pl = 1; pl <= n.NumPlayers(); ++pl) strategies[pl] = n.Strategies(pl)[1];

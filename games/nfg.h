@@ -25,6 +25,7 @@
 // outcomes; the table only refers to outcomes. Supports, iterators and
 // profiles hold plain pointers into the game and must not outlive it.
 
+#include <memory>
 #include <vector>
 
 #include "foundation/garray.h"
@@ -78,11 +79,12 @@ class Strategy {
  private:
   friend class Nfg;
   friend class NFPlayer;
-  Strategy(NFPlayer *p, int n) : number(n), player(p), index(0) {}
+  // The player makes all of its strategies in one block.
+  Strategy() = default;
 
-  int number;
-  NFPlayer *player;
-  int index;
+  int number = 0;
+  NFPlayer *player = nullptr;
+  int index = 0;
   gText name;
 };
 
@@ -108,6 +110,9 @@ class NFPlayer {
   int number;
   gText name;
   Nfg *game;
+  // The strategies live in one block (a game may give one player millions
+  // of them); the array points into it.
+  std::unique_ptr<Strategy[]> block;
   gArray<Strategy *> strategies;
 };
 
