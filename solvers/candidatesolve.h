@@ -61,6 +61,21 @@ class CandidateSolveModule {
   gList<const Support> singularSupports;
 };
 
+// The support method of either enumeration: refuses a game with a
+// non-finite payoff, runs Module on the support and writes its results.
+template <class Module, class Support, class Params, class Solution>
+int RunSupportModule(const Support &support, const Params &params, gList<Solution> &solutions,
+                     int &nEvals, double &time, bool &singular) {
+  RequireFinitePayoffs(support.Game());
+  Module module(support, params);
+  module.Run();
+  solutions = module.Solutions();
+  nEvals = module.NumEvals();
+  time = module.Time();
+  singular = module.IsSingular();
+  return 1;
+}
+
 // Refuses a game with a non-finite payoff, reports progress 0, runs the
 // module and writes its results.
 template <class Support, class Solution, class Params>

@@ -197,14 +197,7 @@ void EfgPolEnumModule::Run() {
 
 int RunEfgPolEnum(const EFSupport &support, const EfgPolEnumParams &params,
                   gList<BehavSolution> &solutions, int &nEvals, double &time, bool &singular) {
-  RequireFinitePayoffs(support.Game());
-  EfgPolEnumModule module(support, params);
-  module.Run();
-  solutions = module.Solutions();
-  nEvals = module.NumEvals();
-  time = module.Time();
-  singular = module.IsSingular();
-  return 1;
+  return RunSupportModule<EfgPolEnumModule>(support, params, solutions, nEvals, time, singular);
 }
 
 // The candidates' solutions kept are those not known to be no equilibrium

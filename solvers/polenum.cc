@@ -137,14 +137,7 @@ void PolEnumModule::Run() {
 
 int RunPolEnum(const NFSupport &support, const PolEnumParams &params,
                gList<MixedSolution> &solutions, int &nEvals, double &time, bool &singular) {
-  RequireFinitePayoffs(support.Game());
-  PolEnumModule module(support, params);
-  module.Run();
-  solutions = module.Solutions();
-  nEvals = module.NumEvals();
-  time = module.Time();
-  singular = module.IsSingular();
-  return 1;
+  return RunSupportModule<PolEnumModule>(support, params, solutions, nEvals, time, singular);
 }
 
 // The candidates' solutions kept are those not known to be no equilibrium

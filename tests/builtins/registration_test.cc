@@ -2,20 +2,19 @@
 // compared with a golden list that holds, in order, every signature of the
 // general and list built-ins.
 
-#include <fstream>
-#include <map>
 #include <set>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "builtins/formats.h"
+#include "support/signaturegolden.h"
 #include "tests/builtins/bitest.h"
 
 namespace {
 
 using namespace bitest;
+using namespace signaturegolden;
 
 // Functions whose registration is still to come: their golden lines are
 // not compared yet. Every general and list built-in is in now.
@@ -35,42 +34,18 @@ std::string DefaultText(const Portion *def) {
   for (const auto &[value, name] : settings) {
     if (def->IsReference() && def->Referent() == value) return name;
   }
-  if (def->Spec().Type == porOUTPUT) {
-    const gOutput *s = &static_cast<const OutputPortion *>(def)->Value();
-    if (s == &gout) return "StdOut";
-    if (s == &gNullOut) return "NullOut";
-  }
-  return Str(def->OutputString());
+  return StreamOrText(def);
 }
 
-std::string SignatureLine(const zemFunction &f, int i) {
-  const zemSignature &s = f.Signature(i);
-  std::string line = Str(f.GetName()) + "[";
-  for (int j = 0; j < s.ParamCount; ++j) {
-    const zemParameter &p = s.Params[j];
-    if (j > 0) line += ", ";
-    std::string param = Str(p.Name) + (p.ByReference ? "<->" : "->") + Str(PortionSpecToText(p.Spec));
-    if (p.Default) param = "{" + param + " " + DefaultText(p.Default) + "}";
-    line += param;
-  }
-  line += "] =: " + Str(PortionSpecToText(s.ReturnType)) + " | " + std::to_string(s.Flags);
-  return line;
-}
-
-std::string NameOf(const std::string &line) { return line.substr(0, line.find('[')); }
+std::string Line(const zemFunction &f, int i) { return SignatureLine(f, i, DefaultText); }
 
 class RegistrationTest : public BuiltinTest {};
 
 TEST_F(RegistrationTest, EverySignatureInOrder) {
-  std::ifstream golden(ZEM_TEST_DATA "/builtins/registration.golden");
-  ASSERT_TRUE(golden) << "registration.golden missing";
-  std::map<std::string, std::vector<std::string>> expected;
-  std::string line;
-  while (std::getline(golden, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    expected[NameOf(line)].push_back(line);
-  }
-  for (const auto &[name, lines] : expected) {
+  Golden golden;
+  ASSERT_TRUE(ReadGolden(ZEM_TEST_DATA "/builtins/registration.golden", golden))
+      << "registration.golden missing";
+  for (const auto &[name, lines] : golden.expected) {
     SCOPED_TRACE(name);
     zemFunction *f = m.FunctionNamed(name.c_str());
     if (kNotYetRegistered.count(name)) {
@@ -81,7 +56,7 @@ TEST_F(RegistrationTest, EverySignatureInOrder) {
     // The libraries registered after these may add signatures of their own
     // under the same names; they come after.
     ASSERT_GE(f->NumSignatures(), static_cast<int>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(SignatureLine(*f, i), lines[i]);
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Line(*f, i), lines[i]);
   }
 }
 

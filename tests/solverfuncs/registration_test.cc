@@ -8,23 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <map>
 #include <string>
-#include <vector>
 
+#include "support/signaturegolden.h"
 #include "tests/solverfuncs/sftest.h"
 
 namespace {
 
 using namespace sftest;
+using namespace signaturegolden;
 
 std::string DefaultText(const Portion *def) {
-  if (def->Spec().Type == porOUTPUT) {
-    const gOutput *s = &static_cast<const OutputPortion *>(def)->Value();
-    if (s == &gout) return "StdOut";
-    if (s == &gNullOut) return "NullOut";
-  }
   if (def->Spec().Type == porPRECISION) {
     return static_cast<const PrecisionPortion *>(def)->Value() ? "Rational" : "Float";
   }
@@ -37,47 +31,27 @@ std::string DefaultText(const Portion *def) {
     return t;
   }
   if (def->Spec().Depth > 0 && static_cast<const ListPortion *>(def)->Length() == 0) return "{}";
-  return Str(def->OutputString());
+  return StreamOrText(def);
 }
 
-std::string SignatureLine(const zemFunction &f, int i) {
-  const zemSignature &s = f.Signature(i);
-  std::string line = Str(f.GetName()) + "[";
-  for (int j = 0; j < s.ParamCount; ++j) {
-    const zemParameter &p = s.Params[j];
-    if (j > 0) line += ", ";
-    std::string param =
-        Str(p.Name) + (p.ByReference ? "<->" : "->") + Str(PortionSpecToText(p.Spec));
-    if (p.Default) param = "{" + param + " " + DefaultText(p.Default) + "}";
-    line += param;
-  }
-  return line + "] =: " + Str(PortionSpecToText(s.ReturnType)) + " | " + std::to_string(s.Flags);
-}
-
-std::string NameOf(const std::string &line) { return line.substr(0, line.find('[')); }
+std::string Line(const zemFunction &f, int i) { return SignatureLine(f, i, DefaultText); }
 
 class Registration : public MachineTest {};
 
 TEST_F(Registration, EverySignatureInOrder) {
-  std::ifstream golden(ZEM_TEST_DATA "/../solverfuncs/registration.golden");
-  ASSERT_TRUE(golden) << "registration.golden missing";
-  std::map<std::string, std::vector<std::string>> expected;
-  std::string line;
-  while (std::getline(golden, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    expected[NameOf(line)].push_back(line);
-  }
-  for (const auto &[name, lines] : expected) {
+  Golden golden;
+  ASSERT_TRUE(ReadGolden(ZEM_TEST_DATA "/../solverfuncs/registration.golden", golden))
+      << "registration.golden missing";
+  for (const auto &[name, lines] : golden.expected) {
     SCOPED_TRACE(name);
     zemFunction *f = m.FunctionNamed(name.c_str());
     ASSERT_NE(f, nullptr);
     // Other libraries may register the same name before and after this
     // one: the solver library's signatures stand together, in order.
-    int first = 0;
-    while (first < f->NumSignatures() && SignatureLine(*f, first) != lines[0]) ++first;
+    const int first = FirstSignature(*f, lines[0], DefaultText);
     ASSERT_LE(first + static_cast<int>(lines.size()), f->NumSignatures());
     for (size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_EQ(SignatureLine(*f, first + static_cast<int>(i)), lines[i]);
+      EXPECT_EQ(Line(*f, first + static_cast<int>(i)), lines[i]);
     }
   }
 }
