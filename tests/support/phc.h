@@ -177,9 +177,14 @@ inline PhcResult RunPhc(const System &system, int n, double lo, double hi, doubl
     std::ofstream in(scratch.File("input"));
     in << PhcText(system, n);
   }
-  const std::string command =
-      "cd '" + scratch.Path() + "' && phc -b input output </dev/null >/dev/null 2>&1";
-  const int rc = std::system(command.c_str());
+  const std::string command = "cd '" + scratch.Path() +
+                              "' && rm -f output && phc -b input output </dev/null >/dev/null 2>&1";
+  // phc draws its homotopy at random on every run, and once in a long
+  // while a run ends without its report (seen once in a full parallel
+  // test run): a
+  // failed run is repeated, up to three runs in all.
+  int rc = -1;
+  for (int attempt = 0; attempt < 3 && rc != 0; attempt++) rc = std::system(command.c_str());
   std::ifstream out(scratch.File("output"));
   if (rc == 0 && out) {
     std::string line;
