@@ -181,8 +181,7 @@ inline PhcResult RunPhc(const System &system, int n, double lo, double hi, doubl
                               "' && rm -f output && phc -b input output </dev/null >/dev/null 2>&1";
   // phc draws its homotopy at random on every run, and once in a long
   // while a run ends without its report (seen once in a full parallel
-  // test run): a
-  // failed run is repeated, up to three runs in all.
+  // test run): a failed run is repeated, up to three runs in all.
   int rc = -1;
   for (int attempt = 0; attempt < 3 && rc != 0; attempt++) rc = std::system(command.c_str());
   std::ifstream out(scratch.File("output"));
