@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "console/main/zembuiltins.h"
 #include "foundation/gstream.h"
 #include "language/expression.h"
 #include "language/jorvel.h"
@@ -44,7 +45,7 @@ Portion *Less(Portion **a) {
 // The machine, with the arithmetic the statements need when the general
 // built-ins do not provide it yet.
 struct Machine {
-  Machine() : m(gin, gout, gerr) {
+  Machine() : m(gin, gout, gerr, ZemBuiltins()) {
     gJorvel = &m;
     const struct {
       const char *name, *prototype;

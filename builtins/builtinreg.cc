@@ -3,7 +3,7 @@
 // (or, first, the table of operators); functions of one name registered
 // in two steps get their signatures in step order.
 
-#include "language/builtinreg.h"
+#include "builtins/builtinreg.h"
 
 #include "builtins/environ.h"
 #include "builtins/formats.h"

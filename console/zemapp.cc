@@ -14,13 +14,13 @@
 #include "language/progdir.h"
 #include "language/zemstatus.h"
 
-CWinEditApp::CWinEditApp(gCmdLineInput &input, const char *argv0)
+CWinEditApp::CWinEditApp(gCmdLineInput &input, const char *argv0, zemRegistrations builtins)
     : preprocessor(&input, StartupLine) {
   std::set_new_handler(OutOfMemory);
   // Before the machine exists, so that no math error goes unreported.
   gSetMathErrorHook(MathErrorHook);
   try {
-    Startup(argv0);
+    Startup(argv0, builtins);
   } catch (const gException &e) {
     startupFailed = true;
     std::fprintf(stderr, "ZEM EXCEPTION:%s; Caught in zem, main()\n",
@@ -36,14 +36,14 @@ CWinEditApp::~CWinEditApp() {
   gSetMathErrorHook(nullptr);
 }
 
-void CWinEditApp::Startup(const char *argv0) {
+void CWinEditApp::Startup(const char *argv0, zemRegistrations builtins) {
   programPath = FindProgramPath(argv0);
   programDirectory = ProgramDirectoryOf(programPath);
   SetProgramDirectory(programDirectory);
   // Game operations that take no status of their own poll the interpreter's,
   // so that Ctrl-C reaches them too.
   SetGameStatus(&gstatus);
-  machine = CreateMachine();
+  machine = CreateMachine(builtins);
 }
 
 void CWinEditApp::Report(const char *message) {

@@ -7,7 +7,8 @@
 // Start-up, in this order: the preprocessor over the command-line input
 // with the pending start-up line Include["zemini.zem"]; the out-of-memory
 // handler; the math-error hook; the program path and directory; the one
-// machine over the standard input, output and error streams. A gException
+// machine over the standard input, output and error streams, with the
+// built-in libraries the program hands over. A gException
 // raised while the path is found or the machine is built is written, as
 // "ZEM EXCEPTION:" + message + "; Caught in zem, main()", to the process's
 // standard error (a window has no view yet to show it) and the start-up
@@ -24,6 +25,7 @@
 
 #include "console/cmdline.h"
 #include "foundation/gtext.h"
+#include "language/builtinreg.h"
 #include "language/gpreproc.h"
 
 class Jorvel;
@@ -34,8 +36,9 @@ class CWinEditApp {
   static constexpr const char *StartupLine = "Include[\"zemini.zem\"]";
 
   // Starts up over input (which must outlive the application); argv0 is the
-  // program's name as the command line gave it.
-  CWinEditApp(gCmdLineInput &input, const char *argv0);
+  // program's name as the command line gave it; the machine registers the
+  // built-ins of builtins, in that order.
+  CWinEditApp(gCmdLineInput &input, const char *argv0, zemRegistrations builtins);
   virtual ~CWinEditApp();
   CWinEditApp(const CWinEditApp &) = delete;
   CWinEditApp &operator=(const CWinEditApp &) = delete;
@@ -59,9 +62,9 @@ class CWinEditApp {
   virtual void Execute(const gText &statement, const gText &file, int line, const gText &raw);
 
  private:
-  void Startup(const char *argv0);
+  void Startup(const char *argv0, zemRegistrations builtins);
   // The one machine, over the standard input, output and error streams.
-  static Jorvel *CreateMachine();
+  static Jorvel *CreateMachine(zemRegistrations builtins);
   // "ZEM EXCEPTION:" + message + "; Caught in zem, main()\n" on the
   // standard output stream.
   static void Report(const char *message);

@@ -6,8 +6,8 @@
 #include "language/jorvel.h"
 #include "language/zemparse.h"
 
-Jorvel *CWinEditApp::CreateMachine() {
-  Jorvel *machine = new Jorvel(gin, gout, gerr);
+Jorvel *CWinEditApp::CreateMachine(zemRegistrations builtins) {
+  Jorvel *machine = new Jorvel(gin, gout, gerr, builtins);
   gJorvel = machine;
   return machine;
 }

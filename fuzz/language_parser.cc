@@ -21,6 +21,7 @@
 #include "language/zemparse.h"
 #include "language/zemstatus.h"
 #include "tests/support/fakecmdinput.h"
+#include "tests/support/language/testregistry.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   gStringOutput out, err;
   gRedirect r1(gout, out), r2(gerr, err);
-  Jorvel machine(gin, gout, gerr);
+  Jorvel machine(gin, gout, gerr, LanguageTestBuiltins());
   gJorvel = &machine;
   FakeCmdInput input(typed);
   {

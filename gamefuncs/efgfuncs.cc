@@ -22,6 +22,7 @@
 #include "builtins/formats.h"
 #include "foundation/gmisc.h"
 #include "foundation/gwatch.h"
+#include "gamefuncs/gamefuncsreg.h"
 #include "gamefuncs/gfuncs.h"
 #include "gamefuncs/sfgfuncs.h"
 #include "games/efbasis.h"
@@ -31,7 +32,6 @@
 #include "games/efgutil.h"
 #include "games/efsupport.h"
 #include "games/nashsupport.h"
-#include "language/builtinreg.h"
 #include "language/portionconv.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "foundation/gmisc.h"
 #include "foundation/gstatus.h"
 #include "foundation/gwatch.h"
+#include "gamefuncs/gamefuncsreg.h"
 #include "gamefuncs/gfuncs.h"
 #include "games/mixed.h"
 #include "games/mixedsol.h"
@@ -24,7 +25,6 @@
 #include "games/nfg.h"
 #include "games/nfgutil.h"
 #include "games/nfsupport.h"
-#include "language/builtinreg.h"
 #include "language/portionconv.h"
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "gamefuncs/gamefuncsreg.h"
 #include "gamefuncs/gfuncs.h"
 #include "games/behav.h"
 #include "games/behavsol.h"
@@ -24,7 +25,6 @@
 #include "games/mixed.h"
 #include "games/mixedsol.h"
 #include "games/nfsupport.h"
-#include "language/builtinreg.h"
 
 namespace {
 

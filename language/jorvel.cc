@@ -5,7 +5,6 @@
 #include <pthread.h>
 
 #include "foundation/ghash.h"
-#include "language/builtinreg.h"
 #include "language/expression.h"
 #include "language/listportion.h"
 #include "language/portion.h"
@@ -60,12 +59,13 @@ const char *StackLimit() {
 
 }  // namespace
 
-Jorvel::Jorvel(gInput &input, gOutput &output, gOutput &error)
+Jorvel::Jorvel(gInput &input, gOutput &output, gOutput &error, zemRegistrations builtins)
     : InputStream(input),
       OutputStream(output),
       ErrorStream(error),
       Scopes(1),
       CallNames(10),
+      Registrations(builtins.begin(), builtins.end()),
       Functions(new FunctionHashTable) {
   ++functionEpoch;
   Scopes.Push(new RefHashTable);
@@ -416,10 +416,5 @@ void Jorvel::Clear() {
 }
 
 void Jorvel::InitFunctions() {
-  InitGeneralFunctions(this);
-  InitListFunctions(this);
-  InitNfgFunctions(this);
-  InitEfgFunctions(this);
-  InitAlgorithmFunctions(this);
-  InitSolutionFunctions(this);
+  for (zemRegistration registration : Registrations) registration(this);
 }

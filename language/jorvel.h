@@ -20,9 +20,12 @@
 // Errors are zemRuntimeError; a failed VarDefine or Assign leaves the
 // variable as it was and deletes the values it was given.
 
+#include <vector>
+
 #include "foundation/gstack.h"
 #include "foundation/gstream.h"
 #include "foundation/gtext.h"
+#include "language/builtinreg.h"
 #include "language/portionspec.h"
 #include "language/zemhash.h"
 
@@ -36,9 +39,10 @@ class Node;
 
 class Jorvel {
  public:
-  // Builds the tables and the top-level scope, then registers every
-  // built-in (InitFunctions).
-  Jorvel(gInput &input, gOutput &output, gOutput &error);
+  // Builds the tables and the top-level scope, then registers the
+  // built-ins of the libraries that builtins lists (InitFunctions), in
+  // that order. An empty list leaves the function table empty.
+  Jorvel(gInput &input, gOutput &output, gOutput &error, zemRegistrations builtins);
   Jorvel(const Jorvel &) = delete;
   Jorvel &operator=(const Jorvel &) = delete;
   // Deletes the function table with every function, every scope with its
@@ -117,8 +121,8 @@ class Jorvel {
   // Deletes every variable of every scope; the number of scopes, the
   // globals and the functions stay.
   void Clear();
-  // Registers every built-in: general, list, normal-form, extensive-form,
-  // solver, then profile and solution functions.
+  // Registers the built-ins: calls each registration the machine was made
+  // with, in order.
   void InitFunctions();
 
   // ---- help listings (defined with the help functions)
@@ -172,6 +176,7 @@ class Jorvel {
   mutable gStack<RefHashTable *> Scopes;
   gStack<gText> CallNames;
   mutable RefHashTable Globals;
+  std::vector<zemRegistration> Registrations;
   FunctionHashTable *Functions;
 };
 

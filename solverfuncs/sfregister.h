@@ -22,7 +22,9 @@ void RegisterVertEnum(Jorvel *machine);
 // Payoff of a behaviour or mixed profile; see InitAlgorithmFunctions.
 void RegisterPayoff(Jorvel *machine);
 
-// InitAlgorithmFunctions on a machine given by reference.
+// The solver functions, fifth of zem's built-ins; the machine calls the
+// first, the second is the same on a machine given by reference.
+void InitAlgorithmFunctions(Jorvel *machine);
 void InitAlgorithmFunctions(Jorvel &machine);
 
 #endif  // SOLVERFUNCS_SFREGISTER_H

@@ -7,7 +7,6 @@
 // SimpDivSolve; they are held back while the game built-ins' registration
 // check requires Payoff to have their two signatures only.
 
-#include "language/builtinreg.h"
 #include "language/jorvel.h"
 #include "solverfuncs/sfregister.h"
 

@@ -11,12 +11,14 @@
 //
 // The start-up order is explicit here: the command-line input, then the
 // host and the console streams in place of gout and gerr, then the
-// application with its preprocessor and machine.
+// application with its preprocessor and machine, which gets zem's built-in
+// libraries from here.
 
 #include <cstdio>
 
 #include "console/cmdline.h"
 #include "console/consolehost.h"
+#include "console/main/zembuiltins.h"
 #include "console/terminal.h"
 #include "console/winoutput.h"
 #include "console/zemapp.h"
@@ -46,7 +48,7 @@ int main(int argc, char **argv) {
 
   int status = 1;
   {
-    CWinEditApp app(input, argc > 0 ? argv[0] : nullptr);
+    CWinEditApp app(input, argc > 0 ? argv[0] : nullptr, ZemBuiltins());
     if (!app.StartupFailed()) status = app.Run();
   }
   if (script) std::fclose(script);

@@ -45,6 +45,7 @@
 #include "console/cmdline.h"
 #include "console/consolehost.h"
 #include "console/editview.h"
+#include "console/main/zembuiltins.h"
 #include "console/winoutput.h"
 #include "console/zemapp.h"
 
@@ -567,7 +568,8 @@ bool ZemWindowApp::OnInit() {
   input = std::make_unique<gCmdLineInput>(20);
   gSetConsoleHost(&host);
   streams = std::make_unique<gConsoleStreams>();
-  app = std::make_unique<CWinEditApp>(*input, argc > 0 ? static_cast<const char *>(argv[0].utf8_str()) : nullptr);
+  app = std::make_unique<CWinEditApp>(
+      *input, argc > 0 ? static_cast<const char *>(argv[0].utf8_str()) : nullptr, ZemBuiltins());
 
   frame = new CMainFrame(host);
   host.frame = frame;

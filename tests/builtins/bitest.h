@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/main/zembuiltins.h"
 #include "foundation/gstream.h"
 #include "language/jorvel.h"
 #include "language/listportion.h"
@@ -61,7 +62,7 @@ std::string ErrorOf(F f) {
 
 class BuiltinTest : public ::testing::Test {
  protected:
-  BuiltinTest() : m(gin, gout, gerr) { gJorvel = &m; }
+  BuiltinTest() : m(gin, gout, gerr, ZemBuiltins()) { gJorvel = &m; }
   ~BuiltinTest() override { gJorvel = nullptr; }
 
   // Runs signature sig of the function name on args, after filling the

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "console/consoletest.h"
+#include "console/main/zembuiltins.h"
 #include "console/mathhook.h"
 #include "console/progpath.h"
 #include "foundation/gmath.h"
@@ -146,7 +147,8 @@ struct Lines : gLineSource {
 
 class RecordingApp : public CWinEditApp {
  public:
-  using CWinEditApp::CWinEditApp;
+  RecordingApp(gCmdLineInput &input, const char *argv0)
+      : CWinEditApp(input, argv0, ZemBuiltins()) {}
   std::vector<std::string> statements;
   std::vector<bool> interrupted;
   int quitWith = -1;

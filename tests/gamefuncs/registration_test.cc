@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/main/zembuiltins.h"
 #include "foundation/gstream.h"
 #include "language/jorvel.h"
 #include "language/listportion.h"
@@ -25,7 +26,7 @@ std::string Line(const zemFunction &f, int i) { return SignatureLine(f, i, Strea
 
 class RegistrationTest : public ::testing::Test {
  protected:
-  RegistrationTest() : m(gin, gout, gerr) { gJorvel = &m; }
+  RegistrationTest() : m(gin, gout, gerr, ZemBuiltins()) { gJorvel = &m; }
   ~RegistrationTest() override { gJorvel = nullptr; }
   Jorvel m;
 };

@@ -11,6 +11,7 @@
 #include "language/portion.h"
 #include "language/zemfunc.h"
 #include "language/zemstatus.h"
+#include "support/language/testregistry.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ Portion *Ref(const char *name) { return new ReferencePortion(name); }
 
 class MachineTest : public ::testing::Test {
  protected:
-  MachineTest() : m(gin, gout, gerr) {}
+  MachineTest() : m(gin, gout, gerr, LanguageTestBuiltins()) {}
 
   // x := value, deleting the result.
   void Set(const char *name, Portion *value) { delete m.Assign(Ref(name), value); }
@@ -64,6 +65,29 @@ TEST_F(MachineTest, RegistersTheBuiltIns) {
   EXPECT_FALSE(Portion::WriteSolutionNames);  // the start-up settings
   EXPECT_FALSE(m.AddFunction(nullptr));
   EXPECT_FALSE(m.DeleteFunction(nullptr));
+}
+
+// The machine registers the libraries it is handed, each once and in the
+// order given, and none of its own.
+Portion *NoResult(Portion **) { return nullptr; }
+
+TEST(MachineRegistration, TheLibrariesItIsHandedInOrder) {
+  static constexpr zemRegistration libraries[] = {
+      [](Jorvel *m) { m->AddFunction(new zemFunction("Kind[x->NUMBER] =: NUMBER", NoResult, 0)); },
+      [](Jorvel *m) { m->AddFunction(new zemFunction("Kind[x->TEXT] =: TEXT", NoResult, 0)); },
+  };
+  Jorvel m(gin, gout, gerr, libraries);
+  const zemFunction *kind = m.FunctionNamed("Kind");
+  ASSERT_NE(kind, nullptr);
+  const gList<gText> lines = kind->PrototypeLines(false, true, false);
+  ASSERT_EQ(lines.Length(), 2);
+  EXPECT_EQ(Str(lines[1]), "Kind[x->NUMBER] =: NUMBER");
+  EXPECT_EQ(Str(lines[2]), "Kind[x->TEXT] =: TEXT");
+  EXPECT_EQ(m.FunctionNamed("Plus"), nullptr);
+
+  Jorvel bare(gin, gout, gerr, {});
+  for (int b = 0; b < bare.FunctionTable().NumBuckets(); ++b)
+    EXPECT_EQ(bare.FunctionTable().BucketKeys(b).Length(), 0);
 }
 
 TEST_F(MachineTest, EmptyNames) {

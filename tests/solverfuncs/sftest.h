@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "console/main/zembuiltins.h"
 #include "foundation/gstream.h"
 #include "games/mixed.h"
 #include "games/mixedsol.h"
@@ -98,7 +99,7 @@ class InterruptingOutput : public gStringOutput {
 
 class MachineTest : public ::testing::Test {
  protected:
-  MachineTest() : m(gin, gout, gerr) {
+  MachineTest() : m(gin, gout, gerr, ZemBuiltins()) {
     previous = gJorvel;
     gJorvel = &m;
     gzemStatus.Reset();

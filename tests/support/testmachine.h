@@ -38,6 +38,7 @@
 #include "language/portion.h"
 #include "language/zemfunc.h"
 #include "language/zemstatus.h"
+#include "support/language/testregistry.h"
 
 namespace testmachine {
 
@@ -199,7 +200,7 @@ inline void RegisterTestFunctions(Jorvel &m) {
 
 class TestMachineTest : public ::testing::Test {
  protected:
-  TestMachineTest() : machine(gin, gout, gerr) {
+  TestMachineTest() : machine(gin, gout, gerr, LanguageTestBuiltins()) {
     previous = gJorvel;
     gJorvel = &machine;
     testmachine::RegisterTestFunctions(machine);

@@ -1,11 +1,9 @@
-// The registration functions of the built-in libraries as the language's
-// own tests, fuzz target and benchmark see them: a handful of functions over
-// small handlers, so that the core runs without the real libraries. Linked
-// into those programs only; the zem program links the real ones.
+// The test registration of the built-ins (testregistry.h). Linked into the
+// language's tests and fuzz target only; the zem program hands the machine
+// the real libraries.
 
-#include <memory>
+#include "support/language/testregistry.h"
 
-#include "language/builtinreg.h"
 #include "language/jorvel.h"
 #include "language/portion.h"
 #include "language/zemfunc.h"
@@ -23,9 +21,7 @@ Portion *TestPrint(Portion **args) {
   return args[0]->ValCopy();
 }
 
-}  // namespace
-
-void InitGeneralFunctions(Jorvel *machine) {
+void InitTestFunctions(Jorvel *machine) {
   // The start-up print settings, as the real general registration sets
   // them.
   Portion::SetWriteWidth(0);
@@ -44,8 +40,9 @@ void InitGeneralFunctions(Jorvel *machine) {
   machine->AddFunction(new zemFunction("Print[x->ANYTYPE] =: ANYTYPE", TestPrint, sigLISTABLE));
 }
 
-void InitListFunctions(Jorvel *) {}
-void InitNfgFunctions(Jorvel *) {}
-void InitEfgFunctions(Jorvel *) {}
-void InitAlgorithmFunctions(Jorvel *) {}
-void InitSolutionFunctions(Jorvel *) {}
+}  // namespace
+
+zemRegistrations LanguageTestBuiltins() {
+  static constexpr zemRegistration registrations[] = {InitTestFunctions};
+  return registrations;
+}
