@@ -37,15 +37,30 @@ void CWinEditView::OnKeyDown(unsigned key, unsigned, unsigned) {
 
 void CWinEditView::OnChar(char c, unsigned repeat, unsigned) { keys.append(repeat, c); }
 
+void CWinEditView::Type(const char *text) {
+  // The key queue drops line feeds (Enter is a carriage return), so a line
+  // feed that ends a line becomes the carriage return that Enter would
+  // type, and the line feed of a CR LF pair goes.
+  for (const char *p = text; *p; ++p) {
+    if (*p == '\n' && p > text && p[-1] == '\r') continue;
+    keys += *p == '\n' ? '\r' : *p;
+  }
+}
+
 void CWinEditView::OnEditPaste(const char *clipboard) {
-  if (clipboard) keys += clipboard;
+  if (clipboard) Type(clipboard);
 }
 
 void CWinEditView::OnContextMenu() {
   int start, end;
   buffer.GetSelection(start, end);
   if (start < end) selection = buffer.Text(start, end);
-  keys += static_cast<const char *>(selection);
+  Type(selection);
+}
+
+void CWinEditView::MarkAtEnd() {
+  mark = buffer.Length();
+  if (mark > 0 && buffer.Text(mark - 1, mark) != "\n") PutChar('\n');
 }
 
 char CWinEditView::GetKey() {

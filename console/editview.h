@@ -72,12 +72,18 @@ class CWinEditView : public gKeySource, public gConsoleSink {
   void OnKeyDown(unsigned key, unsigned repeat, unsigned flags);
   // Queues c, repeat times.
   void OnChar(char c, unsigned repeat, unsigned flags);
-  // Queues the clipboard's text as it stands, line ends included; null (no
+  // Queues the clipboard's text (a middle-click's primary selection goes
+  // the same way), each of its line ends, LF, CR LF or CR, as one carriage
+  // return: every line of a paste is typed as a line of its own. Null (no
   // clipboard, or no text on it) queues nothing.
   void OnEditPaste(const char *clipboard);
-  // Re-types the selection: a non-empty selection is remembered, and the
-  // remembered text (empty before any) is queued.
+  // Re-types the selection, line ends as in a paste: a non-empty selection
+  // is remembered, and the remembered text (empty before any) is queued.
   void OnContextMenu();
+  // Puts the mark at the end of the buffer's text, on a line of its own:
+  // output follows a text that was shown before it (a file given at
+  // start-up) instead of overwriting it.
+  void MarkAtEnd();
 
   // The next key: ends the wait cursor, then pumps the host's events until
   // the queue holds a key; line feeds are dropped.
@@ -98,6 +104,8 @@ class CWinEditView : public gKeySource, public gConsoleSink {
   // Writes a run of ordinary characters at the mark, overwriting as many
   // characters as it holds.
   void WriteRun(const char *text, size_t len);
+  // Queues text as typed, its line ends as carriage returns.
+  void Type(const char *text);
 
   gEditBuffer &buffer;
   gText selection;

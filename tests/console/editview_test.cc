@@ -104,6 +104,45 @@ TEST_F(View, PasteDropsLineFeeds) {
   EXPECT_TRUE(buffer.text.empty());  // never typed into the buffer
 }
 
+TEST_F(View, PasteTypesEveryLineEndAsEnter) {
+  // The clipboard of a Linux desktop holds LF line ends, other programs CR
+  // LF or CR: each line is typed as a line of its own.
+  const struct {
+    const char *pasted, *queued;
+  } cases[] = {{"2+3\n4*5", "2+3\r4*5"},
+               {"2+3\n4*5\n", "2+3\r4*5\r"},
+               {"a\r\nb\rc\n", "a\rb\rc\r"},
+               {"\n\n", "\r\r"},
+               {"x\r\r\ny", "x\r\ry"},
+               {"", ""}};
+  for (const auto &c : cases) {
+    view.OnEditPaste(c.pasted);
+    EXPECT_EQ(Keys(), c.queued) << c.pasted;
+  }
+}
+
+TEST_F(View, ContextMenuRetypesLinesAsPasteDoes) {
+  view.Write("1+2\n3*4\n");
+  buffer.SetSelection(0, 8);
+  view.OnContextMenu();
+  EXPECT_EQ(Keys(), "1+2\r3*4\r");
+}
+
+TEST_F(View, MarkAtEndKeepsAShownText) {
+  const struct {
+    const char *shown, *after;
+  } cases[] = {{"one line", "one line\nX"},
+               {"first\nsecond\n", "first\nsecond\nX"},
+               {"", "X"}};
+  for (const auto &c : cases) {
+    CWinEditView fresh(buffer);
+    buffer.text = c.shown;
+    fresh.MarkAtEnd();
+    fresh.Write("X");
+    EXPECT_EQ(buffer.text, c.after);
+  }
+}
+
 TEST_F(View, ContextMenuRetypesTheSelection) {
   view.OnContextMenu();  // nothing selected, nothing remembered
   EXPECT_EQ(view.Queue(), "");
