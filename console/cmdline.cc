@@ -70,6 +70,42 @@ long MatchPrefix(const char *text, long i) {
   return i + 2;
 }
 
+// UTF-8: a typed letter outside ASCII comes as a lead byte and one to three
+// continuation bytes, and the line edits it as one character. The cursor is
+// a byte position that always stands at a character's start; the echo
+// counts characters, as the console does.
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The number of bytes of the character that lead starts; 0 for a byte that
+// starts none (a continuation byte, or a lead of no valid character).
+int SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The number of characters in s[from..to).
+long Characters(const std::string &s, size_t from, size_t to) {
+  long n = 0;
+  for (size_t i = from; i < to && i < s.size(); ++i)
+    if (!IsContinuation(static_cast<unsigned char>(s[i]))) ++n;
+  return n;
+}
+
+long Characters(const std::string &s, size_t from = 0) { return Characters(s, from, s.size()); }
+
+// The start of the character after, or before, the one at position c.
+size_t NextCharacter(const std::string &s, size_t c) {
+  do ++c; while (c < s.size() && IsContinuation(static_cast<unsigned char>(s[c])));
+  return c;
+}
+
+size_t PreviousCharacter(const std::string &s, size_t c) {
+  do --c; while (c > 0 && IsContinuation(static_cast<unsigned char>(s[c])));
+  return c;
+}
+
 }  // namespace
 
 gCmdLineInput::ReadFailed::~ReadFailed() = default;
@@ -161,20 +197,35 @@ int gCmdLineInput::ReadEscape() {
 }
 
 void gCmdLineInput::EditLine(std::string &line) {
-  long c = static_cast<long>(line.size());  // the cursor
+  size_t c = line.size();  // the cursor, at the start of a character
   std::string saved;
   long h = history.Length() + 1;  // just past the newest entry
+  // A key read while a UTF-8 letter was expected that does not belong to
+  // it: the letter is dropped and the key taken as the next one.
+  int lookahead = -1;
 
   // Blanks the displayed line and puts the mark at its start.
   auto erase = [&]() {
-    Backspaces(c);
-    Write(std::string(line.size(), ' '));
-    Backspaces(static_cast<long>(line.size()));
+    Backspaces(Characters(line, 0, c));
+    Write(std::string(static_cast<size_t>(Characters(line)), ' '));
+    Backspaces(Characters(line));
+  };
+  // Writes the line from the cursor and a blank (over a removed character),
+  // then moves the mark back to the cursor.
+  auto redrawRest = [&]() {
+    Write(line.substr(c) + ' ');
+    Backspaces(Characters(line, c) + 1);
   };
   auto beep = [&]() { echo << '\a'; };
 
   for (;;) {
-    const char key = keys->GetKey();
+    char key;
+    if (lookahead >= 0) {
+      key = static_cast<char>(lookahead);
+      lookahead = -1;
+    } else {
+      key = keys->GetKey();
+    }
     const unsigned char k = static_cast<unsigned char>(key);
     if (k == 13 || k == 10) return;
     if (k == 255) {
@@ -183,38 +234,39 @@ void gCmdLineInput::EditLine(std::string &line) {
     }
     if (k == 8 || k == 127) {
       if (c > 0) {
-        line.erase(static_cast<size_t>(--c), 1);
+        const size_t before = PreviousCharacter(line, c);
+        line.erase(before, c - before);
+        c = before;
         echo << '\b';
-        Write(line.substr(static_cast<size_t>(c)) + ' ');
-        Backspaces(static_cast<long>(line.size()) - c + 1);
+        redrawRest();
       }
     } else if (k == 18) {
       Write("^R\n");
       Write(line);
-      c = static_cast<long>(line.size());
+      c = line.size();
     } else if (k == 27) {
-      const long length = static_cast<long>(line.size());
       switch (ReadEscape()) {
         case 3:
           if (c > 0) {
-            --c;
+            c = PreviousCharacter(line, c);
             echo << '\b';
           } else {
             beep();
           }
           break;
         case 4:
-          if (c < length) {
-            echo << line[static_cast<size_t>(c++)];
+          if (c < line.size()) {
+            const size_t after = NextCharacter(line, c);
+            Write(line.substr(c, after - c));
+            c = after;
           } else {
             beep();
           }
           break;
         case 5:
-          if (c < length) {
-            line.erase(static_cast<size_t>(c), 1);
-            Write(line.substr(static_cast<size_t>(c)) + ' ');
-            Backspaces(static_cast<long>(line.size()) - c + 1);
+          if (c < line.size()) {
+            line.erase(c, NextCharacter(line, c) - c);
+            redrawRest();
           } else {
             beep();
           }
@@ -227,7 +279,7 @@ void gCmdLineInput::EditLine(std::string &line) {
             if (h == history.Length() + 1) saved = line;
             --h;
             line = Renumber(history[static_cast<int>(h)]);
-            c = static_cast<long>(line.size());
+            c = line.size();
             Write(line);
           }
           break;
@@ -238,7 +290,7 @@ void gCmdLineInput::EditLine(std::string &line) {
             erase();
             ++h;
             line = h <= history.Length() ? Renumber(history[static_cast<int>(h)]) : saved;
-            c = static_cast<long>(line.size());
+            c = line.size();
             Write(line);
           }
           break;
@@ -246,10 +298,22 @@ void gCmdLineInput::EditLine(std::string &line) {
           beep();
           break;
       }
-    } else if (k >= 32 && k <= 126) {
-      line.insert(static_cast<size_t>(c++), 1, key);
-      Write(line.substr(static_cast<size_t>(c - 1)));
-      Backspaces(static_cast<long>(line.size()) - c);
+    } else if ((k >= 32 && k <= 126) || SequenceLength(k) > 0) {
+      std::string letter(1, key);
+      for (int more = SequenceLength(k) - 1; more > 0; --more) {
+        const char next = keys->GetKey();
+        if (!IsContinuation(static_cast<unsigned char>(next))) {
+          lookahead = static_cast<unsigned char>(next);
+          letter.clear();
+          break;
+        }
+        letter += next;
+      }
+      if (letter.empty()) continue;
+      line.insert(c, letter);
+      Write(line.substr(c));
+      c += letter.size();
+      Backspaces(Characters(line, c));
     }
   }
 }

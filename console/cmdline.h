@@ -15,7 +15,9 @@
 //  - key mode: a gKeySource (the console view, the terminal); keys edit the
 //    line (cursor movement, backspace, delete, history recall with the up
 //    and down arrows) and every edit is echoed with plain characters and
-//    backspaces, which the console interprets;
+//    backspaces, which the console interprets; printable ASCII and letters
+//    typed as UTF-8 are inserted, a UTF-8 letter moved over, deleted and
+//    echoed as one character, other keys ignored;
 //  - line mode: a gLineSource (a script on a pipe or in a file); each line
 //    is taken as it stands and echoed after its prefix.
 // Both keep the same history, prefixes and pending text.

@@ -80,7 +80,21 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"NoBracketConsumesOneKey", "\033Oyx\r", "ZEM1:= << yx\n", "ZEM1:= << \ayx\n"},
         EchoCase{"ThreeWithoutTildeConsumed", "\033[3xy\r", "ZEM1:= << y\n",
                  "ZEM1:= << \ay\n"},
-        EchoCase{"OtherControlsIgnored", "a\t\x01\x80" "b\r", "ZEM1:= << ab\n", ""}),
+        EchoCase{"OtherControlsIgnored", "a\t\x01\x80" "b\r", "ZEM1:= << ab\n", ""},
+        // Letters typed as UTF-8 are one character each: the echo moves
+        // and blanks by characters, which the console counts too.
+        EchoCase{"Utf8Letter", "Print[\"caf\xc3\xa9\"]\r", "ZEM1:= << Print[\"caf\xc3\xa9\"]\n",
+                 "ZEM1:= << Print[\"caf\xc3\xa9\"]\n"},
+        EchoCase{"Utf8InsertBefore", "\xc3\xa9" + Left + "x\r", "ZEM1:= << x\xc3\xa9\n",
+                 "ZEM1:= << \xc3\xa9\bx\xc3\xa9\b\n"},
+        EchoCase{"Utf8Backspace", "a\xc3\xa9\b\r", "ZEM1:= << a\n", "ZEM1:= << a\xc3\xa9\b \b\n"},
+        EchoCase{"Utf8RightAndDelete", "\xe2\x82\xac" "b" + Left + Left + Right + Del + "\r",
+                 "ZEM1:= << \xe2\x82\xac\n", "ZEM1:= << \xe2\x82\xac" "b\b\b\xe2\x82\xac \b\n"},
+        EchoCase{"Utf8FourBytes", "\xf0\x9f\x98\x80" + Left + "\b1\r", "ZEM1:= <<1\xf0\x9f\x98\x80\n",
+                 ""},
+        // A lead byte whose letter never comes is dropped; the key that
+        // came instead is taken as typed.
+        EchoCase{"Utf8BrokenLetterDropped", "\xc3x\xe2\x82\r", "ZEM1:= << x\n", "ZEM1:= << x\n"}),
     [](const ::testing::TestParamInfo<EchoCase> &p) { return std::string(p.param.name); });
 
 TEST(CmdLine, PrefixesSingleThenDouble) {
