@@ -13,7 +13,14 @@ void zemInterruptHandler(int) {
 }
 
 void gZEMStatus::Get() const {
+  if (pollHook) pollHook();
   if (interrupt) throw gSignalBreak();
+}
+
+gZEMStatus::PollHook gZEMStatus::SetPollHook(PollHook hook) {
+  PollHook previous = pollHook;
+  pollHook = hook;
+  return previous;
 }
 
 gZEMSignal::gZEMSignal() {

@@ -47,12 +47,20 @@ class zemQuitOccurred : public gException {
 // The interpreter's status object: its progress side writes nothing.
 class gZEMStatus : public gSilentStatus {
  public:
+  // Called at every poll, before the interrupt flag is read: a host with
+  // events of its own (a window) handles them there while a statement runs,
+  // and may request an interrupt. It must not run statements.
+  using PollHook = void (*)();
+
   gZEMStatus() = default;
   gZEMStatus(const gZEMStatus &) = delete;
   gZEMStatus &operator=(const gZEMStatus &) = delete;
 
-  // Throws gSignalBreak while an interrupt is pending; does not clear it.
+  // Runs the poll hook, then throws gSignalBreak while an interrupt is
+  // pending; does not clear it.
   void Get() const override;
+  // Installs hook (null: none) and returns the previous one.
+  PollHook SetPollHook(PollHook hook);
   void Reset() override { interrupt = 0; }
   // Requests an interrupt, as the interrupt signal does.
   void SetInterrupt() { interrupt = 1; }
@@ -63,6 +71,7 @@ class gZEMStatus : public gSilentStatus {
   friend void zemInterruptHandler(int);
 
   volatile std::sig_atomic_t interrupt = 0;
+  PollHook pollHook = nullptr;
 };
 
 // Installs the interrupt handler while it exists; the handler stays in force

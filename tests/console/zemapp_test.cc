@@ -238,4 +238,26 @@ TEST_F(Loop, QuitEndsTheProcessWithItsStatus) {
   EXPECT_EQ(app.statements.size(), 3u);
 }
 
+// The window host handles its events at a running statement's polls of the
+// status object; an interrupt requested there stops the statement as Ctrl-C
+// does, and the next statement runs as usual.
+TEST_F(Loop, PollHookRunsWhileAStatementRunsAndCanInterruptIt) {
+  static int polls;
+  polls = 0;
+  lines.lines = {"While[True, 1]", "6*7"};
+  input.SetLineSource(&lines);
+  CWinEditApp app(input, "zem", ZemBuiltins());
+  ASSERT_FALSE(app.StartupFailed());
+  const gZEMStatus::PollHook previous = gzemStatus.SetPollHook([] {
+    if (++polls == 1000) gzemStatus.SetInterrupt();
+  });
+  app.Run();
+  gzemStatus.SetPollHook(previous);
+  EXPECT_GE(polls, 1000);
+  const std::string text(out.Text());
+  const size_t stop = text.find("User interrupt occurred.");
+  ASSERT_NE(stop, std::string::npos) << text;
+  EXPECT_NE(text.find("ZEM2:= << 6*7\n42\n", stop), std::string::npos) << text;
+}
+
 }  // namespace
