@@ -6,21 +6,33 @@
 //
 // The console core does the work: the view's key queue and output over the
 // text control (the edit buffer below), the line input, the command loop.
-// This file only connects the toolkit to it. Events are dispatched only
-// while the console waits for keys; statements run back to back in between,
-// so the window is live exactly while the user types. Closing the frame
-// (File Exit, the close box, SIGTERM) ends the process without asking to
-// save. Ctrl+C is Copy.
+// This file only connects the toolkit to it. Events are dispatched while
+// the console waits for keys and, while a statement runs, at the
+// statement's polls of the status object (at most every PollInterval): the
+// window repaints, typed keys queue up for the next prompt, and Edit >
+// Interrupt (or Esc, or Ctrl+Break) stops the statement as Ctrl-C does in
+// the terminal. No handler starts a statement, so none runs inside
+// another. Closing the frame (File Exit, the close box, SIGTERM, SIGHUP)
+// interrupts a running statement and ends the process without asking to
+// save; a second SIGTERM or SIGHUP ends it at once. Ctrl+C is Copy.
+//
+// The user never types into the text itself: keys, Paste and a
+// middle-click's primary selection go to the console's key queue, and the
+// text refuses being edited or dragged by the mouse.
 //
 // ZEM_WINDOW_HOOK, for tests, holds commands separated by ";" that run once
-// the first prompt is shown: type:TEXT (queue TEXT as typed keys, "\r" as
-// Enter), print:FILE (print the buffer to a PostScript file, no dialog), save:FILE,
-// open:FILE, quit.
+// the first prompt is shown, one per wait for keys: type:TEXT (queue TEXT
+// as typed keys, "\r" as Enter), clip:TEXT (put TEXT on the clipboard,
+// "\n" as a line feed), wait:FILE (handle events until FILE exists),
+// print:FILE (print the buffer to a PostScript file, no dialog),
+// save:FILE, open:FILE, quit.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -48,6 +60,7 @@
 #include "console/main/zembuiltins.h"
 #include "console/winoutput.h"
 #include "console/zemapp.h"
+#include "language/zemstatus.h"
 
 namespace {
 
@@ -56,11 +69,47 @@ const char *const RegistryKey = "Tarvik Project: Tarvik Command Language";
 const char *const Filter = "Text Files (*.txt)|*.txt";
 const int RecentFiles = 4;
 
+// How often a running statement's polls let the window handle its events.
+constexpr std::chrono::milliseconds PollInterval{50};
+// A bound on the events one poll handles, so that a flood of them cannot
+// hold the statement up for long.
+constexpr int MaxEventsPerPoll = 1000;
+
 enum {
   ID_TOGGLE_TOOLBAR = wxID_HIGHEST + 1,
   ID_TOGGLE_STATUSBAR,
-  ID_PRINT_SETUP
+  ID_PRINT_SETUP,
+  ID_INTERRUPT,
+  // Not wxID_EXIT: the toolkit would show its stock Ctrl+Q beside a menu
+  // item that has no key.
+  ID_EXIT
 };
+
+// The status-bar prompt and the tool tip of a command.
+struct Prompt {
+  int id;
+  const char *help;
+  const char *tip;
+};
+
+const Prompt Prompts[] = {
+    {wxID_PRINT, "Print the console's text", "Print"},
+    {ID_PRINT_SETUP, "Choose the printer and the page", "Print Setup"},
+    {ID_EXIT, "End ZEM", "Exit"},
+    {wxID_COPY, "Copy the selected text to the clipboard", "Copy"},
+    {wxID_PASTE, "Type the clipboard's text into the console", "Paste"},
+    {ID_INTERRUPT, "Stop the running statement", "Interrupt"},
+    {ID_TOGGLE_TOOLBAR, "Show or hide the toolbar", "Toolbar"},
+    {ID_TOGGLE_STATUSBAR, "Show or hide the status bar", "Status Bar"},
+    {wxID_ABOUT, "Show the program's version", "About"},
+};
+
+const Prompt &PromptOf(int id) {
+  for (const Prompt &p : Prompts)
+    if (p.id == id) return p;
+  static const Prompt none{0, "", ""};
+  return none;
+}
 
 // ---------------------------------------------------------------- buffer
 
@@ -136,22 +185,34 @@ class TextPrintout : public wxPrintout {
     Layout(*dc);
     const int first = (page - 1) * perPage;
     for (int i = 0; i < perPage && first + i < static_cast<int>(lines.size()); ++i)
-      dc->DrawText(lines[first + i], margin, margin + i * lineHeight);
+      dc->DrawText(lines[first + i], left, top + i * lineHeight);
     return true;
   }
 
  private:
+  // The font's size is in points as on the screen; the page's device has a
+  // resolution of its own (600 dots an inch for PostScript), so the page is
+  // scaled to make a screen pixel as large on paper as on the screen, and
+  // the text prints at its point size.
   void Layout(wxDC &dc) {
-    dc.SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
-    int width = 0, height = 0;
-    dc.GetSize(&width, &height);
-    lineHeight = std::max(1, dc.GetCharHeight());
-    margin = std::max(1, height / 20);
-    perPage = std::max(1, (height - 2 * margin) / lineHeight);
+    MapScreenSizeToPage();
+    dc.SetFont(wxFont(wxFontInfo(PointSize).Family(wxFONTFAMILY_TELETYPE)));
+    const wxRect page = GetLogicalPageRect();
+    // Lines 1.2 times the point size apart, in the screen's pixels that the
+    // page now counts in; the PostScript device reports a character height
+    // smaller than the glyphs it draws.
+    int ppiX = 0, ppiY = 0;
+    GetPPIScreen(&ppiX, &ppiY);
+    const int spacing = ppiY > 0 ? (PointSize * 12 * ppiY + 719) / 720 : 0;
+    lineHeight = std::max({1, dc.GetCharHeight(), spacing});
+    left = page.x + std::max(1, page.height / 20);
+    top = page.y + std::max(1, page.height / 20);
+    perPage = std::max(1, (page.height - 2 * (top - page.y)) / lineHeight);
   }
 
+  static constexpr int PointSize = 10;
   wxArrayString lines;
-  int pages = 1, perPage = 60, lineHeight = 12, margin = 36;
+  int pages = 1, perPage = 60, lineHeight = 12, left = 36, top = 36;
 };
 
 // ---------------------------------------------------------------- frame
@@ -165,9 +226,15 @@ class WindowHost : public gConsoleHost {
   // work (which the native loop alone would not run).
   bool Pump() override {
     if (!hook.empty() && !quit) {
+      wxString command = hook.front();
+      wxEventLoopBase *loop = wxEventLoopBase::GetActive();
+      if (command.StartsWith("wait:") && !wxFileExists(command.AfterFirst(':')) && loop) {
+        loop->DispatchTimeout(100);
+        loop->ProcessIdle();
+        return !quit;
+      }
       // One test command per wait for keys, so each sees the effect of the
       // keys that the one before typed.
-      wxString command = hook.front();
       hook.erase(hook.begin());
       if (runHook) runHook(command);
       return !quit;
@@ -180,20 +247,30 @@ class WindowHost : public gConsoleHost {
     if (!quit) loop->ProcessIdle();
     return !quit;
   }
-  void BeginWaitCursor() override {
-    if (!busy) wxBeginBusyCursor();
-    busy = true;
-  }
-  void EndWaitCursor() override {
-    if (busy) wxEndBusyCursor();
-    busy = false;
-  }
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
   gConsoleSink *View() override { return view; }
   [[noreturn]] void Exit(int status) override;
+
+  // At a running statement's poll: handles the window's pending events, at
+  // most every PollInterval, and asks for an interrupt while one or the end
+  // of the program is wanted.
+  void Poll();
+  // Edit > Interrupt: stops the running statement at its next poll.
+  void Interrupt() {
+    if (busy) gzemStatus.SetInterrupt();
+  }
+  // The request to end, from the close box, File Exit or a signal.
+  void RequestQuit() {
+    quit = true;
+    Interrupt();
+  }
 
   CWinEditView *view = nullptr;
   bool quit = false;
   bool busy = false;
+  bool polling = false;
+  std::chrono::steady_clock::time_point nextPoll{};
   CMainFrame *frame = nullptr;
   std::vector<wxString> hook;
   std::function<void(const wxString &)> runHook;
@@ -206,6 +283,8 @@ class CMainFrame : public wxFrame {
 
   CWinEditView &View() { return *view; }
   wxTextCtrl *Text() { return text; }
+  // While a statement runs, Interrupt is offered.
+  void SetBusy(bool busy);
   void OpenFile(const wxString &path);
   bool SaveFile(const wxString &path);
   bool PrintToFile(const wxString &path);
@@ -216,13 +295,18 @@ class CMainFrame : public wxFrame {
   void OnChar(wxKeyEvent &event);
   void OnContextMenu(wxContextMenuEvent &) { view->OnContextMenu(); }
   void OnRightDown(wxMouseEvent &) { view->OnContextMenu(); }
+  void OnMiddleDown(wxMouseEvent &);
+  void OnLeftDown(wxMouseEvent &);
   void OnCopy(wxCommandEvent &) { text->Copy(); }
   void OnPaste(wxCommandEvent &);
+  // Queues the text of the clipboard, or of the primary selection.
+  void TypeClipboard(bool primary);
   void OnOpen(wxCommandEvent &);
   void OnSave(wxCommandEvent &);
   void OnPrint(wxCommandEvent &);
   void OnPrintSetup(wxCommandEvent &);
   void OnExit(wxCommandEvent &) { Close(true); }
+  void OnInterrupt(wxCommandEvent &) { host.Interrupt(); }
   void OnAbout(wxCommandEvent &);
   void OnToggleToolbar(wxCommandEvent &);
   void OnToggleStatusBar(wxCommandEvent &);
@@ -239,6 +323,41 @@ class CMainFrame : public wxFrame {
   wxPrintData printData;
   wxString documentPath;
 };
+
+void WindowHost::BeginWaitCursor() {
+  if (!busy) {
+    wxBeginBusyCursor();
+    if (frame) frame->SetBusy(true);
+  }
+  busy = true;
+}
+
+void WindowHost::EndWaitCursor() {
+  if (busy) {
+    wxEndBusyCursor();
+    if (frame) frame->SetBusy(false);
+  }
+  busy = false;
+}
+
+void WindowHost::Poll() {
+  if (!busy || polling) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= nextPoll) {
+    nextPoll = now + PollInterval;
+    if (wxEventLoopBase *loop = wxEventLoopBase::GetActive()) {
+      polling = true;
+      // Only what is pending: a poll never waits. The handlers that run
+      // here queue keys, draw, or ask to stop; none runs a statement.
+      for (int i = 0; i < MaxEventsPerPoll && !quit && loop->Pending(); ++i) loop->Dispatch();
+      loop->ProcessIdle();
+      polling = false;
+    }
+  }
+  // A statement that catches the interrupt (a solver returning what it
+  // found) and goes on is stopped again, until the program can end.
+  if (quit) gzemStatus.SetInterrupt();
+}
 
 void WindowHost::Exit(int status) {
   EndWaitCursor();
@@ -257,19 +376,23 @@ wxString ConfigPath() {
 
 CMainFrame::CMainFrame(WindowHost &host_)
     : wxFrame(nullptr, wxID_ANY, Title, wxDefaultPosition, wxSize(720, 520)), host(host_) {
+  auto prompt = [](int id) { return wxString(PromptOf(id).help); };
   wxMenu *file = new wxMenu;
-  file->Append(wxID_PRINT, "&Print...\tCtrl+P");
-  file->Append(ID_PRINT_SETUP, "P&rint Setup...");
+  file->Append(wxID_PRINT, "&Print...\tCtrl+P", prompt(wxID_PRINT));
+  file->Append(ID_PRINT_SETUP, "P&rint Setup...", prompt(ID_PRINT_SETUP));
   file->AppendSeparator();
-  file->Append(wxID_EXIT, "E&xit");
+  file->Append(ID_EXIT, "E&xit", prompt(ID_EXIT));
   wxMenu *edit = new wxMenu;
-  edit->Append(wxID_COPY, "&Copy\tCtrl+C");
-  edit->Append(wxID_PASTE, "&Paste\tCtrl+V");
+  edit->Append(wxID_COPY, "&Copy\tCtrl+C", prompt(wxID_COPY));
+  edit->Append(wxID_PASTE, "&Paste\tCtrl+V", prompt(wxID_PASTE));
+  edit->AppendSeparator();
+  edit->Append(ID_INTERRUPT, "&Interrupt\tEsc", prompt(ID_INTERRUPT))->Enable(false);
   wxMenu *viewMenu = new wxMenu;
-  viewMenu->AppendCheckItem(ID_TOGGLE_TOOLBAR, "&Toolbar")->Check(true);
-  viewMenu->AppendCheckItem(ID_TOGGLE_STATUSBAR, "&Status Bar")->Check(true);
+  viewMenu->AppendCheckItem(ID_TOGGLE_TOOLBAR, "&Toolbar", prompt(ID_TOGGLE_TOOLBAR))->Check(true);
+  viewMenu->AppendCheckItem(ID_TOGGLE_STATUSBAR, "&Status Bar", prompt(ID_TOGGLE_STATUSBAR))
+      ->Check(true);
   wxMenu *help = new wxMenu;
-  help->Append(wxID_ABOUT, "&About ZEM...");
+  help->Append(wxID_ABOUT, "&About ZEM...", prompt(wxID_ABOUT));
   wxMenuBar *bar = new wxMenuBar;
   bar->Append(file, "&File");
   bar->Append(edit, "&Edit");
@@ -285,11 +408,16 @@ CMainFrame::CMainFrame(WindowHost &host_)
   SetAcceleratorTable(wxAcceleratorTable(sizeof keys / sizeof keys[0], keys));
 
   wxToolBar *tools = CreateToolBar(wxTB_HORIZONTAL | wxTB_TOP);
-  tools->AddTool(wxID_COPY, "Copy", wxArtProvider::GetBitmap(wxART_COPY, wxART_TOOLBAR));
-  tools->AddTool(wxID_PASTE, "Paste", wxArtProvider::GetBitmap(wxART_PASTE, wxART_TOOLBAR));
+  auto tool = [tools](int id, const wxArtID &art) {
+    const Prompt &p = PromptOf(id);
+    tools->AddTool(id, p.tip, wxArtProvider::GetBitmap(art, wxART_TOOLBAR), wxNullBitmap,
+                   wxITEM_NORMAL, p.tip, p.help);
+  };
+  tool(wxID_COPY, wxART_COPY);
+  tool(wxID_PASTE, wxART_PASTE);
   tools->AddSeparator();
-  tools->AddTool(wxID_PRINT, "Print", wxArtProvider::GetBitmap(wxART_PRINT, wxART_TOOLBAR));
-  tools->AddTool(wxID_ABOUT, "About", wxArtProvider::GetBitmap(wxART_HELP, wxART_TOOLBAR));
+  tool(wxID_PRINT, wxART_PRINT);
+  tool(wxID_ABOUT, wxART_HELP);
   tools->Realize();
 
   CreateStatusBar(4);
@@ -307,13 +435,18 @@ CMainFrame::CMainFrame(WindowHost &host_)
   text->Bind(wxEVT_CHAR, &CMainFrame::OnChar, this);
   text->Bind(wxEVT_CONTEXT_MENU, &CMainFrame::OnContextMenu, this);
   text->Bind(wxEVT_RIGHT_DOWN, &CMainFrame::OnRightDown, this);
+  text->Bind(wxEVT_MIDDLE_DOWN, &CMainFrame::OnMiddleDown, this);
+  text->Bind(wxEVT_LEFT_DOWN, &CMainFrame::OnLeftDown, this);
+  // The release too, so the toolkit's own middle-click paste never runs.
+  text->Bind(wxEVT_MIDDLE_UP, [](wxMouseEvent &) {});
   Bind(wxEVT_MENU, &CMainFrame::OnCopy, this, wxID_COPY);
   Bind(wxEVT_MENU, &CMainFrame::OnPaste, this, wxID_PASTE);
   Bind(wxEVT_MENU, &CMainFrame::OnOpen, this, wxID_OPEN);
   Bind(wxEVT_MENU, &CMainFrame::OnSave, this, wxID_SAVE);
   Bind(wxEVT_MENU, &CMainFrame::OnPrint, this, wxID_PRINT);
   Bind(wxEVT_MENU, &CMainFrame::OnPrintSetup, this, ID_PRINT_SETUP);
-  Bind(wxEVT_MENU, &CMainFrame::OnExit, this, wxID_EXIT);
+  Bind(wxEVT_MENU, &CMainFrame::OnExit, this, ID_EXIT);
+  Bind(wxEVT_MENU, &CMainFrame::OnInterrupt, this, ID_INTERRUPT);
   Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, wxID_ABOUT);
   Bind(wxEVT_MENU, &CMainFrame::OnToggleToolbar, this, ID_TOGGLE_TOOLBAR);
   Bind(wxEVT_MENU, &CMainFrame::OnToggleStatusBar, this, ID_TOGGLE_STATUSBAR);
@@ -347,6 +480,10 @@ void CMainFrame::UpdateTitle() {
   SetTitle(name + " - " + Title);
 }
 
+void CMainFrame::SetBusy(bool busy) {
+  if (wxMenuBar *bar = GetMenuBar()) bar->Enable(ID_INTERRUPT, busy);
+}
+
 void CMainFrame::UpdateIndicators() {
   SetStatusText(wxGetKeyState(WXK_CAPITAL) ? "CAP" : "", 1);
   SetStatusText(wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "", 2);
@@ -355,6 +492,23 @@ void CMainFrame::UpdateIndicators() {
 
 void CMainFrame::OnKeyDown(wxKeyEvent &event) {
   UpdateIndicators();
+  const int code = event.GetKeyCode();
+  // Alt+letter opens the menus: the toolkit handles it, nothing is typed.
+  if (event.AltDown() && !event.ControlDown()) {
+    event.Skip();
+    return;
+  }
+  // While a statement runs, Esc and Ctrl+Break interrupt it; at the prompt
+  // Esc is typed as ever.
+  // Ctrl+Pause is Break on X (keysym 0xff6b), which the toolkit may leave
+  // without a key code of its own.
+  const bool breakKey = event.ControlDown() && (code == WXK_PAUSE || code == WXK_CANCEL ||
+                                                event.GetRawKeyCode() == 0xff6b ||
+                                                event.GetRawKeyCode() == 0xff13);
+  if ((code == WXK_ESCAPE && host.busy) || breakKey) {
+    host.Interrupt();
+    return;
+  }
   // The view's codes for the five keys it turns into escape sequences.
   switch (event.GetKeyCode()) {
     case WXK_LEFT: view->OnKeyDown(CWinEditView::KeyLeft, 1, 0); return;
@@ -374,6 +528,10 @@ void CMainFrame::OnKeyDown(wxKeyEvent &event) {
 
 void CMainFrame::OnChar(wxKeyEvent &event) {
   const int code = event.GetKeyCode();
+  if (event.AltDown() && !event.ControlDown()) {
+    event.Skip();  // a menu's mnemonic
+    return;
+  }
   if (code == WXK_RETURN || code == WXK_NUMPAD_ENTER) {
     view->OnChar('\r', 1, 0);
   } else if (code == WXK_BACK) {
@@ -389,13 +547,37 @@ void CMainFrame::OnChar(wxKeyEvent &event) {
   }
 }
 
-void CMainFrame::OnPaste(wxCommandEvent &) {
-  if (!wxTheClipboard->Open()) return;
-  if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
-    wxTextDataObject data;
-    if (wxTheClipboard->GetData(data)) view->OnEditPaste(data.GetText().utf8_str());
+void CMainFrame::OnPaste(wxCommandEvent &) { TypeClipboard(false); }
+
+void CMainFrame::OnMiddleDown(wxMouseEvent &) {
+  // As a paste of the primary selection; the click neither moves the caret
+  // nor inserts anything where it points.
+  TypeClipboard(true);
+}
+
+void CMainFrame::OnLeftDown(wxMouseEvent &event) {
+  // The text control drags a selection away when a press lands on it, and
+  // drops it elsewhere in the text. A press therefore first gives up the
+  // selection, and then selects afresh as the toolkit has it (a drag from
+  // there selects, a double-click takes a word); Shift+click still extends.
+  if (!event.ShiftDown()) {
+    long from = 0, to = 0;
+    text->GetSelection(&from, &to);
+    if (from != to) text->SetSelection(to, to);
   }
-  wxTheClipboard->Close();
+  event.Skip();
+}
+
+void CMainFrame::TypeClipboard(bool primary) {
+  wxTheClipboard->UsePrimarySelection(primary);
+  if (wxTheClipboard->Open()) {
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+      wxTextDataObject data;
+      if (wxTheClipboard->GetData(data)) view->OnEditPaste(data.GetText().utf8_str());
+    }
+    wxTheClipboard->Close();
+  }
+  wxTheClipboard->UsePrimarySelection(false);
 }
 
 void CMainFrame::OpenFile(const wxString &path) {
@@ -462,6 +644,7 @@ bool CMainFrame::PrintToFile(const wxString &path) {
   if (!dc.IsOk()) return false;
   TextPrintout printout(text->GetValue());
   printout.SetDC(&dc);
+  printout.SetUp(dc);  // the page's size and resolution, as a printer sets them
   printout.OnPreparePrinting();
   int minPage, maxPage, from, to;
   printout.GetPageInfo(&minPage, &maxPage, &from, &to);
@@ -504,13 +687,14 @@ void CMainFrame::OnToggleToolbar(wxCommandEvent &event) {
 
 void CMainFrame::OnToggleStatusBar(wxCommandEvent &event) {
   GetStatusBar()->Show(event.IsChecked());
+  if (event.IsChecked()) SetStatusText("Ready", 0);
   SendSizeEvent();
 }
 
 void CMainFrame::OnClose(wxCloseEvent &) {
   // No question about saving: the console's text is not a document to
   // lose. The command loop sees the request at its next wait for keys.
-  host.quit = true;
+  host.RequestQuit();
   SaveRecentFiles();
   Hide();
   wxWakeUpIdle();
@@ -519,10 +703,23 @@ void CMainFrame::OnClose(wxCloseEvent &) {
 // ---------------------------------------------------------------- SIGTERM
 
 int termPipe[2] = {-1, -1};
+volatile sig_atomic_t termRequested = 0;
 
-void OnTerm(int) {
+// The first SIGTERM or SIGHUP asks the frame to close (through the pipe,
+// which the event loop watches) and interrupts a running statement at once,
+// even one that lets no events through; the second ends the process.
+void OnTerm(int sig) {
+  if (termRequested) {
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  const int saved = errno;
+  termRequested = 1;
+  gzemStatus.SetInterrupt();
   char byte = 1;
   [[maybe_unused]] ssize_t n = write(termPipe[1], &byte, 1);
+  errno = saved;
 }
 
 class TermHandler : public wxEventLoopSourceHandler {
@@ -575,7 +772,11 @@ bool ZemWindowApp::OnInit() {
   host.frame = frame;
   host.view = &frame->View();
   input->SetKeySource(&frame->View());
-  if (argc > 1) frame->OpenFile(argv[1]);
+  if (argc > 1) {
+    // The file's text is shown, and the console's output follows it.
+    frame->OpenFile(argv[1]);
+    frame->View().MarkAtEnd();
+  }
   frame->Show(true);
 
   if (pipe(termPipe) == 0) {
@@ -588,11 +789,14 @@ bool ZemWindowApp::OnInit() {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
   }
+  static WindowHost *polled = &host;
+  gzemStatus.SetPollHook([] { polled->Poll(); });
   CallAfter(&ZemWindowApp::CommandLoop);
   return true;
 }
 
 int ZemWindowApp::OnExit() {
+  gzemStatus.SetPollHook(nullptr);
   gSetConsoleHost(nullptr);
   return 0;
 }
@@ -619,6 +823,13 @@ void ZemWindowApp::RunHook(const wxString &part) {
     wxString keys = arg;
     keys.Replace("\\r", "\r");
     frame->View().OnEditPaste(keys.utf8_str());
+  } else if (part.StartsWith("clip:")) {
+    wxString clip = arg;
+    clip.Replace("\\n", "\n");
+    if (wxTheClipboard->Open()) {
+      wxTheClipboard->SetData(new wxTextDataObject(clip));
+      wxTheClipboard->Close();
+    }
   } else if (part.StartsWith("print:")) {
     if (!frame->PrintToFile(arg)) std::fprintf(stderr, "zem-window: printing failed\n");
   } else if (part.StartsWith("save:")) {

@@ -1,24 +1,38 @@
 #!/usr/bin/python3
 """zem-window under a virtual display: the frame shows its first prompt (a
 screenshot of the display is not blank), typed statements run, the buffer
-prints to a PostScript file without a dialog and holds the text, Save and
-Open round-trip the text, the recent files are remembered across two starts,
-and SIGTERM ends the program cleanly.
+prints to a PostScript file without a dialog and holds the text at its point
+size, Save and Open round-trip the text, the recent files are remembered
+across two starts, and SIGTERM ends the program cleanly.
 
-    window_session.py --zem-window PATH
+A second session is driven as a user would, with keys and the mouse through
+the XTEST extension: a paste of LF text runs two statements, a middle-click
+types the primary selection at the prompt and a drag leaves the transcript
+as it was, Alt+F opens the File menu, a typed letter outside ASCII reaches
+the statement, Esc and Edit > Interrupt stop a running statement, and
+SIGTERM ends a `While[True, 1]` within seconds. `zem-window FILE` shows the
+file's lines before the console's first output. No start prints anything on
+standard error.
+
+    window_session.py --zem-window PATH [--shots DIR]
 
 Runs itself again under `xvfb-run -a`; the test commands reach the window
-through its ZEM_WINDOW_HOOK.
+through its ZEM_WINDOW_HOOK. With --shots the screenshots of every state are
+kept in DIR.
 """
 
 import argparse
+import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+SHOTS = None  # the folder that keeps the screenshots, if any
 
 
 def wait_for_file(path, seconds=60):
@@ -43,13 +57,338 @@ def screenshot_not_blank(path):
     return any(pixels[i:i + 3] != first for i in range(0, len(pixels), 3 * 97))
 
 
-def start(window, top, hook):
+def start(window, top, hook, args=()):
     env = dict(os.environ)
     env.update({"HOME": top, "XDG_CONFIG_HOME": os.path.join(top, "config"),
                 "LC_ALL": "C", "TZ": "UTC", "ZEM_WINDOW_HOOK": hook})
     env.pop("ZEMLIB", None)
-    return subprocess.Popen([window], cwd=top, env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen([window] + list(args), cwd=top, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    return proc
+
+
+def quiet(proc, what):
+    """Whether the ended process printed nothing on standard error (the
+    toolkit's warnings included)."""
+    err = proc.stderr.read().decode(errors="replace")
+    if err:
+        print("%s: standard error holds %r" % (what, err))
+        return False
+    return True
+
+
+def shot(name):
+    """A screenshot of the display, kept when asked for, as PNG."""
+    if SHOTS:
+        subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")],
+                       check=True)
+
+
+class X:
+    """Keys and the mouse of the virtual display, through the XTEST extension."""
+
+    def __init__(self):
+        self.x11 = x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.xtst = xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
+        p, ul, ui, i = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_int
+        x11.XOpenDisplay.restype = p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XStringToKeysym.restype = ul
+        x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x11.XKeysymToKeycode.argtypes = [p, ul]
+        x11.XSync.argtypes = [p, i]
+        x11.XDisplayKeycodes.argtypes = [p, ctypes.POINTER(i), ctypes.POINTER(i)]
+        x11.XGetKeyboardMapping.restype = ctypes.POINTER(ul)
+        x11.XGetKeyboardMapping.argtypes = [p, ctypes.c_ubyte, i, ctypes.POINTER(i)]
+        x11.XChangeKeyboardMapping.argtypes = [p, i, i, ctypes.POINTER(ul), i]
+        x11.XFree.argtypes = [p]
+        xtst.XTestFakeKeyEvent.argtypes = [p, ui, i, ul]
+        xtst.XTestFakeButtonEvent.argtypes = [p, ui, i, ul]
+        xtst.XTestFakeMotionEvent.argtypes = [p, i, i, i, ul]
+        self.d = x11.XOpenDisplay(None)
+        if not self.d:
+            raise RuntimeError("cannot open the display")
+
+    def sync(self):
+        self.x11.XSync(self.d, 0)
+
+    def keycode(self, name):
+        sym = self.x11.XStringToKeysym(name.encode())
+        code = self.x11.XKeysymToKeycode(self.d, sym)
+        return code if code else self.spare_keycode(sym)
+
+    def spare_keycode(self, sym):
+        """Binds a keycode without keysyms to sym, as a keyboard that has
+        the letter would."""
+        lo, hi, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        self.x11.XDisplayKeycodes(self.d, ctypes.byref(lo), ctypes.byref(hi))
+        count = hi.value - lo.value + 1
+        syms = self.x11.XGetKeyboardMapping(self.d, lo.value, count, ctypes.byref(per))
+        try:
+            for k in range(count - 1, -1, -1):
+                if all(syms[k * per.value + j] == 0 for j in range(per.value)):
+                    row = (ctypes.c_ulong * 2)(sym, sym)
+                    self.x11.XChangeKeyboardMapping(self.d, lo.value + k, 2, row, 1)
+                    self.sync()
+                    time.sleep(0.5)  # the clients take up the new mapping
+                    return lo.value + k
+        finally:
+            self.x11.XFree(syms)
+        raise RuntimeError("no spare keycode")
+
+    def tap(self, *names):
+        """A chord: the keys pressed in order, released in reverse."""
+        codes = [self.keycode(n) for n in names]
+        for c in codes:
+            self.xtst.XTestFakeKeyEvent(self.d, c, 1, 0)
+            self.sync()
+        for c in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.d, c, 0, 0)
+            self.sync()
+        time.sleep(0.05)
+
+    NAMES = {" ": "space", "[": "bracketleft", "]": "bracketright", '"': "quotedbl",
+             ",": "comma", "+": "plus", "*": "asterisk", "\r": "Return", "=": "equal",
+             "\u00e9": "eacute"}
+    SHIFTED = set('"+*')
+
+    def type(self, text):
+        for ch in text:
+            name = self.NAMES.get(ch, ch)
+            if ch.isupper() or ch in self.SHIFTED:
+                self.tap("Shift_L", name)
+            else:
+                self.tap(name)
+
+    def move(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.d, -1, x, y, 0)
+        self.sync()
+        time.sleep(0.05)
+
+    def button(self, b, down):
+        self.xtst.XTestFakeButtonEvent(self.d, b, 1 if down else 0, 0)
+        self.sync()
+        time.sleep(0.05)
+
+    def click(self, x, y, b=1, times=1):
+        self.move(x, y)
+        for _ in range(times):
+            self.button(b, True)
+            self.button(b, False)
+        time.sleep(0.3)
+
+    def drag(self, x0, y0, x1, y1, steps=12):
+        self.move(x0, y0)
+        self.button(1, True)
+        for k in range(1, steps + 1):
+            self.move(x0 + (x1 - x0) * k // steps, y0 + (y1 - y0) * k // steps)
+        time.sleep(0.3)
+        self.button(1, False)
+        time.sleep(0.3)
+
+
+def frame_geometry():
+    """The text area's first line and the height of a line, in root
+    coordinates: the frame "... - ZEM" and the position of its text."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True,
+                         text=True).stdout
+    m = re.search(r'"[^"]* - ZEM": \([^)]*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', out)
+    return (int(m.group(3)), int(m.group(4))) if m else None
+
+
+def read_ppm(path):
+    """A screenshot as its width, height and RGB bytes."""
+    subprocess.run(["import", "-window", "root", "-depth", "8", path], check=True)
+    with open(path, "rb") as f:
+        data = f.read()
+    magic, width, height, maxval, pixels = data.split(maxsplit=4)
+    return int(width), int(height), pixels
+
+
+def text_rows(top):
+    """The middle rows of the lines of text in the window's text area, top
+    down, found in a screenshot: bands of rows with dark pixels at the
+    lines' start, below the toolbar."""
+    width, height, pixels = read_ppm(os.path.join(top, "rows.ppm"))
+    geometry = frame_geometry()
+    if geometry is None:
+        return []
+    fx, fy = geometry
+    dark = [y for y in range(fy + 64, min(height, fy + 480))
+            if any(sum(pixels[3 * (y * width + x):3 * (y * width + x) + 3]) < 300
+                   for x in range(fx + 1, fx + 12))]
+    # A glyph may have a blank row inside it (the 5): a line's band ends
+    # only at a wider gap.
+    bands = []
+    for y in dark:
+        if bands and y - bands[-1][1] <= 3:
+            bands[-1][1] = y
+        else:
+            bands.append([y, y])
+    return [(a + b) // 2 for a, b in bands]
+
+
+class Session:
+    """zem-window with a hook that saves its text whenever the test asks."""
+
+    def __init__(self, window, top, first="", args=(), steps=12):
+        self.top = top
+        self.n = 0
+        parts = [first] if first else []
+        for k in range(1, steps + 1):
+            parts += ["wait:" + self.path("go", k), "save:" + self.path("saved", k)]
+        self.proc = start(window, top, ";".join(parts), args)
+
+    def path(self, what, k):
+        return os.path.join(self.top, "%s%d" % (what, k))
+
+    def text(self, name):
+        """The window's text after what the test did, with a screenshot."""
+        self.n += 1
+        time.sleep(0.5)
+        shot(name)
+        open(self.path("go", self.n), "w").close()
+        if not wait_for_file(self.path("saved", self.n), 30):
+            return None
+        with open(self.path("saved", self.n)) as f:
+            return f.read()
+
+
+def interactive(window, top):
+    """Keys and the mouse, as a user has them."""
+    session = Session(window, top, "clip:2+3\\n4*5\\n")
+    x = X()
+    time.sleep(3)
+    x.move(400, 350)  # the pointer over the text gives it the keys
+
+    # Ctrl+V of LF text: two statements.
+    x.tap("Control_L", "v")
+    time.sleep(1)
+    text = session.text("paste")
+    expected = "ZEM1:= << 2+3\n5\nZEM2:= << 4*5\n20\nZEM3:= << "
+    if text != expected:
+        print("after a paste of LF text: %r" % text)
+        return False
+
+    # A double-click selects the result 5; a middle-click types it at the
+    # prompt, wherever the pointer is.
+    rows = text_rows(top)
+    if len(rows) < 5:
+        print("text rows: %r" % rows)
+        return False
+    x.click(4, rows[1], times=2)
+    x.click(60, rows[0], b=2)
+    text = session.text("middle-click")
+    if text != expected + "5":
+        print("after a middle-click: %r" % text)
+        return False
+
+    # A selection dragged elsewhere stays where it was.
+    x.click(8, rows[3], times=2)
+    x.drag(8, rows[3], 100, rows[0])
+    text = session.text("drag")
+    if text != expected + "5":
+        print("after a drag: %r" % text)
+        return False
+
+    # Alt+F opens the File menu and types nothing; Esc closes it.
+    before = read_ppm(os.path.join(top, "before.ppm"))[2]
+    x.tap("Alt_L", "f")
+    time.sleep(1)
+    opened = read_ppm(os.path.join(top, "menu.ppm"))[2]
+    shot("alt-f")
+    x.tap("Escape")
+    text = session.text("menu-closed")
+    if opened == before:
+        print("Alt+F opened no menu")
+        return False
+    if text != expected + "5":
+        print("after Alt+F: %r" % text)
+        return False
+
+    # A letter outside ASCII, typed.
+    x.tap("BackSpace")
+    x.type('Print["caf\u00e9"]\r')
+    time.sleep(1)
+    text = session.text("typed-letter")
+    if 'ZEM3:= << Print["caf\u00e9"]\n"caf\u00e9"\n' not in text:
+        print("after typing caf\u00e9: %r" % text)
+        return False
+
+    # Esc while a statement runs stops it; so do Ctrl+Break and Edit >
+    # Interrupt.
+    for name, stop in (("esc", lambda: x.tap("Escape")),
+                       ("ctrl-break", lambda: x.tap("Control_L", "Pause")),
+                       ("menu", lambda: (x.tap("Alt_L", "e"), time.sleep(0.5), x.tap("i")))):
+        x.type("While[True, 1]\r")
+        time.sleep(1.5)
+        shot("running-" + name)
+        stop()
+        time.sleep(1)
+        x.type("6*7\r")
+        text = session.text("interrupted-" + name)
+        tail = text[text.rfind("While[True, 1]"):]
+        if "User interrupt occurred." not in tail or "6*7\n42\n" not in tail:
+            print("interrupt by %s: %r" % (name, tail))
+            return False
+
+    # SIGTERM ends a statement that would run for ever.
+    x.type("While[True, 1]\r")
+    time.sleep(1)
+    began = time.monotonic()
+    session.proc.send_signal(signal.SIGTERM)
+    try:
+        status = session.proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        session.proc.kill()
+        print("SIGTERM did not end a running While[True, 1]")
+        return False
+    if status != 0 or time.monotonic() - began > 5:
+        print("SIGTERM while running: status %d after %.1f s"
+              % (status, time.monotonic() - began))
+        return False
+    return quiet(session.proc, "the interactive session")
+
+
+def with_file(window, top):
+    """zem-window FILE: the file's lines, then the console's output."""
+    for name, content in (("one.txt", "a single line"),
+                          ("two.txt", "first line\nsecond line\n")):
+        path = os.path.join(top, name)
+        with open(path, "w") as f:
+            f.write(content)
+        saved = os.path.join(top, "saved-" + name)
+        proc = start(window, top, "save:%s;quit" % saved, [path])
+        try:
+            proc.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            print("zem-window %s did not end" % name)
+            return False
+        with open(saved) as f:
+            text = f.read()
+        lines = content.splitlines()
+        if text.splitlines()[:len(lines) + 1] != lines + ["ZEM1:= << "]:
+            print("zem-window %s shows %r" % (name, text))
+            return False
+        if not quiet(proc, "zem-window " + name):
+            return False
+    return True
+
+
+def printed_size(pdf):
+    """The smallest character advance and line pitch of the printout, in
+    points (Courier: 0.6 of the point size wide)."""
+    out = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True,
+                         capture_output=True, text=True).stdout
+    words = re.findall(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]+)<',
+                       out)
+    advance = min((float(x1) - float(x0)) / len(w.replace("&lt;", "<"))
+                  for x0, y0, x1, w in words)
+    tops = sorted({float(y0) for _, y0, _, _ in words})
+    pitch = min(b - a for a, b in zip(tops, tops[1:]))
+    return advance / 0.6, pitch
 
 
 def text_of_postscript(path, top):
@@ -100,6 +439,12 @@ def inner(window):
         if "ZEM1:= << 1+2" not in printed_text or "ZEM2:= <<" not in printed_text:
             print("printed text: %r" % printed_text)
             return 1
+        size, pitch = printed_size(os.path.join(top, "printed.pdf"))
+        if size < 8 or pitch < size:
+            print("printed at %.1f pt, lines %.1f pt apart" % (size, pitch))
+            return 1
+        if not quiet(proc, "the first session"):
+            return 1
         with open(saved2) as f:
             text = f.read()
         if not text.startswith("opened text\n"):
@@ -121,7 +466,9 @@ def inner(window):
         if "file1=" + saved not in recent or "file2=" + saved2 not in recent:
             print("recent files: %r" % recent)
             return 1
-        return 0
+        if not with_file(window, top):
+            return 1
+        return 0 if interactive(window, top) else 1
     finally:
         shutil.rmtree(top, ignore_errors=True)
 
@@ -129,14 +476,18 @@ def inner(window):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--zem-window", required=True)
+    parser.add_argument("--shots")
     parser.add_argument("--inner", action="store_true")
     args = parser.parse_args()
     window = os.path.abspath(args.zem_window)
     if args.inner:
+        global SHOTS
+        SHOTS = args.shots
         return inner(window)
+    shots = ["--shots", os.path.abspath(args.shots)] if args.shots else []
     return subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
                            sys.executable, os.path.abspath(__file__),
-                           "--zem-window", window, "--inner"]).returncode
+                           "--zem-window", window, "--inner"] + shots).returncode
 
 
 if __name__ == "__main__":
