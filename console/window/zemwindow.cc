@@ -68,6 +68,9 @@ const char *const Title = "ZEM";
 const char *const RegistryKey = "Tarvik Project: Tarvik Command Language";
 const char *const Filter = "Text Files (*.txt)|*.txt";
 const int RecentFiles = 4;
+// The frame's size at start and the least the user can shrink it to.
+const wxSize InitialSize(720, 520);
+const wxSize MinimumSize(320, 200);
 
 // How often a running statement's polls let the window handle its events.
 constexpr std::chrono::milliseconds PollInterval{50};
@@ -375,7 +378,7 @@ wxString ConfigPath() {
 }
 
 CMainFrame::CMainFrame(WindowHost &host_)
-    : wxFrame(nullptr, wxID_ANY, Title, wxDefaultPosition, wxSize(720, 520)), host(host_) {
+    : wxFrame(nullptr, wxID_ANY, Title, wxDefaultPosition, InitialSize), host(host_) {
   auto prompt = [](int id) { return wxString(PromptOf(id).help); };
   wxMenu *file = new wxMenu;
   file->Append(wxID_PRINT, "&Print...\tCtrl+P", prompt(wxID_PRINT));
@@ -425,8 +428,12 @@ CMainFrame::CMainFrame(WindowHost &host_)
   GetStatusBar()->SetStatusWidths(4, widths);
   SetStatusText("Ready", 0);
 
-  text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+  // The text starts at the size it gets in the frame, and the frame never
+  // gets smaller than its bars need: a toolbar or scroll bar laid out in
+  // less room than its own minimum makes the toolkit warn.
+  text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, GetClientSize(),
                         wxTE_MULTILINE | wxTE_WORDWRAP | wxTE_NOHIDESEL);
+  SetMinSize(MinimumSize);
   text->SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
   buffer = std::make_unique<TextBuffer>(text);
   view = std::make_unique<CWinEditView>(*buffer);
