@@ -3,7 +3,10 @@
 #include "games/efgutil.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/gmisc.h"
@@ -87,6 +90,215 @@ std::vector<char> LegalSubgames(const Efg &efg, const TreeIndex &t) {
   return legal;
 }
 
+// The perfect-recall test in one pass. A pair (p, q) of one player's sets
+// offends when some of q's members lie below p and some not, when p's
+// members lead to q's members through different actions, or when p = q and
+// one member lies below another. Every member of a personal node's set has
+// an own history: the player's (set, action) pairs on its path, nearest
+// last. Call q clean when its members share one history in which no set
+// repeats and q itself is absent. A clean q is in no offending pair (every
+// p either precedes all its members once, through one action, or none);
+// and a set that is not clean always gives its player some offending pair
+// (a repeated set precedes itself; a set missing from one history and not
+// another splits q; the same pairs in another order split the later set by
+// the earlier one). So the answer is whether every set is clean, and only
+// the sets that are not need the pairwise look.
+class RecallIndex {
+ public:
+  explicit RecallIndex(const Efg &efg) : pre(PreorderOf(efg.RootNode())), info(pre.size()) {
+    // The sorting pass numbers the nodes in preorder; when the numbers are
+    // current they give the positions, otherwise a map does.
+    for (size_t i = 0; i < pre.size() && numbered; ++i)
+      numbered = pre[i]->GetNumber() == static_cast<int>(i) + 1;
+    if (!numbered) {
+      pos.reserve(pre.size());
+      for (size_t i = 0; i < pre.size(); ++i) pos.emplace(pre[i], static_cast<int>(i));
+    }
+    Walk(efg);
+  }
+
+  bool AllClean() const { return unclean == 0; }
+  bool IsClean(const Infoset *q) const {
+    const auto it = sets.find(q);
+    return it == sets.end() || it->second.clean;
+  }
+
+  // The number (in its player's list) of the first set p that offends
+  // together with q, or 0 when none does. Looks at the own ancestors of
+  // every member of q; where p precedes a member more than once, the member
+  // of p first in member order is the one that counts.
+  int FirstOffender(const Infoset *q) const {
+    struct Seen {
+      int count = 0;   // members of q below p
+      int branch = 0;  // the action the first of them came through
+      bool split = false;
+    };
+    std::unordered_map<const Infoset *, Seen, PointerHash> seen;
+    std::unordered_map<const Infoset *, std::pair<int, int>, PointerHash> nearest;  // member, branch
+    for (int m = 1; m <= q->NumMembers(); ++m) {
+      nearest.clear();
+      const NodeInfo *y = &info[Position(q->GetMember(m))];
+      for (int x = y->ownParent, b = y->branch; x >= 0; b = info[x].branch, x = info[x].ownParent) {
+        const Infoset *p = pre[x]->GetInfoset();
+        auto [it, fresh] = nearest.emplace(p, std::make_pair(info[x].member, b));
+        if (!fresh && info[x].member < it->second.first) it->second = {info[x].member, b};
+      }
+      for (const auto &[p, mb] : nearest) {
+        Seen &s = seen[p];
+        if (s.count++ == 0)
+          s.branch = mb.second;
+        else if (s.branch != mb.second)
+          s.split = true;
+      }
+    }
+    int first = 0;
+    for (const auto &[p, s] : seen)
+      if (s.split || s.count < q->NumMembers() || p == q) {
+        const int j = sets.at(p).number;
+        if (!first || j < first) first = j;
+      }
+    return first;
+  }
+
+ private:
+  struct NodeInfo {
+    int ownParent = -1;  // preorder position of the nearest own ancestor
+    int branch = 0;      // the child of ownParent on the path here
+    int member = 0;      // position among its set's members
+  };
+  struct SetInfo {
+    int number = 0;    // in its player's list
+    int history = -1;  // own history of its first member met
+    bool clean = true;
+  };
+  struct Step {  // one (set, action) pair appended to a history
+    int history;
+    const Infoset *set;
+    int branch;
+    bool operator==(const Step &o) const {
+      return history == o.history && set == o.set && branch == o.branch;
+    }
+  };
+  // Pointers and small integers mixed by multiplication, so that the
+  // regular strides of allocated nodes and of history numbers spread over
+  // the buckets.
+  static size_t Mix(std::uint64_t x) {
+    x ^= x >> 31;
+    x *= 0x9e3779b97f4a7c15ULL;
+    return static_cast<size_t>(x ^ (x >> 29));
+  }
+  struct PointerHash {
+    size_t operator()(const void *p) const { return Mix(reinterpret_cast<std::uintptr_t>(p)); }
+  };
+  struct StepHash {
+    size_t operator()(const Step &s) const {
+      return Mix(reinterpret_cast<std::uintptr_t>(s.set) ^
+                 (static_cast<std::uint64_t>(static_cast<unsigned>(s.history)) << 20) ^
+                 (static_cast<std::uint64_t>(static_cast<unsigned>(s.branch)) << 52));
+    }
+  };
+  // Per player, along the current path: the own nodes with the action
+  // taken at each and the history up to and including it.
+  struct Trail {
+    std::vector<int> node, branch, history;
+    int repeats = 0;  // sets met twice on the path
+  };
+
+  void Walk(const Efg &efg) {
+    const int players = efg.NumPlayers();
+    for (int pl = 1; pl <= players; ++pl) {
+      const EFPlayer *player = efg.Players()[pl];
+      for (int j = 1; j <= player->NumInfosets(); ++j) {
+        const Infoset *s = player->GetInfoset(j);
+        sets[s].number = j;
+        for (int m = 1; m <= s->NumMembers(); ++m) info[Position(s->GetMember(m))].member = m;
+      }
+    }
+    std::vector<Trail> trails(players + 1);
+    std::unordered_map<const Infoset *, int, PointerHash> onPath;
+    std::unordered_map<Step, int, StepHash> histories;
+    histories.reserve(pre.size());
+    // Depth-first with an explicit stack, children in order, which meets
+    // the nodes in preorder: the k-th node entered is pre[k]. A frame holds
+    // a node and its next child to visit.
+    std::vector<std::pair<int, int>> stack{{0, 1}};
+    int entered = 0;
+    Enter(0, trails, onPath);
+    while (!stack.empty()) {
+      auto &[i, next] = stack.back();
+      const Node *n = pre[i];
+      const int pl = Personal(n);
+      if (next > 1 && pl) {  // back from child next - 1
+        Trail &t = trails[pl];
+        if (--onPath[n->GetInfoset()] > 0) --t.repeats;
+        t.node.pop_back();
+        t.branch.pop_back();
+        t.history.pop_back();
+      }
+      if (next > n->NumChildren()) {
+        stack.pop_back();
+        continue;
+      }
+      const int c = next++;
+      if (pl) {
+        Trail &t = trails[pl];
+        const Infoset *s = n->GetInfoset();
+        if (onPath[s]++ > 0) ++t.repeats;
+        const Step step{t.history.empty() ? 0 : t.history.back(), s, c};
+        const int id = histories.emplace(step, static_cast<int>(histories.size()) + 1).first->second;
+        t.node.push_back(i);
+        t.branch.push_back(c);
+        t.history.push_back(id);
+      }
+      const int child = ++entered;
+      Enter(child, trails, onPath);
+      stack.emplace_back(child, 1);
+    }
+  }
+
+  int Position(const Node *n) const { return numbered ? n->GetNumber() - 1 : pos.at(n); }
+
+  static int Personal(const Node *n) {
+    const Infoset *s = n->GetInfoset();
+    return s && !s->IsChanceInfoset() ? s->GetPlayer()->GetNumber() : 0;
+  }
+
+  // Records node i's own parent and whether its set stays clean: i's own
+  // history must repeat no set, hold no member of i's set, and equal the
+  // history of the set's first member met.
+  void Enter(int i, const std::vector<Trail> &trails,
+             const std::unordered_map<const Infoset *, int, PointerHash> &onPath) {
+    const int pl = Personal(pre[i]);
+    if (!pl) return;
+    const Trail &t = trails[pl];
+    NodeInfo &me = info[i];
+    if (!t.node.empty()) {
+      me.ownParent = t.node.back();
+      me.branch = t.branch.back();
+    }
+    const Infoset *q = pre[i]->GetInfoset();
+    SetInfo &s = sets[q];
+    const int history = t.history.empty() ? 0 : t.history.back();
+    const auto at = onPath.find(q);
+    bool clean = t.repeats == 0 && (at == onPath.end() || at->second == 0);
+    if (s.history < 0)
+      s.history = history;
+    else
+      clean = clean && s.history == history;
+    if (!clean && s.clean) {
+      s.clean = false;
+      ++unclean;
+    }
+  }
+
+  std::vector<Node *> pre;
+  std::vector<NodeInfo> info;
+  bool numbered = true;
+  std::unordered_map<const Node *, int, PointerHash> pos;
+  std::unordered_map<const Infoset *, SetInfo, PointerHash> sets;
+  int unclean = 0;
+};
+
 }  // namespace
 
 void Nodes(const Efg &efg, gList<Node *> &list) { SubtreeNodes(efg, efg.RootNode(), list); }
@@ -141,57 +353,33 @@ Action *PriorAction(const Efg &, const Node *n) {
 }
 
 bool IsPerfectRecall(const Efg &efg, Infoset *&s1, Infoset *&s2) {
-  const TreeIndex t(efg);
-  // The child of x on the path down to y (y strictly below x).
-  auto branch = [](const Node *x, const Node *y) {
-    while (y->GetParent() != x) y = y->GetParent();
-    for (int i = 1; i <= x->NumChildren(); ++i)
-      if (x->GetChild(i) == y) return i;
-    return 0;
-  };
+  const RecallIndex r(efg);
+  if (r.AllClean()) return true;
+  // Only a set that is not clean can be the second of an offending pair;
+  // the first pair is the least (p, q) in the player's set order, players
+  // in turn.
   for (int pl = 1; pl <= efg.NumPlayers(); ++pl) {
     const EFPlayer *player = efg.Players()[pl];
-    for (int j = 1; j <= player->NumInfosets(); ++j) {
-      Infoset *p = player->GetInfoset(j);
-      for (int k = 1; k <= player->NumInfosets(); ++k) {
-        Infoset *q = player->GetInfoset(k);
-        int recorded = 0;
-        bool preceded = false, unpreceded = false, bad = false;
-        for (int m = 1; m <= q->NumMembers() && !bad; ++m) {
-          const Node *y = q->GetMember(m);
-          const Node *x = nullptr;
-          for (int l = 1; l <= p->NumMembers() && !x; ++l)
-            if (t.Below(p->GetMember(l), y)) x = p->GetMember(l);
-          if (x) {
-            const int b = branch(x, y);
-            if (recorded && b != recorded) {
-              bad = true;
-            } else {
-              recorded = b;
-              preceded = true;
-              bad = p == q || unpreceded;
-            }
-          } else if (preceded) {
-            bad = true;
-          } else {
-            unpreceded = true;
-          }
-        }
-        if (bad) {
-          s1 = p;
-          s2 = q;
-          return false;
-        }
+    int bestP = 0, bestQ = 0;
+    for (int k = 1; k <= player->NumInfosets(); ++k) {
+      const Infoset *q = player->GetInfoset(k);
+      if (r.IsClean(q)) continue;
+      const int j = r.FirstOffender(q);
+      if (j && (!bestP || j < bestP)) {
+        bestP = j;
+        bestQ = k;
       }
+    }
+    if (bestP) {
+      s1 = player->GetInfoset(bestP);
+      s2 = player->GetInfoset(bestQ);
+      return false;
     }
   }
   return true;
 }
 
-bool IsPerfectRecall(const Efg &efg) {
-  Infoset *s1 = nullptr, *s2 = nullptr;
-  return IsPerfectRecall(efg, s1, s2);
-}
+bool IsPerfectRecall(const Efg &efg) { return RecallIndex(efg).AllClean(); }
 
 FullEfg *CompressEfg(const Efg &efg, const EFSupport &sup) {
   auto *copy = new FullEfg(static_cast<const FullEfg &>(efg), nullptr);

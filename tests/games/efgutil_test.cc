@@ -12,6 +12,7 @@
 #include "foundation/gstream.h"
 #include "games/efg_files.h"
 #include "games/efg_fixtures.h"
+#include "support/random_efg.h"
 
 using efgtest::Broken;
 using efgtest::Load;
@@ -294,6 +295,85 @@ INSTANTIATE_TEST_SUITE_P(Efg, RecallTable, testing::ValuesIn(kRecall),
                          [](const testing::TestParamInfo<RecallCase> &c) {
                            return std::string(c.param.name);
                          });
+
+namespace {
+
+// The pairwise test, as plain as it can be written: for every ordered pair
+// (p, q) of one player's sets, q's members are walked in order and each is
+// matched with the first member of p above it. Quadratic in the sets and
+// linear in the depth per match, so only for small trees.
+bool PairwiseRecall(const Efg &efg, Infoset *&s1, Infoset *&s2) {
+  auto branch = [](const Node *x, const Node *y) {
+    while (y->GetParent() != x) y = y->GetParent();
+    for (int i = 1; i <= x->NumChildren(); ++i)
+      if (x->GetChild(i) == y) return i;
+    return 0;
+  };
+  for (int pl = 1; pl <= efg.NumPlayers(); ++pl) {
+    const EFPlayer *player = efg.Players()[pl];
+    for (int j = 1; j <= player->NumInfosets(); ++j) {
+      Infoset *p = player->GetInfoset(j);
+      for (int k = 1; k <= player->NumInfosets(); ++k) {
+        Infoset *q = player->GetInfoset(k);
+        int recorded = 0;
+        bool preceded = false, unpreceded = false, bad = false;
+        for (int m = 1; m <= q->NumMembers() && !bad; ++m) {
+          const Node *y = q->GetMember(m);
+          const Node *x = nullptr;
+          for (int l = 1; l <= p->NumMembers() && !x; ++l)
+            if (p->GetMember(l) != y && efg.IsPredecessor(p->GetMember(l), y)) x = p->GetMember(l);
+          if (x) {
+            const int b = branch(x, y);
+            bad = (recorded && b != recorded) || p == q || unpreceded;
+            recorded = b;
+            preceded = true;
+          } else if (preceded) {
+            bad = true;
+          } else {
+            unpreceded = true;
+          }
+        }
+        if (bad) {
+          s1 = p;
+          s2 = q;
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Random trees of two and three players, with sets joined at random (which
+// breaks recall in every way: forgetting, absent-mindedness, split sets)
+// and joined only where recall stays perfect: the one-pass test gives the
+// pairwise test's answer and its first offending pair.
+TEST(EfgRecall, AgreesWithThePairwiseTestOnRandomTrees) {
+  int imperfect = 0, perfect = 0;
+  for (const bool keep : {false, true})
+    for (const int players : {2, 3})
+      for (const int moves : {4, 10, 25, 60})
+        for (unsigned seed = 1; seed <= 60; ++seed) {
+          efgtest::RandomTreeOptions opt;
+          opt.players = players;
+          opt.moves = moves;
+          opt.joinShare = keep ? 0.5 : 0.4;
+          opt.perfectRecall = keep;
+          const auto e = efgtest::RandomTree(seed * 131 + moves, opt);
+          Infoset *w1 = nullptr, *w2 = nullptr, *g1 = nullptr, *g2 = nullptr;
+          const bool want = PairwiseRecall(*e, w1, w2);
+          ASSERT_EQ(IsPerfectRecall(*e, g1, g2), want) << seed << " " << moves << " " << players;
+          ASSERT_EQ(IsPerfectRecall(*e), want) << seed << " " << moves << " " << players;
+          ASSERT_EQ(g1, w1) << seed << " " << moves << " " << players;
+          ASSERT_EQ(g2, w2) << seed << " " << moves << " " << players;
+          (want ? perfect : imperfect)++;
+        }
+  // Both answers must be well represented for the comparison to mean much.
+  EXPECT_GT(imperfect, 200);
+  EXPECT_GT(perfect, 400);
+}
 
 TEST(EfgCompress, DropsActionsAndTheirSubtrees) {
   auto e = Load("entry.efg");
