@@ -10,7 +10,7 @@ the XTEST extension: a paste of LF text runs two statements, a middle-click
 types the primary selection at the prompt and a drag leaves the transcript
 as it was, Alt+F opens the File menu, a typed letter outside ASCII reaches
 the statement, Esc and Edit > Interrupt stop a running statement, and
-SIGTERM ends a `While[True, 1]` within seconds. `zem-window FILE` shows the
+SIGTERM and the close box end a `While[True, 1]` within seconds. `zem-window FILE` shows the
 file's lines before the console's first output. No start prints anything on
 standard error.
 
@@ -27,6 +27,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -161,6 +162,25 @@ class X:
             else:
                 self.tap(name)
 
+    def close(self, window):
+        """What a window manager's close box sends: WM_DELETE_WINDOW."""
+        x11 = self.x11
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                   ctypes.c_long, ctypes.c_void_p]
+        protocols = x11.XInternAtom(self.d, b"WM_PROTOCOLS", 0)
+        delete = x11.XInternAtom(self.d, b"WM_DELETE_WINDOW", 0)
+        # XClientMessageEvent: type, serial, send_event, display, window,
+        # message_type, format, then five longs of data.
+        event = ctypes.create_string_buffer(192)
+        ClientMessage = 33
+        data = struct.pack("@iLiPLLi5l", ClientMessage, 0, 1, 0, window, protocols, 32,
+                           delete, 0, 0, 0, 0)
+        ctypes.memmove(event, data, len(data))
+        x11.XSendEvent(self.d, window, 0, 0, event)
+        self.sync()
+
     def move(self, x, y):
         self.xtst.XTestFakeMotionEvent(self.d, -1, x, y, 0)
         self.sync()
@@ -186,6 +206,38 @@ class X:
         time.sleep(0.3)
         self.button(1, False)
         time.sleep(0.3)
+
+
+def frame_id():
+    """The X window of the frame "... - ZEM"."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True,
+                         text=True).stdout
+    m = re.search(r'(0x[0-9a-f]+) "[^"]* - ZEM"', out)
+    return int(m.group(1), 16) if m else None
+
+
+def close_box(window, top):
+    """The close box while a statement runs for ever: it stops the statement
+    and zem ends."""
+    proc = start(window, top, "type:While[True, 1]\\r")
+    time.sleep(3)
+    shot("running-before-close")
+    frame = frame_id()
+    if frame is None:
+        proc.kill()
+        print("no frame to close")
+        return False
+    X().close(frame)
+    try:
+        status = proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        print("the close box did not end a running While[True, 1]")
+        return False
+    if status != 0:
+        print("exit status %d after the close box" % status)
+        return False
+    return quiet(proc, "the close box")
 
 
 def frame_geometry():
@@ -468,7 +520,7 @@ def inner(window):
             return 1
         if not with_file(window, top):
             return 1
-        return 0 if interactive(window, top) else 1
+        return 0 if close_box(window, top) and interactive(window, top) else 1
     finally:
         shutil.rmtree(top, ignore_errors=True)
 
