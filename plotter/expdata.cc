@@ -6,6 +6,18 @@
 #include "plotter/plotformat.h"
 
 ExpData *ExpData::Make(const ExpDataParams &params, std::string *error) {
+  ExpData *e = Read(params, error);
+  if (!e) return nullptr;
+  if (params.like && !params.like->IsOpen()) {
+    delete e;
+    *error = "The likelihood file could not be created";
+    return nullptr;
+  }
+  e->Solve(params);
+  return e;
+}
+
+ExpData *ExpData::Read(const ExpDataParams &params, std::string *error) {
   if (!params.data || !params.data->IsOpen()) {
     *error = "The data file could not be opened";
     return nullptr;
@@ -14,13 +26,9 @@ ExpData *ExpData::Make(const ExpDataParams &params, std::string *error) {
     *error = "The observation file could not be opened";
     return nullptr;
   }
-  if (params.like && !params.like->IsOpen()) {
-    *error = "The likelihood file could not be created";
-    return nullptr;
-  }
-  DataHeader header(*params.data);
-  if (!header.IsValid()) {
-    *error = header.ErrorText();
+  DataHeader found(*params.data);
+  if (!found.IsValid()) {
+    *error = found.ErrorText();
     return nullptr;
   }
   PlotFileInput &in = *params.obs;
@@ -50,11 +58,12 @@ ExpData *ExpData::Make(const ExpDataParams &params, std::string *error) {
                         kMaxObservationSets, kMaxObservationValues);
     return nullptr;
   }
-  if (n != header.num_infosets || !(counts == header.strategies)) {
+  if (n != found.num_infosets || !(counts == found.strategies)) {
     *error = "The observation file does not have the structure of the data file";
     return nullptr;
   }
   auto *e = new ExpData;
+  e->header = found;
   e->num_points = K;
   e->obs.Resize(K);
   e->best.Resize(K);
@@ -72,12 +81,15 @@ ExpData *ExpData::Make(const ExpDataParams &params, std::string *error) {
       }
     }
   }
-  e->Likelihood(header, params);
-  e->ToFrequencies();
   return e;
 }
 
-void ExpData::Likelihood(const DataHeader &header, const ExpDataParams &params) {
+void ExpData::Solve(const ExpDataParams &params) {
+  Likelihood(params);
+  ToFrequencies();
+}
+
+void ExpData::Likelihood(const ExpDataParams &params) {
   PlotFileInput &data = *params.data;
   PlotFileOutput *like = params.like;
   const int K = num_points;

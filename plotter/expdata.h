@@ -50,6 +50,16 @@ class ExpData {
   // large, its structure differs from the data file's, or it ends early.
   static ExpData *Make(const ExpDataParams &params, std::string *error);
 
+  // Make in two steps, so that a caller can refuse bad input before it
+  // opens anything for writing. Read takes the data and observation
+  // streams only (params.like is not used): it reads the observations and
+  // checks them against the data file, returning null with the reason in
+  // *error as Make does. Solve then computes the likelihood, writing the
+  // likelihood file when params.like is given, and turns the counts into
+  // frequencies; it is called once, with the streams Read had.
+  static ExpData *Read(const ExpDataParams &params, std::string *error);
+  void Solve(const ExpDataParams &params);
+
   // The observation sets whose best lambda lies strictly within 0.0001 of
   // lambda (1-based); empty until the likelihood is computed.
   std::vector<int> ObservationsAt(double lambda) const;
@@ -60,8 +70,9 @@ class ExpData {
   PlotBlockMatrix<PlotBlock<PlotBlock<double>>> obs;
 
  private:
+  DataHeader header;  // the data file's, as Read found it
   ExpData() = default;
-  void Likelihood(const DataHeader &header, const ExpDataParams &params);
+  void Likelihood(const ExpDataParams &params);
   void ToFrequencies();
 };
 

@@ -1,9 +1,11 @@
 #include "plotter/likelihood.h"
 
+#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 
 #include "plotter/tarvikio.h"
+#include "plotter/tempfile.h"
 
 namespace {
 // Whether both names exist and are one file.
@@ -26,7 +28,6 @@ std::string OverlayData(PlotModel &model, const LikelihoodValues &v, MessageSink
     sink.Message("The observation file " + v.exp_name + " could not be opened", "Message");
     return std::string();
   }
-  std::unique_ptr<PlotFileOutput> like;
   if (v.save_like) {
     if (v.like_file.empty()) {
       sink.Message("Save Like needs the name of the likelihood file", "Message");
@@ -37,25 +38,34 @@ std::string OverlayData(PlotModel &model, const LikelihoodValues &v, MessageSink
                    "Message");
       return std::string();
     }
-    like = std::make_unique<PlotFileOutput>(v.like_file.c_str());
+  }
+  ExpDataParams params;
+  params.data = &data;
+  params.obs = &obs;
+  std::string error;
+  std::unique_ptr<ExpData> observations(ExpData::Read(params, &error));
+  if (!observations) {
+    sink.Message(error, "Message");
+    return std::string();
+  }
+  // The likelihood file is written beside its name and put in its place
+  // only when complete, so a run that fails leaves the old one whole.
+  std::string temp;
+  std::unique_ptr<PlotFileOutput> like;
+  if (v.save_like) {
+    like = std::make_unique<PlotFileOutput>(CreateTempBeside(v.like_file, &temp));
     if (!like->IsOpen()) {
       sink.Message("The likelihood file " + v.like_file + " could not be created", "Message");
       return std::string();
     }
   }
-  ExpDataParams params;
   params.like = like.get();
-  params.data = &data;
-  params.obs = &obs;
-  std::string error;
-  model.observations.reset(ExpData::Make(params, &error));
-  if (!model.observations) {
-    sink.Message(error, "Message");
-    return std::string();
-  }
+  observations->Solve(params);
+  model.observations = std::move(observations);
   if (!like) return std::string();
   const bool written = like->IsValid() && like->Close();
-  if (!written) {
+  if (!written || !ReplaceWithTemp(temp, v.like_file)) {
+    if (!written) std::remove(temp.c_str());
     sink.Message("Writing the likelihood file " + v.like_file + " failed", "Message");
     return std::string();
   }

@@ -26,8 +26,12 @@ struct LikelihoodValues {
 // file that does not open, an observation file of another structure,
 // "Save Like" with an empty name, or a likelihood file that is the data
 // file or the observation file itself (writing it would destroy what is
-// read). Returns the likelihood file's name when it was written and
-// "Load Now" is on, for the caller to open as a new plot; else empty.
+// read). Everything is checked before anything is opened for writing, and
+// the likelihood file is written under a temporary name that replaces it
+// only once complete, so a refused or failed run leaves an earlier
+// likelihood file byte for byte as it was. Returns the likelihood file's
+// name when it was written and "Load Now" is on, for the caller to open as
+// a new plot; else empty.
 std::string OverlayData(PlotModel &model, const LikelihoodValues &v, MessageSink &sink);
 
 #endif  // PLOTTER_LIKELIHOOD_H

@@ -2,14 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "plotter/keyword.h"
+#include "plotter/tempfile.h"
 
 // ------------------------------------------------------------- ClusterTable
 
@@ -74,28 +70,6 @@ void CopyHeaderLines(PlotFileInput &in, PlotFileOutput &out) {
   }
 }
 
-// A fresh file in the directory of path, created exclusively; its name in
-// *name. The file takes the mode of the file it will replace.
-std::FILE *CreateTempBeside(const std::string &path, std::string *name) {
-  const std::size_t cut = path.find_last_of('/');
-  std::string tmpl = (cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) +
-                     ".quvXXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  const int fd = mkstemp(buf.data());
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-  std::FILE *f = fdopen(fd, "w");
-  if (!f) {
-    close(fd);
-    unlink(buf.data());
-    return nullptr;
-  }
-  *name = buf.data();
-  return f;
-}
-
 }  // namespace
 
 bool OneDot(const char *input, const char *output, std::string *error) {
@@ -151,13 +125,9 @@ bool OneDot(const char *input, const char *output, std::string *error) {
     *error = std::string("Writing ") + output + " failed";
     return false;
   }
-  if (in_place && std::rename(temp.c_str(), output) != 0) {
-    const bool copied = CopyFileBytes(temp.c_str(), output);
-    std::remove(temp.c_str());
-    if (!copied) {
-      *error = std::string("The reduced file could not replace ") + output;
-      return false;
-    }
+  if (in_place && !ReplaceWithTemp(temp, output)) {
+    *error = std::string("The reduced file could not replace ") + output;
+    return false;
   }
   return true;
 }

@@ -1,8 +1,12 @@
 // "Overlay Data" (command 215) without the window: what the "Likelihood"
 // dialog's OK does, its refusals, and that nothing read is ever written.
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,51 @@ TEST(OverlayData, RefusalsLeaveNoObservationsAndDestroyNothing) {
   }
   EXPECT_EQ(ReadFile(data_copy), ReadFile(Fixture("like_data.out")));
   EXPECT_NE(ReadFile(Fixture("like_obs.exp")), "");
+}
+
+// A second "Overlay Data" that is refused, or whose observations end
+// early, keeps the likelihood file of the first byte for byte and leaves no
+// temporary file behind; one that succeeds replaces it, keeping its mode.
+TEST(OverlayData, ARefusedRunKeepsTheEarlierLikelihoodFile) {
+  ScratchDir dir;
+  const std::string like = dir / "like.out";
+  const mode_t old_mask = umask(022);
+  PlotModel model(Fixture("like_data.out").c_str());
+  RecordingSink sink;
+  ASSERT_EQ(OverlayData(model, Values(like), sink), "");
+  ASSERT_TRUE(sink.messages.empty()) << sink.messages[0];
+  const std::string first = ReadFile(like);
+  ASSERT_EQ(first, ReadFile(Fixture("like_golden.out")));
+  struct stat st;
+  ASSERT_EQ(stat(like.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);  // as a plain new file
+
+  plottest::WriteFile(dir / "two_players.exp", "2 2 2\n1\n1 0 0 1\n");
+  plottest::WriteFile(dir / "short.exp", "1 2\n3\n3 1\n0\n");
+  const char *refused[] = {"two_players.exp", "short.exp", "missing.exp"};
+  for (const char *exp : refused) {
+    LikelihoodValues v = Values(like);
+    v.exp_name = dir / exp;
+    v.load_now = 1;
+    RecordingSink refusal;
+    EXPECT_EQ(OverlayData(model, v, refusal), "") << exp;
+    EXPECT_EQ(refusal.messages.size(), 1u) << exp;
+    EXPECT_EQ(ReadFile(like), first) << exp;
+  }
+  std::vector<std::string> names;
+  for (const auto &e : std::filesystem::directory_iterator(dir.path)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"like.out", "short.exp", "two_players.exp"}));
+
+  ASSERT_EQ(chmod(like.c_str(), 0640), 0);
+  plottest::WriteFile(like, "an older likelihood file\n");
+  EXPECT_EQ(OverlayData(model, Values(like), sink), "");
+  EXPECT_EQ(ReadFile(like), first);
+  ASSERT_EQ(stat(like.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  umask(old_mask);
 }
 
 }  // namespace
