@@ -6,46 +6,101 @@
 #include "plotter/plotformat.h"
 #include "plotter/plotsettings.h"
 
-void DrawLambdaAxes(PlotSurface &dc, float from, float to, float data_min, float data_max,
-                    int H, int W, int num_plots, int log_lambda, int flags, double base) {
+int TickDecimals(double gap) {
+  int d = kMinTickDecimals;
+  if (!(gap > 0) || !std::isfinite(gap)) return d;
+  // A relative slack, so that a gap of 0.001 computed in float as
+  // 0.00099999 still counts as 0.001.
+  while (d < kMaxTickDecimals && gap < std::pow(10.0, -d) * (1 - 1e-6)) d++;
+  return d;
+}
+
+std::vector<std::string> TickLabels(const std::vector<double> &v, bool blank) {
+  std::vector<std::string> out;
+  const std::size_t n = v.size();
+  for (std::size_t i = 0; i < n; i++) {
+    double gap = HUGE_VAL;
+    if (i > 0) gap = std::fabs(v[i] - v[i - 1]);
+    if (i + 1 < n && std::fabs(v[i + 1] - v[i]) < gap) gap = std::fabs(v[i + 1] - v[i]);
+    if (n == 1) gap = 0;
+    const int d = TickDecimals(gap);
+    out.push_back(blank ? PlotPrintf("% 3.*f", d, v[i]) : PlotPrintf("%3.*f", d, v[i]));
+  }
+  return out;
+}
+
+namespace {
+// The margin for labels drawn from x = 5 in the current font: they end a
+// unit before the axis line.
+int MarginFor(PlotSurface &dc, const std::vector<std::string> &labels) {
+  double widest = 0;
+  for (const std::string &label : labels) {
+    double w = 0, h = 0;
+    dc.GetTextExtent(label, &w, &h);
+    if (w > widest) widest = w;
+  }
+  const double needed = std::ceil(5 + widest + 1);
+  return needed > 30 ? static_cast<int>(needed) : 30;
+}
+}  // namespace
+
+int LambdaAxesMargin(PlotSurface &dc, float data_min, float data_max, int flags) {
+  if (!(flags & kDrawNums)) return 30;
+  dc.SetFont(kAxisFont);
+  return MarginFor(dc, ProbabilityLabels(data_min, data_max));
+}
+
+std::vector<std::string> ProbabilityLabels(float data_min, float data_max) {
+  std::vector<double> v;
+  for (int i = 0; i <= 10; i++) {
+    v.push_back(data_max - std::fabs((static_cast<double>(data_min) - data_max) * 0.1) * i);
+  }
+  return TickLabels(v, false);
+}
+
+std::vector<std::string> LambdaLabels(float from, float to, int log_lambda) {
+  const double f = from, t = to;
+  std::vector<double> v;
+  if (log_lambda && !(f > 0 && t > 0)) return {};
+  for (int i = 0; i <= 10; i++) {
+    v.push_back(log_lambda ? f * std::pow(t / f, i / 10.0) : f + std::fabs((f - t) * 0.1) * i);
+  }
+  return TickLabels(v, true);
+}
+
+int DrawLambdaAxes(PlotSurface &dc, float from, float to, float data_min, float data_max, int H,
+                   int W, int num_plots, int log_lambda, int flags, double base) {
   PLOT_ASSERT(num_plots == 1 || num_plots == 2);
   (void)base;  // (base + 1)^(i c) with c = 0.1 ln(to / from) / ln(base + 1) cancels
   dc.SetFont(kAxisFont);
   dc.SetTextForeground("BLUE");
   dc.SetPen("BLACK", 1);
-  const double f = from, t = to;
-  const bool log_numbers_defined = f > 0 && t > 0;
+  const std::vector<std::string> lambda_labels = LambdaLabels(from, to, log_lambda);
+  const std::vector<std::string> prob_labels = ProbabilityLabels(data_min, data_max);
+  const int M = (flags & kDrawNums) ? MarginFor(dc, prob_labels) : 30;
   const int g = (num_plots - 1) * (H / 2);
   for (int p = 0; p < num_plots; p++) {
     const int yb = H - 30 - g * (1 - p);
     const int top = g * p + 30;
     if (flags & kDrawAxis) {
-      dc.DrawLine(30, top, 30, yb);
-      dc.DrawLine(30, yb, W - 30, yb);
+      dc.DrawLine(M, top, M, yb);
+      dc.DrawLine(M, yb, W - 30, yb);
     }
     for (int i = 0; i <= 10; i++) {
-      const int x = (W - 60) * i / 10 + 30;
+      const int x = (W - M - 30) * i / 10 + M;
       if (flags & kDrawTicks) dc.DrawLine(x, yb - 5, x, yb + 5);
-      if (flags & kDrawNums) {
-        if (log_lambda) {
-          if (!log_numbers_defined) continue;
-          const double v = f * std::pow(t / f, i / 10.0);
-          dc.DrawText(PlotPrintf("% 3.2f", v), x - 15, yb + 5);
-        } else {
-          const double v = f + std::fabs((f - t) * 0.1) * i;
-          dc.DrawText(PlotPrintf("% 3.2f", v), x - 15, yb + 5);
-        }
+      // A logarithmic axis with a bound at or below 0 has no numbers.
+      if ((flags & kDrawNums) && !lambda_labels.empty()) {
+        dc.DrawText(lambda_labels[static_cast<std::size_t>(i)], x - 15, yb + 5);
       }
     }
     for (int i = 0; i <= 10; i++) {
       const int y = (H - g - 60) * i / 10 + g * p + 30;
-      if (flags & kDrawTicks) dc.DrawLine(25, y, 35, y);
-      if (flags & kDrawNums) {
-        const double v = data_max - std::fabs((static_cast<double>(data_min) - data_max) * 0.1) * i;
-        dc.DrawText(PlotPrintf("%3.2f", v), 5, y - 5);
-      }
+      if (flags & kDrawTicks) dc.DrawLine(M - 5, y, M + 5, y);
+      if (flags & kDrawNums) dc.DrawText(prob_labels[static_cast<std::size_t>(i)], 5, y - 5);
     }
   }
+  return M;
 }
 
 void DrawSquareAxes(PlotSurface &dc, double xmin, double xmax, double ymin, double ymax, int H,
@@ -56,6 +111,13 @@ void DrawSquareAxes(PlotSurface &dc, double xmin, double xmax, double ymin, doub
   dc.SetPen("BLACK", 1);
   dc.SetBrush("BLACK", false);
   const bool square = (flags & kSquareAxis) != 0;
+  std::vector<double> xs, ys;
+  for (int i = 0; i <= 10; i++) {
+    xs.push_back(xmin + std::fabs((xmin - xmax) * 0.1) * i);
+    ys.push_back(ymax - std::fabs((ymin - ymax) * 0.1) * i);
+  }
+  const std::vector<std::string> x_labels = TickLabels(xs, false);
+  const std::vector<std::string> y_labels = TickLabels(ys, false);
   if (flags & kDrawAxis) {
     if (square) {
       dc.DrawRectangle(30, 30, S - 60, S - 60);
@@ -71,7 +133,7 @@ void DrawSquareAxes(PlotSurface &dc, double xmin, double xmax, double ymin, doub
       if (square) dc.DrawLine(t, 25, t, 35);
     }
     if (flags & kDrawNums) {
-      const std::string v = PlotPrintf("%3.2f", xmin + std::fabs((xmin - xmax) * 0.1) * i);
+      const std::string &v = x_labels[static_cast<std::size_t>(i)];
       dc.DrawText(v, t - 15, S - 25);
       if (square) dc.DrawText(v, t - 15, 10);
     }
@@ -83,7 +145,7 @@ void DrawSquareAxes(PlotSurface &dc, double xmin, double xmax, double ymin, doub
       if (square) dc.DrawLine(S - 35, t, S - 25, t);
     }
     if (flags & kDrawNums) {
-      const std::string v = PlotPrintf("%3.2f", ymax - std::fabs((ymin - ymax) * 0.1) * i);
+      const std::string &v = y_labels[static_cast<std::size_t>(i)];
       dc.DrawText(v, 5, t - 5);
       if (square) dc.DrawText(v, S - 25, t - 5);
     }

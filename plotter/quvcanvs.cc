@@ -36,11 +36,13 @@ bool PlotModel::LambdaMappable() const {
 
 double PlotModel::LambdaToX(double lambda, int width) const {
   const double F = settings.range_from, T = settings.range_to, L = settings.lambda_factor;
+  const int M = lambda_margin;
   if (settings.log_lambda) {
-    return (width - 60) * (std::log(lambda / F) / std::log(L)) / (std::log(T / F) / std::log(L)) +
-           30;
+    return (width - M - 30) * (std::log(lambda / F) / std::log(L)) /
+               (std::log(T / F) / std::log(L)) +
+           M;
   }
-  return (width - 60) * (lambda - F) / (T - F) + 30;
+  return (width - M - 30) * (lambda - F) / (T - F) + M;
 }
 
 double PlotModel::ProbToY(double value, int height, int plot) const {
@@ -98,9 +100,10 @@ void PlotModel::Redraw(PlotSurface &dc, int target, int W, int H, int page_w, in
       for (int i = 1; i <= files.Length(); i++) Plot3Pass(dc, i, W, H);
       break;
     default:
-      DrawLambdaAxes(dc, settings.range_from, settings.range_to, settings.data_min,
-                     settings.data_max, H, W, settings.num_plots, settings.log_lambda,
-                     settings.lambda_flags, first.lambda_step + (first.data_type != 0 ? 1 : 0));
+      lambda_margin =
+          DrawLambdaAxes(dc, settings.range_from, settings.range_to, settings.data_min,
+                         settings.data_max, H, W, settings.num_plots, settings.log_lambda,
+                         settings.lambda_flags, first.lambda_step + (first.data_type != 0 ? 1 : 0));
       for (int i = 1; i <= files.Length(); i++) OrvekPass(dc, i, W, H);
   }
   if (settings.show_matrix && first.game) DrawMatrix(dc, W);

@@ -56,6 +56,7 @@ class PlotModel {
   // target (page_w, page_h) is the page, of which the plot fills 80 %.
   void Redraw(PlotSurface &dc, int target, int W, int H, int page_w = 0, int page_h = 0);
 
+  // Lambda runs from the axes' left margin to width - 30 (Orvek).
   double LambdaToX(double lambda, int width) const;
   double ProbToY(double value, int height, int plot) const;
   double TriX(double a, double b, int height, int width, int plot) const;
@@ -94,6 +95,9 @@ class PlotModel {
   void Plot3Markers(PlotSurface &dc, double lambda, int m, int o, int u, int plot, int W, int H);
 
   std::string error;
+  // The left margin of the lambda axes of the last Orvek redraw: 30, or
+  // more for wide probability labels.
+  int lambda_margin = 30;
 };
 
 #endif  // PLOTTER_QUVCANVS_H

@@ -67,6 +67,58 @@ TEST(LambdaAxes, ArithmeticNumbersAndDegenerateRanges) {
   }
 }
 
+// Every label of an axis tells its tick from the next: a label gets more
+// than two decimals only where ticks lie closer than 0.01.
+TEST(LambdaAxes, LabelsTellTheirTicksApart) {
+  const struct {
+    float from, to;
+    int log;
+    std::vector<std::string> first;  // the first labels, in order
+  } cases[] = {
+      {0.001f, 100, 1, {" 0.001", " 0.003", " 0.010", " 0.03", " 0.10", " 0.32", " 1.00"}},
+      {0.0001f, 1, 1, {" 0.0001", " 0.0003", " 0.0006", " 0.0016", " 0.004", " 0.010"}},
+      {0, 0.01f, 0, {" 0.000", " 0.001", " 0.002"}},
+      {0, 3, 0, {" 0.00", " 0.30", " 0.60"}},
+      {0.01f, 100, 1, {" 0.01", " 0.03", " 0.06", " 0.16", " 0.40", " 1.00", " 2.51"}},
+      {2, 2, 0, {" 2.00", " 2.00"}},  // a degenerate range keeps two decimals
+  };
+  for (const auto &c : cases) {
+    const std::vector<std::string> labels = LambdaLabels(c.from, c.to, c.log);
+    ASSERT_EQ(labels.size(), 11u);
+    for (std::size_t i = 0; i < c.first.size(); i++) {
+      EXPECT_EQ(labels[i], c.first[i]) << c.from << " " << c.to << " tick " << i;
+    }
+    if (c.from == c.to) continue;
+    for (std::size_t i = 1; i < labels.size(); i++) {
+      EXPECT_NE(labels[i], labels[i - 1]) << c.from << " " << c.to << " tick " << i;
+    }
+  }
+  EXPECT_EQ(ProbabilityLabels(0, 0.02f)[0], "0.020");
+  EXPECT_EQ(ProbabilityLabels(0, 0.02f)[9], "0.002");
+  EXPECT_EQ(TickDecimals(1e-30), kMaxTickDecimals);
+  EXPECT_EQ(TickDecimals(0), kMinTickDecimals);
+}
+
+// Probability labels wider than the 25 units before the axis move the
+// axis right, so that no label runs through it; the lambda axis still
+// ends at W - 30.
+TEST(LambdaAxes, WideProbabilityLabelsLeaveTheAxisClear) {
+  for (float data_min : {0.0f, -0.5f, -10.0f}) {
+    RecordingSurface dc;
+    const int M = DrawLambdaAxes(dc, 0, 1, data_min, 1, 600, 800, 1, 0, 7, 0.1);
+    std::size_t widest = 0;
+    for (const std::string &l : ProbabilityLabels(data_min, 1)) widest = std::max(widest, l.size());
+    EXPECT_LT(5 + 6.0 * widest, M) << data_min;  // the recording font: 6 units a character
+    EXPECT_EQ(M == 30, data_min == 0) << data_min;
+    const auto lines = dc.Only("line ");
+    EXPECT_EQ(lines[0], "line " + plottest::Num(M) + " 30 " + plottest::Num(M) + " 570");
+    EXPECT_EQ(lines[1], "line " + plottest::Num(M) + " 570 770 570");
+    // Without numbers nothing needs room.
+    RecordingSurface bare;
+    EXPECT_EQ(DrawLambdaAxes(bare, 0, 1, data_min, 1, 600, 800, 1, 0, kDrawAxis, 0.1), 30);
+  }
+}
+
 TEST(SquareAxes, SquareOfTheSmallerSide) {
   RecordingSurface dc;
   DrawSquareAxes(dc, 0, 1, 0, 1, 500, 800, kDrawAxis | kSquareAxis);

@@ -46,6 +46,21 @@ TEST(OrvekPass, RangeEndsTopEdgeAndLogDistances) {
   EXPECT_NEAR(c, 30, 1e-4);  // range_from is the float 0.1f
 }
 
+// With probability labels that move the lambda axis right, the points
+// move with it: range_from lies on the axis line, range_to at W - 30.
+TEST(OrvekPass, PointsFollowAWiderMargin) {
+  PlotModel model(Fixture("canvas_2x2.out").c_str());
+  ASSERT_TRUE(model.IsValid());
+  model.settings.data_min = -0.5f;
+  RecordingSurface dc;
+  model.Redraw(dc, kTargetScreen, W, H);
+  const std::string axis = dc.Only("line ")[0];
+  const double M = std::stod(axis.substr(5));
+  EXPECT_GT(M, 30);
+  EXPECT_DOUBLE_EQ(model.LambdaToX(model.settings.range_from, W), M);
+  EXPECT_DOUBLE_EQ(model.LambdaToX(model.settings.range_to, W), W - 30);
+}
+
 TEST(OrvekPass, ColoursOfTheFirstFileAndAContinuingTable) {
   const struct {
     int mode;
