@@ -176,7 +176,7 @@ int FormDialog::Show() {
     }
     std::string message;
     if (CheckItems(&message)) break;
-    QuvMessage(message, "Message");
+    QuvMessage(message, "Message", window);
   }
   WriteItems();
   status = kStatusOk;
@@ -186,7 +186,7 @@ int FormDialog::Show() {
 void FormDialog::OnOk() {
   std::string message;
   if (!CheckItems(&message)) {
-    QuvMessage(message, "Message");
+    QuvMessage(message, "Message", window);
     return;
   }
   window->EndModal(wxID_OK);

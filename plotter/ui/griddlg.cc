@@ -45,14 +45,14 @@ void ItemsToSettings(const FormDialog &f, const SettingsItems &it, GridSettings 
 }
 
 void LoadGame(FormDialog &f, const SettingsItems &it, GridSettings &s) {
-  const std::string path = QuvChooseFile("Load Game", "*.out", false);
+  const std::string path = QuvChooseFile("Load Game", "*.out", false, f.Window());
   if (path.empty()) return;
   // The file may set some of the items only; the others keep what the
   // user typed.
   ItemsToSettings(f, it, s);
   std::string error;
   if (!LoadGameFile(path.c_str(), s, &error)) {
-    QuvMessage(error, "Error");
+    QuvMessage(error, "Error", f.Window());
     return;
   }
   f.SetItemText(it.dimension, PlotPrintf("%ld", s.dimension));
@@ -64,24 +64,24 @@ void LoadGame(FormDialog &f, const SettingsItems &it, GridSettings &s) {
   f.SetItemChoice(it.plot_type, s.plot_type);
 }
 
-void SaveGame(const GridSettings &s) {
+void SaveGame(const GridSettings &s, wxWindow *parent) {
   if (!s.game) {
-    QuvMessage("Matrix not defined", "Error");
+    QuvMessage("Matrix not defined", "Error", parent);
     return;
   }
-  const std::string path = QuvChooseFile("Save matrix", "*.nfg", true);
+  const std::string path = QuvChooseFile("Save matrix", "*.nfg", true, parent);
   if (path.empty()) return;
   PlotFileOutput out(path.c_str());
   if (!out.IsOpen()) {
-    QuvMessage("The file " + path + " could not be created", "Error");
+    QuvMessage("The file " + path + " could not be created", "Error", parent);
     return;
   }
   s.game->WritePlain(out);
   if (!out.IsValid() || !out.Close()) {
-    QuvMessage("Writing " + path + " failed", "Error");
+    QuvMessage("Writing " + path + " failed", "Error", parent);
     return;
   }
-  QuvMessage("Matrix saved", "OK");
+  QuvMessage("Matrix saved", "OK", parent);
 }
 
 // Removes the default output file when the run did not use it: it was
@@ -98,7 +98,7 @@ void EnterGameDialog(wxWindow *parent, GridSettings &s) {
   std::string error;
   std::unique_ptr<GameMatrix> start(EnterGameStart(s, &error));
   if (!start) {
-    QuvMessage(error, "Error");
+    QuvMessage(error, "Error", parent);
     return;
   }
   const int n = start->Dim();
@@ -148,7 +148,7 @@ int CalculationSettingsDialog(wxWindow *parent, GridSettings &s) {
     EnterGameDialog(f.Window(), s);
   });
   f.AddButton("Load Game", [&] { LoadGame(f, it, s); });
-  f.AddButton("Save Game", [&] { SaveGame(s); });
+  f.AddButton("Save Game", [&] { SaveGame(s, f.Window()); });
   s.result = f.Show();
   return s.result;
 }
@@ -163,25 +163,25 @@ std::string RunGridSolver(wxWindow *parent) {
   }
   if (s.file != made) DropUnused(made);
   if (!s.game) {
-    QuvMessage("No game defined or entered", "Error");
+    QuvMessage("No game defined or entered", "Error", parent);
     DropUnused(made);
     return std::string();
   }
   const std::string refused = CheckGridSettings(s);
   if (!refused.empty()) {
-    QuvMessage(refused, "Error");
+    QuvMessage(refused, "Error", parent);
     DropUnused(made);
     return std::string();
   }
   GridSolver solver(s);
-  if (!QuvConfirm(GridTimeProjectionText(GridTimeProjection(s)), "Time projection")) {
+  if (!QuvConfirm(GridTimeProjectionText(GridTimeProjection(s)), "Time projection", parent)) {
     DropUnused(made);
     return std::string();
   }
   std::string error;
   bool ran = false;
   {
-    GridProgress progress;
+    GridProgress progress(parent);
     progress.SetTotal(GridProgressTotal(s));
     solver.step = [&progress] {
       // Only the progress dialog takes input meanwhile, so nothing can
@@ -193,10 +193,12 @@ std::string RunGridSolver(wxWindow *parent) {
     ran = solver.Run(&error);
   }
   if (!ran) {
-    QuvMessage(error, "Error");
+    QuvMessage(error, "Error", parent);
     return std::string();
   }
   const std::string file = solver.FileName();
-  if (s.one_dot && !OneDot(file.c_str(), file.c_str(), &error)) QuvMessage(error, "Error");
+  if (s.one_dot && !OneDot(file.c_str(), file.c_str(), &error)) {
+    QuvMessage(error, "Error", parent);
+  }
   return file;
 }

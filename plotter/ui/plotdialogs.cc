@@ -82,7 +82,7 @@ bool ChooseFont(wxWindow *parent, FontSpec &font) {
 
 GridProgress *gridProgress = nullptr;
 
-GridProgress::GridProgress() : form(new FormDialog(nullptr, "Progress", false)) {
+GridProgress::GridProgress(wxWindow *parent) : form(new FormDialog(parent, "Progress", false)) {
   slider_item = form->AddSlider("Done %", &slider, 0, 100, 140);
   form->NewLine();
   form->AddButton("Cancel", [this] { cancelled = true; });
@@ -219,7 +219,7 @@ void DrawSettingsDialog(wxWindow *parent, PlotSettings &s) {
   f.AddButton("Label Font", [&] { ChooseFont(f.Window(), s.label_font); });
   f.AddButton("Plot Options", [&] { ModeOptionsDialog(f.Window(), s); });
   if (f.Show() != FormDialog::kStatusOk) return;
-  QuvBoxSink sink;
+  QuvBoxSink sink(parent);
   ApplyDrawSettings(s, v, sink);
 }
 
@@ -229,13 +229,13 @@ bool LikelihoodDialog(wxWindow *parent, LikelihoodValues &v) {
   FormDialog f(parent, "Likelihood");
   const int quv = f.AddText("QuvName ", &v.quv_name, 250);
   f.AddButton("Browse", [&] {
-    const std::string path = QuvChooseFile("Load data file", "*.out", false);
+    const std::string path = QuvChooseFile("Load data file", "*.out", false, f.Window());
     if (!path.empty()) f.SetItemText(quv, path);
   });
   f.NewLine();
   const int exp = f.AddText("ExpName", &v.exp_name, 250);
   f.AddButton("Browse", [&] {
-    const std::string path = QuvChooseFile("Load observation file", "*.exp", false);
+    const std::string path = QuvChooseFile("Load observation file", "*.exp", false, f.Window());
     if (!path.empty()) f.SetItemText(exp, path);
   });
   f.NewLine();

@@ -34,10 +34,11 @@ bool ChooseFont(wxWindow *parent, FontSpec &font);
 
 // "Progress": a modeless dialog with the slider "Done %" (0 to 100) that
 // advances once per step and closes at the total, and a Cancel button
-// that the grid solver reads after each lambda.
+// that the grid solver reads after each lambda. It belongs to the frame
+// that runs the solver, which keeps the focus when it closes.
 class GridProgress {
  public:
-  GridProgress();
+  explicit GridProgress(wxWindow *parent);
   ~GridProgress();
   GridProgress(const GridProgress &) = delete;
   GridProgress &operator=(const GridProgress &) = delete;

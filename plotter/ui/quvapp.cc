@@ -12,10 +12,10 @@
 #include <wx/icon.h>
 #include <wx/image.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/printdlg.h>
 #include <wx/textdlg.h>
 
+#include "plotter/cascade.h"
 #include "plotter/epsfile.h"
 #include "plotter/onedot.h"
 #include "plotter/ui/griddlg.h"
@@ -96,29 +96,30 @@ MainFrame::MainFrame() : wxFrame(nullptr, wxID_ANY, "QUV", wxPoint(0, 0), wxSize
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
 }
 
-void MainFrame::Command(int id) {
+void MainFrame::Command(int id, wxWindow *from) {
+  wxWindow *parent = from ? from : this;
   switch (id) {
     case kCmdQuit:
       Close(false);
       break;
     case kCmdAbout:
-      QuvMessage("QUV: plots of quantal-response traces", "About Orvek");
+      QuvMessage("QUV: plots of quantal-response traces", "About Orvek", parent);
       break;
     case kCmdLoad:
-      LoadDataFile("");
+      LoadDataFile("", parent);
       break;
     case kCmdGrid: {
-      const std::string path = RunGridSolver(this);
-      if (!path.empty()) LoadDataFile(path);
+      const std::string path = RunGridSolver(parent);
+      if (!path.empty()) LoadDataFile(path, parent);
       break;
     }
     case kCmdOneDot: {
-      const std::string in = QuvChooseFile("Enter Input File", "*.out", false);
+      const std::string in = QuvChooseFile("Enter Input File", "*.out", false, parent);
       if (in.empty()) break;
-      const std::string out = QuvChooseFile("Enter Output File", "*.out", true);
+      const std::string out = QuvChooseFile("Enter Output File", "*.out", true, parent);
       if (out.empty()) break;
       std::string error;
-      if (!OneDot(in.c_str(), out.c_str(), &error)) QuvMessage(error, "Message");
+      if (!OneDot(in.c_str(), out.c_str(), &error)) QuvMessage(error, "Message", parent);
       break;
     }
     default:
@@ -126,17 +127,21 @@ void MainFrame::Command(int id) {
   }
 }
 
-void MainFrame::LoadDataFile(const std::string &given) {
+void MainFrame::LoadDataFile(const std::string &given, wxWindow *from) {
+  wxWindow *parent = from ? from : this;
   std::string path = given;
-  if (path.empty()) path = QuvChooseFile("Load data file", "*.out;*.quv", false);
+  if (path.empty()) path = QuvChooseFile("Load data file", "*.out;*.quv", false, parent);
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0) {
-    QuvMessage("File could not be found or opened", "Message");
+    QuvMessage("File could not be found or opened", "Message", parent);
     return;
   }
   auto *frame = new PlotFrame(this, path.c_str());
   if (!frame->Canvas()->Model().IsValid()) {
-    QuvMessage(frame->Canvas()->Model().ErrorText(), "Message");
+    // Out of the list at once, so that the next frame cascades after the
+    // last one shown.
+    plotFrames.erase(std::remove(plotFrames.begin(), plotFrames.end(), frame), plotFrames.end());
+    QuvMessage(frame->Canvas()->Model().ErrorText(), "Message", parent);
     frame->Destroy();
     return;
   }
@@ -152,8 +157,26 @@ void MainFrame::OnClose(wxCloseEvent &) {
 
 // ------------------------------------------------------------- plot frame
 
+namespace {
+// The place of a new plot frame of the given size, cascaded after the
+// newest open one.
+wxPoint NextPlotPlace(const wxSize &size) {
+  FramePlace last, *newest = nullptr;
+  if (!plotFrames.empty()) {
+    const wxPoint at = plotFrames.back()->GetPosition();
+    last.x = at.x;
+    last.y = at.y;
+    newest = &last;
+  }
+  const wxRect screen = wxGetClientDisplayRect();
+  const FramePlace p =
+      CascadePlace(newest, size.x, size.y, screen.x + screen.width, screen.y + screen.height);
+  return wxPoint(p.x, p.y);
+}
+}  // namespace
+
 PlotFrame::PlotFrame(MainFrame *main, const char *path)
-    : wxFrame(main, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(480, 480)),
+    : wxFrame(main, wxID_ANY, wxEmptyString, NextPlotPlace(wxSize(480, 480)), wxSize(480, 480)),
       main_frame(main), canvas(nullptr) {
   plotFrames.push_back(this);
   auto *file = new wxMenu;
@@ -192,14 +215,27 @@ PlotFrame::~PlotFrame() {
 }
 
 void PlotFrame::Command(int id) {
-  QuvBoxSink sink;
+  if (id == kCmdClose) {
+    Close(false);
+    return;
+  }
+  if (id == kCmdQuit) {
+    main_frame->Command(id, this);
+    return;
+  }
+  const std::size_t frames = plotFrames.size();
+  RunCommand(id);
+  // When a dialog closes, the window system may hand the focus, and the
+  // front, to the main frame, which then hides this plot.
+  if (plotFrames.size() == frames) Raise();
+}
+
+void PlotFrame::RunCommand(int id) {
+  QuvBoxSink sink(this);
   PlotModel &model = canvas->Model();
   switch (id) {
-    case kCmdClose:
-      Close(false);
-      break;
     case kCmdDetail:
-      QuvMessage(FileDetailText(model.files[1]), "File Details");
+      QuvMessage(FileDetailText(model.files[1]), "File Details", this);
       break;
     case kCmdOptions:
       DrawSettingsDialog(this, model.settings);
@@ -212,19 +248,19 @@ void PlotFrame::Command(int id) {
       values.quv_name = model.files[1].file_name.CText();
       if (LikelihoodDialog(this, values)) {
         const std::string load = OverlayData(model, values, sink);
-        if (!load.empty()) main_frame->LoadDataFile(load);
+        if (!load.empty()) main_frame->LoadDataFile(load, this);
       }
       canvas->Refresh();
       break;
     }
     case kCmdOverlayFile: {
-      const std::string path = QuvChooseFile("Load Overlay", "*.out", false);
+      const std::string path = QuvChooseFile("Load Overlay", "*.out", false, this);
       if (!path.empty()) model.OverlayFile(path.c_str(), sink);
       canvas->Refresh();
       break;
     }
     case kCmdEps: {
-      const std::string path = QuvChooseFile("Print to EPS file", "*.eps", true);
+      const std::string path = QuvChooseFile("Print to EPS file", "*.eps", true, this);
       if (path.empty()) break;
       wxPrintData print;
       print.SetFilename(wxString::FromUTF8(path));
@@ -232,16 +268,22 @@ void PlotFrame::Command(int id) {
       wxPostScriptDC dc(print);
       if (!dc.IsOk() || !dc.StartDoc("Quv printout")) break;
       dc.StartPage();
+      // The figure is the canvas at its size in points, its text at the
+      // fonts' sizes. A canvas taller than the page is moved up, so that
+      // all of it lies above the page's lower edge.
       WxSurface surface(dc);
+      const double page_h = dc.GetSize().y / surface.UsePoints();
       const wxSize size = canvas->GetClientSize();
+      const double shift = size.y > page_h ? page_h - size.y : 0;
+      surface.SetDeviceOrigin(0, shift);
       model.Redraw(surface, kTargetEps, size.x, size.y);
       dc.EndPage();
       dc.EndDoc();
       double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
       std::string error;
       if (surface.DrawnExtent(&x0, &y0, &x1, &y1) &&
-          !MakeEncapsulated(path, x0, y0, x1, y1, dc.GetResolution(), dc.GetSize().y, &error)) {
-        QuvMessage(error, "Message");
+          !MakeEncapsulated(path, x0, y0, x1, y1, 72, page_h - shift, &error)) {
+        QuvMessage(error, "Message", this);
       }
       break;
     }
@@ -254,18 +296,18 @@ void PlotFrame::Command(int id) {
       canvas->Refresh();
       break;
     case kCmdSaveMf: {
-      const std::string path = QuvChooseFile("Save Metafile", "*.wmf", true);
+      const std::string path = QuvChooseFile("Save Metafile", "*.wmf", true, this);
       if (path.empty()) break;
       WmfSurface surface(WxTextMeasure());
       const wxSize size = canvas->GetClientSize();
       model.Redraw(surface, kTargetMetafile, size.x, size.y);
       std::string error;
-      if (!surface.Save(path.c_str(), &error)) QuvMessage(error, "Message");
+      if (!surface.Save(path.c_str(), &error)) QuvMessage(error, "Message", this);
       canvas->Refresh();
       break;
     }
     default:
-      main_frame->Command(id);
+      main_frame->Command(id, this);
   }
 }
 
@@ -276,10 +318,14 @@ void PlotFrame::Print() {
   std::unique_ptr<wxDC> dc(dialog.GetPrintDC());
   if (!dc || !dc->IsOk() || !dc->StartDoc("QUV printout")) return;
   dc->StartPage();
+  // The page in points, fonts at their sizes: the plot fills 80 % of it
+  // with lines and text in the proportions of the screen.
   WxSurface surface(*dc);
+  const double units = surface.UsePoints();
   const wxSize size = canvas->GetClientSize();
   const wxSize page = dc->GetSize();
-  canvas->Model().Redraw(surface, kTargetPrinter, size.x, size.y, page.x, page.y);
+  canvas->Model().Redraw(surface, kTargetPrinter, size.x, size.y, static_cast<int>(page.x / units),
+                         static_cast<int>(page.y / units));
   dc->EndPage();
   dc->EndDoc();
 }

@@ -47,10 +47,13 @@ class PlotCanvas : public wxWindow {
 class MainFrame : public wxFrame {
  public:
   MainFrame();
-  // The main frame's commands; unknown ones are ignored.
-  void Command(int id);
+  // The main frame's commands; unknown ones are ignored. from is the plot
+  // frame that passed the command on, which its dialogs then belong to
+  // (the main frame itself when null).
+  void Command(int id, wxWindow *from = nullptr);
   // Opens the data file in a new plot frame; an empty path asks for one.
-  void LoadDataFile(const std::string &path);
+  // Questions and messages belong to from (the main frame when null).
+  void LoadDataFile(const std::string &path, wxWindow *from = nullptr);
 
  private:
   void OnMenu(wxCommandEvent &event) { Command(event.GetId()); }
@@ -61,13 +64,16 @@ class PlotFrame : public wxFrame {
  public:
   PlotFrame(MainFrame *main, const char *path);
   ~PlotFrame() override;
-  // The plot frame's commands; unknown ones go to the main frame.
+  // The plot frame's commands; unknown ones go to the main frame. Every
+  // dialog of a command belongs to this frame, and the frame is in front
+  // again afterwards, unless the command closed it or opened another plot.
   void Command(int id);
   PlotCanvas *Canvas() { return canvas; }
 
  private:
   void OnMenu(wxCommandEvent &event) { Command(event.GetId()); }
   void OnClose(wxCloseEvent &event) { Destroy(); (void)event; }
+  void RunCommand(int id);
   // 101: the print dialog, then the plot on the printer's page.
   void Print();
   // 113: the plot onto the clipboard.

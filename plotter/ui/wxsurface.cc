@@ -14,7 +14,20 @@ wxColour Named(const std::string &name) {
 }
 }  // namespace
 
-wxFont WxSurface::ToFont(const FontSpec &f) {
+// The toolkit's PostScript output sets a font of n points as n pixels of
+// a screen of this many pixels to the inch (8 points become 10.67 of its
+// units), so fonts for paper are made smaller by 72 / 96.
+constexpr double kPostScriptFontPixelsPerInch = 96;
+
+double WxSurface::UsePoints() {
+  const int res = dc.GetResolution();
+  units_per_point = res > 0 ? res / 72.0 : 1;
+  dc.SetUserScale(units_per_point, units_per_point);
+  font_scale = 72 / kPostScriptFontPixelsPerInch;
+  return units_per_point;
+}
+
+wxFont WxSurface::ToFont(const FontSpec &f, double scale) {
   static const wxFontFamily families[] = {wxFONTFAMILY_SWISS, wxFONTFAMILY_ROMAN,
                                           wxFONTFAMILY_DECORATIVE, wxFONTFAMILY_MODERN,
                                           wxFONTFAMILY_SCRIPT};
@@ -22,8 +35,10 @@ wxFont WxSurface::ToFont(const FontSpec &f) {
   static const wxFontWeight weights[] = {wxFONTWEIGHT_NORMAL, wxFONTWEIGHT_LIGHT,
                                          wxFONTWEIGHT_BOLD};
   auto pick = [](int v, int n) { return v >= 0 && v < n ? v : 0; };
-  return wxFont(f.size, families[pick(f.family, 5)], styles[pick(f.style, 3)],
-                weights[pick(f.weight, 3)], f.underline);
+  wxFont font(f.size, families[pick(f.family, 5)], styles[pick(f.style, 3)],
+              weights[pick(f.weight, 3)], f.underline);
+  if (scale != 1) font.SetFractionalPointSize(f.size * scale);
+  return font;
 }
 
 void WxSurface::SetPen(const std::string &colour, int width) {
@@ -37,7 +52,7 @@ void WxSurface::SetBrush(const std::string &colour, bool solid) {
       Named(colour), solid ? wxBRUSHSTYLE_SOLID : wxBRUSHSTYLE_TRANSPARENT));
 }
 
-void WxSurface::SetFont(const FontSpec &font) { dc.SetFont(ToFont(font)); }
+void WxSurface::SetFont(const FontSpec &font) { dc.SetFont(ToFont(font, font_scale)); }
 void WxSurface::SetTextForeground(const std::string &colour) {
   dc.SetTextForeground(Named(colour));
 }
@@ -45,7 +60,9 @@ void WxSurface::SetBackground(const std::string &colour) {
   dc.SetBackground(*wxTheBrushList->FindOrCreateBrush(Named(colour), wxBRUSHSTYLE_SOLID));
 }
 void WxSurface::SetTransparentBackgroundMode() { dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT); }
-void WxSurface::SetDeviceOrigin(double x, double y) { dc.SetDeviceOrigin(R(x), R(y)); }
+void WxSurface::SetDeviceOrigin(double x, double y) {
+  dc.SetDeviceOrigin(R(x * units_per_point), R(y * units_per_point));
+}
 void WxSurface::Clear() { dc.Clear(); }
 
 void WxSurface::GetTextExtent(const std::string &text, double *w, double *h) {

@@ -2,7 +2,8 @@
 #define PLOTTER_UI_WXSURFACE_H
 
 // The PlotSurface over a wxDC: the screen, a memory bitmap, the printer and
-// PostScript. Coordinates are rounded to device units.
+// PostScript. Coordinates are rounded to device units (to logical units of
+// a scaled DC).
 
 #include <wx/dc.h>
 
@@ -12,6 +13,12 @@
 class WxSurface : public PlotSurface {
  public:
   explicit WxSurface(wxDC &target) : dc(target) {}
+
+  // For paper, the toolkit's PostScript output (EPS and the printer): one
+  // unit of the plot becomes one point, whatever the DC's resolution, and
+  // a font of n points comes out n points high. Returns the DC's device
+  // units per point, by which its page size turns into points.
+  double UsePoints();
 
   void SetPen(const std::string &colour, int width) override;
   void SetBrush(const std::string &colour, bool solid) override;
@@ -23,7 +30,8 @@ class WxSurface : public PlotSurface {
   void Clear() override;
   void GetTextExtent(const std::string &text, double *w, double *h) override;
 
-  static wxFont ToFont(const FontSpec &font);
+  // The toolkit's font; its point size is the font's times scale.
+  static wxFont ToFont(const FontSpec &font, double scale = 1);
 
  protected:
   void DoDrawLine(double x1, double y1, double x2, double y2) override;
@@ -35,6 +43,8 @@ class WxSurface : public PlotSurface {
 
  private:
   wxDC &dc;
+  double units_per_point = 1;  // device units per plot unit (SetDeviceOrigin)
+  double font_scale = 1;
   wxColour pen_colour = *wxBLACK;
   int pen_width = 1;
 };

@@ -3,6 +3,7 @@
 // dialogs.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,6 +55,18 @@ std::vector<double> InkBox(const std::string &path) {
     return {};
   }
   return {b[0], b[1], b[2], b[3]};
+}
+
+// The sizes in points of the text that gs finds on the rendered page.
+std::vector<double> TextSizes(const std::string &path) {
+  const std::string out = Shell("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite "
+                                "-dTextFormat=0 -sOutputFile=- '" + path + "'");
+  std::vector<double> sizes;
+  for (std::size_t at = out.find(" size=\""); at != std::string::npos;
+       at = out.find(" size=\"", at + 1)) {
+    sizes.push_back(std::atof(out.c_str() + at + 7));
+  }
+  return sizes;
 }
 
 class Commands : public ::testing::Test {
@@ -114,6 +127,53 @@ TEST_F(Commands, EpsRendersWithGhostscript) {
   EXPECT_EQ(chooser.asked, std::vector<std::string>{"Print to EPS file"});
 }
 
+// A figure for a paper: the EPS of a 900 x 655 canvas is 900 x 655 points
+// (less the margins the axes keep), its axis numbers 8 points high, and
+// its declared box holds what is drawn. A canvas taller than the page
+// stays above the page's lower edge.
+TEST_F(Commands, EpsIsTheCanvasInPointsWithItsFontsAtTheirSize) {
+  for (const wxSize want : {wxSize(900, 655), wxSize(700, 1000)}) {
+    plot->SetClientSize(want);
+    wintest::Pump();
+    ASSERT_EQ(plot->Canvas()->GetClientSize(), want);
+    Chooser chooser;
+    const std::string eps = dir / "figure.eps";
+    chooser.answers = {eps};
+    Menu(plot, 112);
+    const std::vector<double> ink = InkBox(eps);
+    ASSERT_EQ(ink.size(), 4u);
+    const double w = ink[2] - ink[0], h = ink[3] - ink[1];
+    EXPECT_GT(w, want.x - 60) << want.x;
+    EXPECT_LT(w, want.x) << want.x;
+    EXPECT_GT(h, want.y - 60) << want.y;
+    EXPECT_LT(h, want.y) << want.y;
+    EXPECT_GE(ink[1], 0);
+    double b[4] = {0, 0, 0, 0};
+    const std::string text = ReadFile(eps);
+    const std::size_t at = text.find("%%BoundingBox:");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(text.c_str() + at, "%%%%BoundingBox: %lf %lf %lf %lf", &b[0], &b[1],
+                          &b[2], &b[3]),
+              4);
+    for (int i = 0; i < 2; i++) EXPECT_LE(b[i], ink[i]) << i;
+    for (int i = 2; i < 4; i++) EXPECT_GE(b[i], ink[i]) << i;
+    EXPECT_LT(b[2] - b[0], w + 20);
+    EXPECT_LT(b[3] - b[1], h + 20);
+    const std::vector<double> sizes = TextSizes(eps);
+    ASSERT_GE(sizes.size(), 22u);  // the eleven numbers of each axis
+    for (double s : sizes) EXPECT_NEAR(s, 8, 0.01);
+  }
+  // At 300 dpi for a look.
+  EXPECT_NE(Shell("gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -r300 -sDEVICE=png16m "
+                  "-sOutputFile='" + (dir / "figure.png") + "' '" + (dir / "figure.eps") + "'")
+                .rfind("FAILED", 0),
+            0u);
+  if (const char *keep = std::getenv("QUV_KEEP_FIGURE")) {
+    std::filesystem::copy_file(dir / "figure.png", keep,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
 TEST_F(Commands, PrintToAFileThroughThePrintDialog) {
   const std::string out = dir / "print.ps";
   DialogScript script;
@@ -135,6 +195,11 @@ TEST_F(Commands, PrintToAFileThroughThePrintDialog) {
   EXPECT_GT(ink[0], 0.05 * 595);
   EXPECT_LT(ink[2], 0.95 * 595);
   EXPECT_GT(ink[2] - ink[0], 0.6 * 595);
+  // The numbers scale with the page as the lines do: at the axis font's
+  // 8 points, since the page is laid out in points.
+  const std::vector<double> sizes = TextSizes(out);
+  ASSERT_GE(sizes.size(), 22u);
+  for (double s : sizes) EXPECT_NEAR(s, 8, 0.01);
 
   DialogScript cancel;  // a cancelled dialog prints nothing
   cancel.Cancel();

@@ -159,7 +159,7 @@ TEST(FontDialog, PresetChoiceAndCancel) {
 
 TEST(GridProgress, SliderStepsClosesAndCancels) {
   {
-    GridProgress p;
+    GridProgress p(nullptr);
     p.SetTotal(4);
     EXPECT_EQ(gridProgress, &p);
     ASSERT_NE(p.Window(), nullptr);
@@ -177,7 +177,7 @@ TEST(GridProgress, SliderStepsClosesAndCancels) {
     p.Step();  // a step after the close does nothing
   }
   EXPECT_EQ(gridProgress, nullptr);
-  GridProgress p;
+  GridProgress p(nullptr);
   p.SetTotal(10);
   EXPECT_FALSE(p.Cancelled());
   p.Form()->PressButton(p.Form()->Find("Cancel"));

@@ -12,6 +12,7 @@
 #include <wx/textdlg.h>
 #include <wx/uiaction.h>
 
+#include "plotter/cascade.h"
 #include "plotter/ui/quvapp.h"
 #include "plotter/ui/quvui.h"
 #include "plotter/ui/wxsurface.h"
@@ -231,6 +232,101 @@ TEST_F(QuvApp, RedrawIntoABitmap) {
   EXPECT_EQ(image.GetBlue(x, y), 255);
   EXPECT_EQ(image.GetRed(x, y), 0);
   EXPECT_EQ(image.GetGreen(x, y), 0);
+}
+
+// Every dialog of a plot frame's command belongs to that frame, and the
+// frame is in front of the main frame when the command is done. The
+// dialogs are shown for real, so that the window system restacks as it
+// does for a user.
+TEST_F(QuvApp, DialogsBelongToThePlotFrameWhichStaysInFront) {
+  PlotFrame *plot = Open(Fixture("canvas_2x2.out"));
+  ASSERT_NE(plot, nullptr);
+  const std::string title = U(plot->GetTitle());
+  ASSERT_TRUE(wintest::InFront(title, "QUV"));
+  Chooser chooser;
+  chooser.answers = {Fixture("canvas_3x2.out")};  // Overlay File: another structure
+  DialogScript script;
+  script.shown = true;
+  script
+      .Ok()       // About Orvek
+      .Ok()       // File Details
+      .Ok()       // the structure message
+      .Cancel()   // GridSolver: Calculation Settings
+      .Cancel();  // Display Options: Draw Settings
+  for (int id : {108, 123, 220, 205, 210, 128}) {
+    Menu(plot, id);
+    EXPECT_TRUE(wintest::InFront(title, "QUV")) << "after command " << id;
+  }
+  ASSERT_EQ(script.seen.size(), 5u);
+  EXPECT_EQ(script.seen[3], "Calculation Settings");
+  for (wxWindow *p : script.parents) EXPECT_EQ(p, plot);
+  EXPECT_EQ(chooser.asked, (std::vector<std::string>{"Load Overlay", "Enter Input File"}));
+  for (wxWindow *p : chooser.parents) EXPECT_EQ(p, plot);
+}
+
+// A message box shows its title, "Message" too, in its title bar and sits
+// in the middle of the frame it belongs to: at start-up, the main frame.
+TEST_F(QuvApp, MessageBoxesAreTitledAndCentredOnTheirFrame) {
+  DialogScript script;
+  script.shown = true;
+  std::vector<std::string> names;
+  wxRect box, owner;
+  script.Then([&](wxDialog *d) {
+    names = wintest::Stacking();
+    box = d->GetScreenRect();
+    owner = d->GetParent() ? d->GetParent()->GetScreenRect() : wxRect();
+    return wxID_OK;
+  });
+  main->LoadDataFile(Fixture("no_such_file.out"));
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names[0], "Message");  // in front, with its title
+  EXPECT_EQ(script.parents, std::vector<wxWindow *>{main});
+  EXPECT_GT(box.x, 0);
+  EXPECT_NEAR(box.x + box.width / 2, owner.x + owner.width / 2, 2);
+  EXPECT_NEAR(box.y + box.height / 2, owner.y + owner.height / 2, 2);
+}
+
+// Plot frames open in a cascade, each a step from the newest open one.
+TEST_F(QuvApp, PlotFramesCascade) {
+  PlotFrame *a = Open(Fixture("canvas_2x2.out"));
+  PlotFrame *b = Open(Fixture("canvas_3x2.out"));
+  PlotFrame *c = Open(Fixture("canvas_log.out"));
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(a->GetPosition(), wxPoint(0, 0));
+  EXPECT_EQ(b->GetPosition(), wxPoint(kCascadeStep, kCascadeStep));
+  EXPECT_EQ(c->GetPosition(), wxPoint(2 * kCascadeStep, 2 * kCascadeStep));
+  Menu(b, 118);
+  wintest::Pump();
+  PlotFrame *d = Open(Fixture("canvas_2x2.out"));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->GetPosition(), wxPoint(3 * kCascadeStep, 3 * kCascadeStep));
+}
+
+// A second "Overlay Data" whose observation file does not fit the data
+// file is refused and leaves the first likelihood file byte for byte.
+TEST_F(QuvApp, ARefusedOverlayDataKeepsTheLikelihoodFile) {
+  ScratchDir dir;
+  plottest::WriteFile(dir / "two_players.exp", "2 2 2\n1\n1 0 0 1\n");
+  PlotFrame *plot = Open(Fixture("like_data.out"));
+  ASSERT_NE(plot, nullptr);
+  const std::string like = dir / "like.out";
+  DialogScript script;
+  for (const std::string &exp : {Fixture("like_obs.exp"), dir / "two_players.exp"}) {
+    script.Form([exp, like](FormDialog &f) {
+      f.SetItemText(f.Find("ExpName"), exp);
+      f.SetItemText(f.Find("LikeFile"), like);
+    });
+  }
+  script.Ok();  // the refusal
+  Menu(plot, 215);
+  const std::string first = ReadFile(like);
+  ASSERT_EQ(first, ReadFile(Fixture("like_golden.out")));
+  Menu(plot, 215);
+  ASSERT_EQ(script.seen.size(), 3u);
+  EXPECT_EQ(script.seen[2],
+            "Message: The observation file does not have the structure of the data file");
+  EXPECT_EQ(ReadFile(like), first);
+  EXPECT_EQ(plot->Canvas()->Model().observations, nullptr);
 }
 
 }  // namespace
