@@ -208,26 +208,22 @@ class X:
         time.sleep(0.3)
 
 
-def frame_id():
-    """The X window of the frame "... - ZEM"."""
-    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True,
-                         text=True).stdout
-    m = re.search(r'(0x[0-9a-f]+) "[^"]* - ZEM"', out)
-    return int(m.group(1), 16) if m else None
-
-
 def close_box(window, top):
     """The close box while a statement runs for ever: it stops the statement
     and zem ends."""
     proc = start(window, top, "type:While[True, 1]\\r")
-    time.sleep(3)
+    deadline = time.monotonic() + 30
+    found = None
+    while found is None and time.monotonic() < deadline:
+        time.sleep(0.5)
+        found = find_frame()
+    time.sleep(2)  # the statement runs
     shot("running-before-close")
-    frame = frame_id()
-    if frame is None:
+    if found is None:
         proc.kill()
         print("no frame to close")
         return False
-    X().close(frame)
+    X().close(found[0])
     try:
         status = proc.wait(timeout=5)
     except subprocess.TimeoutExpired:
@@ -240,13 +236,52 @@ def close_box(window, top):
     return quiet(proc, "the close box")
 
 
-def frame_geometry():
-    """The text area's first line and the height of a line, in root
-    coordinates: the frame "... - ZEM" and the position of its text."""
-    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True,
-                         text=True).stdout
-    m = re.search(r'"[^"]* - ZEM": \([^)]*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', out)
-    return (int(m.group(3)), int(m.group(4))) if m else None
+def find_frame():
+    """The X window of the frame "... - ZEM" and its position on the
+    display, or None."""
+    x = X()
+    x11 = x.x11
+    ul, p = ctypes.c_ulong, ctypes.c_void_p
+    x11.XDefaultRootWindow.restype = ul
+    x11.XDefaultRootWindow.argtypes = [p]
+    x11.XQueryTree.argtypes = [p, ul, ctypes.POINTER(ul), ctypes.POINTER(ul),
+                               ctypes.POINTER(ctypes.POINTER(ul)), ctypes.POINTER(ctypes.c_uint)]
+    x11.XFetchName.argtypes = [p, ul, ctypes.POINTER(p)]
+    x11.XTranslateCoordinates.argtypes = [p, ul, ul, ctypes.c_int, ctypes.c_int,
+                                          ctypes.POINTER(ctypes.c_int),
+                                          ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ul)]
+    root = x11.XDefaultRootWindow(x.d)
+
+    def search(window):
+        name = ctypes.c_void_p()
+        if x11.XFetchName(x.d, window, ctypes.byref(name)) and name.value:
+            title = ctypes.string_at(name.value)
+            x11.XFree(name)
+            if title.endswith(b" - ZEM"):
+                return window
+        parent, top = ul(), ul()
+        children = ctypes.POINTER(ul)()
+        count = ctypes.c_uint()
+        if not x11.XQueryTree(x.d, window, ctypes.byref(top), ctypes.byref(parent),
+                              ctypes.byref(children), ctypes.byref(count)):
+            return None
+        try:
+            for k in range(count.value):
+                found = search(children[k])
+                if found:
+                    return found
+        finally:
+            if children:
+                x11.XFree(children)
+        return None
+
+    frame = search(root)
+    if not frame:
+        return None
+    fx, fy, child = ctypes.c_int(), ctypes.c_int(), ul()
+    x11.XTranslateCoordinates(x.d, frame, root, 0, 0, ctypes.byref(fx), ctypes.byref(fy),
+                              ctypes.byref(child))
+    return frame, fx.value, fy.value
 
 
 def read_ppm(path):
@@ -263,10 +298,10 @@ def text_rows(top):
     down, found in a screenshot: bands of rows with dark pixels at the
     lines' start, below the toolbar."""
     width, height, pixels = read_ppm(os.path.join(top, "rows.ppm"))
-    geometry = frame_geometry()
-    if geometry is None:
+    found = find_frame()
+    if found is None:
         return []
-    fx, fy = geometry
+    _, fx, fy = found
     dark = [y for y in range(fy + 64, min(height, fy + 480))
             if any(sum(pixels[3 * (y * width + x):3 * (y * width + x) + 3]) < 300
                    for x in range(fx + 1, fx + 12))]
@@ -310,8 +345,20 @@ class Session:
 def interactive(window, top):
     """Keys and the mouse, as a user has them."""
     session = Session(window, top, "clip:2+3\\n4*5\\n")
+    try:
+        return drive(session, top)
+    finally:
+        if session.proc.poll() is None:
+            session.proc.kill()
+
+
+def drive(session, top):
     x = X()
-    time.sleep(3)
+    # Once the window saved its first text, it shows the prompt and the
+    # clipboard holds the two lines.
+    if session.text("start") != "ZEM1:= << ":
+        print("the first prompt did not come")
+        return False
     x.move(400, 350)  # the pointer over the text gives it the keys
 
     # Ctrl+V of LF text: two statements.
@@ -374,7 +421,7 @@ def interactive(window, top):
                        ("ctrl-break", lambda: x.tap("Control_L", "Pause")),
                        ("menu", lambda: (x.tap("Alt_L", "e"), time.sleep(0.5), x.tap("i")))):
         x.type("While[True, 1]\r")
-        time.sleep(1.5)
+        time.sleep(2)
         shot("running-" + name)
         stop()
         time.sleep(1)
