@@ -238,19 +238,24 @@ FullEfg::~FullEfg() {
   for (int i = 1; i <= outcomes.Length(); ++i) delete outcomes[i];
 }
 
-void FullEfg::DestroySubtree(Node *n) {
+void FullEfg::DestroySubtree(Node *n) noexcept {
   if (!n) return;
-  // Children are destroyed before their parent, the last child first.
-  std::vector<std::pair<Node *, int>> stack{{n, n->children.Length()}};
-  while (!stack.empty()) {
-    auto &[node, next] = stack.back();
-    if (next > 0) {
-      Node *child = node->children[next--];
-      stack.emplace_back(child, child->children.Length());
-    } else {
-      delete node;
-      stack.pop_back();
+  // Children are destroyed before their parent, the last child first. A
+  // node's number counts down the children still to go, and the walk goes
+  // back up by the parent links.
+  n->number = n->children.Length();
+  for (Node *node = n;;) {
+    if (node->number > 0) {
+      Node *child = node->children[node->number--];
+      child->number = child->children.Length();
+      node = child;
+      continue;
     }
+    Node *parent = node->parent;
+    const bool done = node == n;
+    delete node;
+    if (done) return;
+    node = parent;
   }
 }
 

@@ -507,8 +507,9 @@ class FullEfg : public Efg {
   void JoinAsMove(Infoset *s, Node *n);
   // n leaves its set's member list; n->infoset is left as it was.
   static void RemoveMember(Infoset *s, Node *n);
-  // Destroys n and every node below it, without recursion.
-  static void DestroySubtree(Node *n);
+  // Destroys n and every node below it, without recursion and without
+  // allocating, so that a game can go when memory has run out.
+  static void DestroySubtree(Node *n) noexcept;
   void NewOutcomeNumbered(int n);
   void CopyNodeFrom(Node *dest, const Node *src);
   void CopySubtree(Node *dest, Node *src, Node *stop);

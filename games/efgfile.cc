@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -381,6 +382,9 @@ FullEfg *EfgFileReader::Read(gText *reason) {
   } catch (const ReadFailure &failure) {
     if (failure.syntax) gout << "parse error\n";
     if (reason) *reason = failure.reason;
+  } catch (const std::bad_alloc &) {
+    // A game too large for the memory left is no fault of the file.
+    throw;
   } catch (const gException &e) {
     // What the number and text readers refuse (a bad number, a zero
     // denominator, a name that never closes).

@@ -22,7 +22,8 @@
 // is left behind, and when reason is given it receives why, naming the
 // line ("line 7: 3 payoffs for 2 players"). A syntax error also writes
 // "parse error" and a line feed to gout; a wrong header and failed checks
-// write nothing. Never throws for what the file holds.
+// write nothing. Never throws for what the file holds; running out of
+// memory (std::bad_alloc) passes through.
 FullEfg *ReadEfgFile(gInput &f, gText *reason = nullptr);
 
 #endif  // GAMES_EFGFILE_H

@@ -297,7 +297,8 @@ class Nfg {
 // caller, not dirty), or 0 with nfg null and nothing left behind; then,
 // when reason is not null, *reason says why, starting with the line
 // ("line 7: 3 payoffs for 2 players"). A syntax error also writes
-// "parse error\n" on gout; no other failure writes anything. Never throws.
+// "parse error\n" on gout; no other failure writes anything. Throws only
+// when memory runs out (std::bad_alloc), for that is no fault of the file.
 int ReadNfgFile(gInput &f, Nfg *&nfg, gText *reason = nullptr);
 
 #endif  // GAMES_NFG_H

@@ -553,10 +553,11 @@ int ReadNfgFile(gInput &f, Nfg *&nfg, gText *reason) {
       return 1;
     } catch (const ReadFailure &e) {
       why = e.reason;
+    } catch (const std::bad_alloc &) {
+      // A game too large for the memory left is no fault of the file.
+      throw;
     } catch (const gException &e) {
       why = "line " + ToText(reader.Line()) + ": " + e.Message();
-    } catch (const std::bad_alloc &) {
-      why = "line " + ToText(reader.Line()) + ": out of memory";
     }
     nfg = nullptr;
   }

@@ -1,5 +1,6 @@
 #include "language/listportion.h"
 
+#include <memory>
 #include <vector>
 
 #include "language/zemstatus.h"
@@ -45,7 +46,14 @@ void WriteBlanks(gOutput &out, long count) {
 ListPortion::ListPortion() : rep(new listrep) {}
 
 ListPortion::ListPortion(const gList<Portion *> &values) : rep(new listrep) {
-  for (int i = 1; i <= values.Length(); ++i) Insert(values[i]->ValCopy(), i);
+  try {
+    for (int i = 1; i <= values.Length(); ++i) Insert(values[i]->ValCopy(), i);
+  } catch (...) {
+    // No destructor runs for a list that was never made.
+    DeleteElements(rep);
+    delete rep;
+    throw;
+  }
 }
 
 ListPortion::ListPortion(const ListPortion &source, bool reference)
@@ -55,28 +63,32 @@ ListPortion::ListPortion(const ListPortion &source, bool reference)
 }
 
 ListPortion::~ListPortion() {
-  if (--rep->count > 0) return;
-  DeleteElements(rep->elements);
+  if (!rep || --rep->count > 0) return;
+  DeleteElements(rep);
   delete rep;
 }
 
-void ListPortion::DeleteElements(gList<Portion *> &elements) noexcept {
-  // A nested list whose rep goes with it hands its elements over first, so
-  // that deleting it never recurses.
-  std::vector<Portion *> pending;
-  pending.reserve(elements.Length());
-  while (elements.Length() > 0) pending.push_back(elements.Remove(elements.Length()));
-  while (!pending.empty()) {
-    Portion *value = pending.back();
-    pending.pop_back();
-    if (IsList(value)) {
-      auto *list = static_cast<ListPortion *>(value);
-      gList<Portion *> &inner = list->rep->elements;
-      if (list->rep->count == 1) {
-        while (inner.Length() > 0) pending.push_back(inner.Remove(inner.Length()));
+void ListPortion::DeleteElements(listrep *root) noexcept {
+  listrep *doomed = nullptr;
+  for (listrep *current = root; current;) {
+    gList<Portion *> &elements = current->elements;
+    while (elements.Length() > 0) {
+      Portion *value = elements.Remove(elements.Length());
+      if (IsList(value)) {
+        auto *list = static_cast<ListPortion *>(value);
+        // The last holder of a nested rep hands it over, so that deleting
+        // the value does not descend into it.
+        if (list->rep->count == 1) {
+          list->rep->nextDoomed = doomed;
+          doomed = list->rep;
+          list->rep = nullptr;
+        }
       }
+      delete value;
     }
-    delete value;
+    if (current != root) delete current;
+    current = doomed;
+    if (doomed) doomed = doomed->nextDoomed;
   }
 }
 
@@ -117,7 +129,13 @@ int ListPortion::Insert(Portion *item, int n) {
   gList<Portion *> &elements = rep->elements;
   if (n < 1) n = 1;
   if (n > elements.Length() + 1) n = elements.Length() + 1;
-  elements.InsertAt(item, n);
+  try {
+    elements.InsertAt(item, n);
+  } catch (...) {
+    // Out of memory for the link: the list owns item all the same.
+    delete item;
+    throw;
+  }
   if (s.Depth + 1u > rep->depth) rep->depth = s.Depth + 1u;
 
   if (untypedItem) {
@@ -145,7 +163,7 @@ Portion *ListPortion::Remove(int i) {
 }
 
 void ListPortion::Flush() {
-  DeleteElements(rep->elements);
+  DeleteElements(rep);
   rep->depth = 1;
 }
 
@@ -299,10 +317,13 @@ Portion *ListPortion::ValCopy() const {
         continue;
       }
       const Portion *element = (*top.source)[++top.index];
-      if (IsList(element))
-        stack.push_back({AsList(element), new ListPortion, 0});
-      else
+      if (IsList(element)) {
+        auto fresh = std::make_unique<ListPortion>();
+        stack.push_back({AsList(element), fresh.get(), 0});
+        fresh.release();
+      } else {
         top.copy->Insert(element->ValCopy(), top.index);
+      }
     }
   } catch (...) {
     // The copies not yet inserted into their parents are deleted from the

@@ -95,16 +95,21 @@ class ListPortion : public Portion, public gPooled<ListPortion> {
     bool nullable = false;
     unsigned int depth = 1;
     int count = 1;
+    // While the rep is being deleted: the next rep waiting to be emptied.
+    listrep *nextDoomed = nullptr;
   };
 
   // Shares source's rep; a reference copy is linked to source's referent.
   ListPortion(const ListPortion &source, bool reference);
 
   void RecomputeDepth();
-  // Deletes every element of elements, and the elements of nested lists
-  // that go with them, emptying elements.
-  static void DeleteElements(gList<Portion *> &elements) noexcept;
+  // Deletes every element of root's list, and the nested lists whose reps
+  // go with them, leaving root empty. It neither recurses nor allocates, so
+  // it is safe in a destructor when memory has run out: the nested reps
+  // wait in a chain through their nextDoomed field.
+  static void DeleteElements(listrep *root) noexcept;
 
+  // Null only in a value whose rep DeleteElements has taken over.
   listrep *rep;
   bool isRef = false;
 };

@@ -1,6 +1,7 @@
 #include "solvers/lemke.h"
 
 #include <memory>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -104,6 +105,9 @@ int LemkeModule<T>::Solve(int startLabel) {
       SearchPaths(B);
     }
   } catch (const gSignalBreak &) {
+    throw;
+  } catch (const std::bad_alloc &) {
+    // Running out of memory says nothing about the path.
     throw;
   } catch (const gException &e) {
     throw LemkePathFailed(e.Message());

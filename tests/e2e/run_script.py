@@ -2,7 +2,7 @@
 """Runs one end-to-end script through the built zem and compares what it
 wrote with the script's golden files.
 
-    run_script.py --zem PATH --script DIR/NAME.zem [--regen]
+    run_script.py --zem PATH --script DIR/NAME.zem [--regen] [--sanitized]
 
 Beside NAME.zem live:
   NAME.out     the expected standard output (required)
@@ -14,6 +14,12 @@ Beside NAME.zem live:
                  input=stdin|arg     the script on standard input (default)
                                      or named on the command line
                  timeout=SECONDS     time limit (default 60)
+                 memory=MEGABYTES    a cap on zem's address space (none by
+                                     default), as `ulimit -v` sets it; such
+                                     a script is skipped (status 77) with
+                                     --sanitized, since the sanitizers
+                                     reserve terabytes of address space at
+                                     start-up and no cap leaves room for it
   NAME.files/  copied into the working folder (may hold a zemini.zem)
   NAME.home/   copied into the home folder
 
@@ -32,12 +38,15 @@ import argparse
 import difflib
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
 import tempfile
 
 PATTERN = "~~ "
+# The status by which a skipped test tells ctest so (SKIP_RETURN_CODE).
+SKIPPED = 77
 
 
 def read_opts(path):
@@ -96,11 +105,21 @@ def main():
     parser.add_argument("--zem", required=True)
     parser.add_argument("--script", required=True)
     parser.add_argument("--regen", action="store_true")
+    parser.add_argument("--sanitized", action="store_true")
     args = parser.parse_args()
     regen = args.regen or os.environ.get("ZEM_REGEN_GOLDENS") == "1"
 
     base = args.script[:-len(".zem")]
     opts = read_opts(base + ".opts")
+    memory_cap = None
+    if "memory" in opts:
+        if args.sanitized:
+            print("skipped: a memory cap leaves no room for the sanitizers")
+            return SKIPPED
+        memory_cap = int(opts["memory"]) * 1024 * 1024
+
+    def cap_memory():
+        resource.setrlimit(resource.RLIMIT_AS, (memory_cap, memory_cap))
 
     top = tempfile.mkdtemp(prefix="zem-e2e-")
     try:
@@ -134,7 +153,8 @@ def main():
         try:
             run = subprocess.run(command, cwd=work, env=env, stdin=stdin,
                                  capture_output=True,
-                                 timeout=float(opts["timeout"]))
+                                 timeout=float(opts["timeout"]),
+                                 preexec_fn=cap_memory if memory_cap else None)
         except subprocess.TimeoutExpired:
             print("zem did not finish within %s seconds" % opts["timeout"])
             return 1
