@@ -153,6 +153,10 @@ void gTerminal::InstallSignalHandlers() {
 
 void gTerminal::BeginWaitCursor() {
   if (state.fd == in) RestoreUserMode();
+  // A request to quit that came while the keys of this statement were
+  // being read (the terminal raw, so no interrupt was raised): the
+  // statement does not start. From here on the request interrupts it.
+  if (state.quit) Exit(0);
 }
 
 void gTerminal::EndWaitCursor() {

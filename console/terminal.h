@@ -54,7 +54,8 @@ class gTerminal : public gConsoleHost, public gConsoleSink, public gKeySource {
   // Waits until a key can be read or the request to quit has come; false
   // for the request to quit.
   bool Pump() override;
-  // The user's terminal mode, for the statement about to run.
+  // The user's terminal mode, for the statement about to run; once the
+  // request to quit has come, the process ends instead (status 0).
   void BeginWaitCursor() override;
   // Raw mode, for reading keys; the user's mode is taken afresh first, so
   // that a change a statement made (stty) stays.

@@ -60,9 +60,11 @@ bool CWinEditApp::OnIdle() {
     const gText file = preprocessor.FileName();
     const int line = preprocessor.LineNumber();
     const gText raw = preprocessor.RawText();
-    if (host) host->BeginWaitCursor();
+    // Reset before the wait cursor begins: a request to quit that the host
+    // turns into an interrupt from then on must not be forgotten.
     gzemStatus.Reset();
     gzemSignal.Reset();
+    if (host) host->BeginWaitCursor();
     Execute(statement, file, line, raw);
     if (host) host->EndWaitCursor();
   } catch (const zemQuitOccurred &quit) {

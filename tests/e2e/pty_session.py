@@ -2,7 +2,9 @@
 """zem as a user at a terminal sees it: on a pseudo-terminal, a line edited
 with the left arrow runs as edited, the terminal is in raw mode only while
 zem waits for keys, Ctrl-D ends zem with status 0, and the terminal mode
-afterwards is the one it had before.
+afterwards is the one it had before. SIGTERM and SIGHUP sent while a
+statement runs that would never end stop it at once, and zem ends with
+status 0, the terminal mode restored.
 
     pty_session.py --zem PATH
 """
@@ -12,6 +14,7 @@ import fcntl
 import os
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -62,6 +65,37 @@ def fail(session, why):
     return 1
 
 
+def interrupted_by(zem, top, env, sig):
+    """Runs a statement that never ends, sends sig and checks that zem stops
+    it and ends; 0 when it does."""
+    s = Session(zem, top, env)
+    if not s.wait_for(b"ZEM1:= << "):
+        return fail(s, "no first prompt")
+    s.type(b"While[True, 0]\r")
+    if not s.wait_for(b"While[True, 0]\r\n"):
+        return fail(s, "the statement was not taken")
+    # The statement runs once the terminal is back in the user's mode.
+    deadline = time.monotonic() + 10
+    while s.mode()[3] & termios.ICANON == 0:
+        if time.monotonic() > deadline:
+            return fail(s, "the statement did not start")
+        time.sleep(0.01)
+    time.sleep(0.2)
+    s.proc.send_signal(sig)
+    try:
+        status = s.proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        return fail(s, "%s did not stop the running statement" % sig.name)
+    s.wait_for(b"User interrupt occurred.", seconds=1)
+    if b"EXCEPTION: User interrupt occurred." not in s.screen:
+        return fail(s, "no interrupt reported after %s" % sig.name)
+    if status != 0:
+        return fail(s, "exit status %d after %s" % (status, sig.name))
+    if s.mode() != s.before:
+        return fail(s, "terminal mode not restored after %s" % sig.name)
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--zem", required=True)
@@ -110,6 +144,10 @@ def main():
             return fail(s, "exit status %d after Ctrl-D" % status)
         if s.mode() != s.before:
             return fail(s, "terminal mode not restored")
+
+        for sig in (signal.SIGTERM, signal.SIGHUP):
+            if interrupted_by(os.path.abspath(args.zem), top, env, sig) != 0:
+                return 1
         return 0
     finally:
         shutil.rmtree(top, ignore_errors=True)
