@@ -111,8 +111,22 @@ TEST_F(OperatorsTest, ThreeValuedLogic) {
 TEST_F(OperatorsTest, Comparison) {
   EXPECT_EQ(Op("Less", Txt("B"), Txt("a")), "True");
   EXPECT_EQ(Op("Greater", Txt("ab"), Txt("a")), "True");
-  EXPECT_EQ(Op("GreaterEqual", Txt("a"), Txt("a")), "True");
-  EXPECT_EQ(Op("LessEqual", Txt("b"), Txt("a")), "False");
+  // Each text order against the four tests: equal texts are neither less
+  // nor greater, and both non-strict tests hold.
+  struct Order {
+    const char *x, *y;
+    const char *less, *lessEqual, *greater, *greaterEqual;
+  };
+  const Order orders[] = {{"a", "a", "False", "True", "False", "True"},
+                          {"a", "b", "True", "True", "False", "False"},
+                          {"b", "a", "False", "False", "True", "True"}};
+  for (const Order &o : orders) {
+    SCOPED_TRACE(std::string(o.x) + " vs " + o.y);
+    EXPECT_EQ(Op("Less", Txt(o.x), Txt(o.y)), o.less);
+    EXPECT_EQ(Op("LessEqual", Txt(o.x), Txt(o.y)), o.lessEqual);
+    EXPECT_EQ(Op("Greater", Txt(o.x), Txt(o.y)), o.greater);
+    EXPECT_EQ(Op("GreaterEqual", Txt(o.x), Txt(o.y)), o.greaterEqual);
+  }
   EXPECT_EQ(Op("Less", Num(1, 3), Dbl(0.34)), "True");
   // Mixed precisions: the non-strict tests allow 1e-8.
   EXPECT_EQ(Op("GreaterEqual", Dbl(0.999999999), Num(1)), "True");

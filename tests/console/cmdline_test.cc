@@ -188,6 +188,15 @@ TEST(CmdLine, DownGoesBackToTheSavedLine) {
   EXPECT_EQ(std::string(typist.in.History()[1]), "ZEM1:= << first");
 }
 
+TEST(CmdLine, DownOntoTheNewestEntryRecallsIt) {
+  // Up twice reaches the older statement; Down then stops on the newer
+  // entry, not on the line that was being typed.
+  Typist typist("1\r2\r" + Up + Up + Down + "\r");
+  ReadLine(typist.in);
+  ReadLine(typist.in);
+  EXPECT_EQ(ReadLine(typist.in), "ZEM3:= << 2\n");
+}
+
 TEST(CmdLine, RecallEchoErasesTheDisplayedLine) {
   Typist typist("ab\r" + Up + "\r");
   ReadLine(typist.in);

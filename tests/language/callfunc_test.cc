@@ -101,7 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
              "ERROR: Function r[] return type does not match declaration;\nExpected TEXT, got "
              "NUMBER\n|"},
         Case{"NewFunction[f[x->NUMBER], x]; Show[f[{1, {2}}]]", "{ 1, { 2 } }\n|"},
-        Case{"NewFunction[f[x->NUMBER], x]; Show[f[x->3]]", "3\n|"}),
+        Case{"NewFunction[f[x->NUMBER], x]; Show[f[x->3]]", "3\n|"},
+        // An undefined variable in a position that one overload lacks
+        // rules that overload out; the other takes it by reference.
+        Case{"NewFunction[f[a->NUMBER], \"one\"]; NewFunction[f[c->NUMBER, {b<->0}], \"two\"]; "
+             "Show[f[5, zz]]; Show[zz]",
+             "\"two\"\n0\n|"}),
     [](const ::testing::TestParamInfo<Case> &p) { return "Case" + std::to_string(p.index); });
 
 // The fit grades, on values built directly.

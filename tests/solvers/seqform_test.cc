@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,11 +28,12 @@ struct LcpRun {
   double time = -1;
 };
 
-LcpRun Solve(const EFSupport &support, int precision, int stopAfter) {
+LcpRun Solve(const EFSupport &support, int precision, int stopAfter, int depthLimit = 0) {
   TestStatus status;
   SeqFormParams params(status);
   params.precision = precision;
   params.stopAfter = stopAfter;
+  params.depthLimit = depthLimit;
   LcpRun r;
   RunSeqForm(support, params, r.solutions, r.pivots, r.time);
   return r;
@@ -154,6 +156,26 @@ TEST(SeqForm, SinglePathAndTheChain) {
     }
     for (int k = 1; k <= chain.solutions.Length(); k++)
       EXPECT_LT(BehavProfile<gNumber>(chain.solutions[k].Profile()).MaxRegret().ToDouble(), 1e-8);
+  }
+}
+
+TEST(SeqForm, DepthLimitCountsLevels) {
+  // The search at depth 0 finds the chain's first basis, each deeper level
+  // one more; a limit of d stops it below level d, so d + 1 solutions are
+  // kept, the chain's first ones. A random tree whose chain in double
+  // precision is long enough to show it.
+  auto e = fixtures::PerfectRecallTree(36, 9);
+  ASSERT_TRUE(e);
+  EFSupport support(*e);
+  const LcpRun chain = Solve(support, 0, 0);
+  const int length = chain.solutions.Length();
+  ASSERT_GE(length, 4) << "the chain is too short to show the limit";
+  for (int limit = 1; limit <= length; limit++) {
+    SCOPED_TRACE("depth limit " + std::to_string(limit));
+    const LcpRun cut = Solve(support, 0, 0, limit);
+    ASSERT_EQ(cut.solutions.Length(), std::min(limit + 1, length));
+    for (int k = 1; k <= cut.solutions.Length(); k++)
+      EXPECT_TRUE(cut.solutions[k] == chain.solutions[k]);
   }
 }
 
