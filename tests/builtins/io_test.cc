@@ -2,16 +2,13 @@
 // table: files, streams shared by copies, and reads that write through to
 // the variable or leave it as it was.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/oracle.h"
 #include "tests/builtins/bitest.h"
 
 namespace {
@@ -20,11 +17,8 @@ using namespace bitest;
 
 class IoTest : public BuiltinTest {
  protected:
-  IoTest() {
-    char pattern[] = "/tmp/zem_io_XXXXXX";
-    dir = mkdtemp(pattern);
-  }
-  ~IoTest() override { std::system(("rm -rf " + dir).c_str()); }
+  IoTest() : scratch("zem-io-"), dir(scratch.Path()) {}
+  void SetUp() override { ASSERT_FALSE(dir.empty()) << "no scratch folder"; }
 
   std::string Path(const char *name) const { return dir + "/" + name; }
   void WriteFile(const char *name, const std::string &text) const {
@@ -43,7 +37,8 @@ class IoTest : public BuiltinTest {
     return Call("Input", 0, args).release();
   }
 
-  std::string dir;
+  const oracle::ScratchDir scratch;
+  const std::string dir;
 };
 
 TEST_F(IoTest, OpenFailures) {

@@ -1,14 +1,12 @@
 #include "language/portion.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "language/jorvel.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -247,10 +245,10 @@ TEST_F(PortionTest, ProcessStreamsOutliveTheirValues) {
 }
 
 TEST_F(PortionTest, LastValueOnAFileClosesIt) {
-  char path[] = "/tmp/zem_portion_test_XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  const oracle::ScratchDir scratch("zem-portion-");
+  ASSERT_FALSE(scratch.Path().empty());
+  const std::string file = scratch.File("out");
+  const char *path = file.c_str();
   auto *o = new OutputPortion(new gFileOutput(path, false, false));
   Portion *copy = o->ValCopy();
   Portion *ref = o->RefCopy();
@@ -273,7 +271,6 @@ TEST_F(PortionTest, LastValueOnAFileClosesIt) {
   static_cast<InputPortion *>(iv)->Value() >> word;
   EXPECT_EQ(Str(word), "first");
   delete iv;
-  std::remove(path);
 }
 
 TEST_F(PortionTest, GameCountEntries) {
