@@ -12,19 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "builtins/bireg.h"
 #include "foundation/gsystem.h"
+#include "language/builtinkit.h"
 #include "language/zemstatus.h"
 
 namespace {
 
 const gText &Text(Portion *p) { return static_cast<TextPortion *>(p)->Value(); }
-bool IsSet(Portion *p) { return static_cast<BoolPortion *>(p)->Value() != 0; }
-
-Jorvel &Machine() {
-  if (!gJorvel) throw zemRuntimeError("Internal error: no machine");
-  return *gJorvel;
-}
 
 // A name the environment can hold as a variable of its own.
 const gText &EnvironmentName(Portion *p, bool forChange) {
@@ -59,7 +53,7 @@ Portion *Shell(Portion **a) {
   const gText &command = Text(a[0]);
   const char *c = command.Length() > 0 ? static_cast<const char *>(command) : nullptr;
   int result;
-  if (IsSet(a[1])) {
+  if (BoolArg(a[1])) {
     result = System::Spawn(c);
   } else {
     // What the console has written comes before what the command writes.
@@ -88,7 +82,7 @@ gText &ProgramPath() {
 
 Portion *ExePath(Portion **a) {
   const gText &path = ProgramPath();
-  const bool file = IsSet(a[0]), dir = IsSet(a[1]);
+  const bool file = BoolArg(a[0]), dir = BoolArg(a[1]);
   const int p = path.LastIndexOf(System::Slash());
   if (file && dir) return new TextPortion(path);
   if (file) return new TextPortion(p == 0 ? gText() : path.Right(path.Length() - p));

@@ -1,29 +1,11 @@
-// The static format values, ApplyFormatSettings, and the four format
-// built-ins. Every handler here gets its by-reference settings in
-// parameter order after x (Format, GetFormat) or from the first argument
-// on (ListFormat, GetListFormat).
+// ApplyFormatSettings and the four format built-ins. Every handler here
+// gets its by-reference settings in parameter order after x (Format,
+// GetFormat) or from the first argument on (ListFormat, GetListFormat).
 
 #include "builtins/formats.h"
 
-#include <algorithm>
-
-#include "builtins/bireg.h"
-#include "foundation/gconvert.h"
 #include "foundation/gmisc.h"
-
-gFormatValues &FormatValues() {
-  // Function-local, so that it exists before the first registration
-  // whatever order the static objects of the program are built in.
-  static gFormatValues values;
-  return values;
-}
-
-int FormatSettingInt(const NumberPortion &setting) {
-  int n = gSaturateToInt(setting.Value().ToDouble());
-  return std::clamp(n, -FormatSettingCap, FormatSettingCap);
-}
-
-bool FormatSettingBool(const BoolPortion &setting) { return setting.Value() != 0; }
+#include "language/builtinkit.h"
 
 void ApplyFormatSettings() {
   const gFormatValues &v = FormatValues();
@@ -39,10 +21,6 @@ void ApplyFormatSettings() {
   Portion::SetWriteSolutionNames(FormatSettingBool(v.FormatNames));
   ToTextWidth(FormatSettingInt(v.FormatWidth));
   ToTextPrecision(FormatSettingInt(v.FormatDecimals));
-}
-
-int FormatGameDecimals() {
-  return std::max(0, FormatSettingInt(FormatValues().FormatGameDecimals));
 }
 
 namespace {

@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "builtins/bireg.h"
 #include "builtins/formats.h"
 #include "builtins/readers.h"
 #include "foundation/gconvert.h"
 #include "games/efg.h"
 #include "games/nfg.h"
+#include "language/builtinkit.h"
 #include "language/listportion.h"
 #include "language/zemstatus.h"
 
@@ -19,7 +19,6 @@ namespace {
 
 gInput &InputOf(Portion *p) { return static_cast<InputPortion *>(p)->Value(); }
 gOutput &OutputOf(Portion *p) { return static_cast<OutputPortion *>(p)->Value(); }
-bool IsSet(Portion *p) { return static_cast<BoolPortion *>(p)->Value() != 0; }
 
 zemRuntimeError OpenError(const gText &file) {
   return zemRuntimeError("Error opening file \"" + file + "\"");
@@ -33,7 +32,7 @@ Portion *Print(Portion **args) {
 Portion *Output(Portion **args) {
   const gText &file = static_cast<TextPortion *>(args[0])->Value();
   try {
-    return new OutputPortion(new gFileOutput(file, IsSet(args[1]), IsSet(args[2])));
+    return new OutputPortion(new gFileOutput(file, BoolArg(args[1]), BoolArg(args[2])));
   } catch (const gFileOutput::OpenFailed &) {
     throw OpenError(file);
   }

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "builtins/bireg.h"
 #include "builtins/lists.h"
 #include "foundation/gsmatrix.h"
+#include "language/builtinkit.h"
 #include "language/listportion.h"
 #include "language/zemstatus.h"
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "builtins/bireg.h"
 #include "foundation/gconvert.h"
 #include "games/efg.h"
 #include "games/nfg.h"
+#include "language/builtinkit.h"
 #include "language/gameportion.h"
 #include "language/listportion.h"
 #include "language/zemstatus.h"

@@ -8,8 +8,8 @@
 #include <vector>
 #include <cctype>
 
-#include "builtins/bireg.h"
 #include "foundation/gsystem.h"
+#include "language/builtinkit.h"
 #include "language/listportion.h"
 #include "language/progdir.h"
 #include "language/zemstatus.h"
@@ -17,12 +17,6 @@
 namespace {
 
 const gText &Text(Portion *p) { return static_cast<TextPortion *>(p)->Value(); }
-bool IsSet(Portion *p) { return static_cast<BoolPortion *>(p)->Value() != 0; }
-
-Jorvel &Machine() {
-  if (!gJorvel) throw zemRuntimeError("Internal error: no machine");
-  return *gJorvel;
-}
 
 // A listing of the machine, which is empty when nothing matched.
 ListPortion *Matches(ListPortion *lines) {
@@ -117,7 +111,7 @@ bool PrintManualEntry(gInput &file, const gText &name, gOutput &out) {
 namespace {
 
 Portion *Help(Portion **a) {
-  return Matches(Machine().Help(Text(a[0]), IsSet(a[1]), IsSet(a[2]), false));
+  return Matches(Machine().Help(Text(a[0]), BoolArg(a[1]), BoolArg(a[2]), false));
 }
 
 Portion *HelpVars(Portion **a) { return Matches(Machine().HelpVars(Text(a[0]))); }

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <memory>
 
-#include "builtins/bireg.h"
 #include "foundation/gmath.h"
 #include "games/behavsol.h"
 #include "games/efsupport.h"
 #include "games/mixedsol.h"
+#include "language/builtinkit.h"
 #include "language/gameportion.h"
 #include "language/portion.h"
 #include "language/zemstatus.h"

@@ -2,10 +2,10 @@
 
 #include "builtins/textwatch.h"
 
-#include "builtins/bireg.h"
 #include "foundation/gconvert.h"
 #include "foundation/gmisc.h"
 #include "foundation/gwatch.h"
+#include "language/builtinkit.h"
 
 namespace {
 

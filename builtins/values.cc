@@ -5,19 +5,14 @@
 
 #include <cstdint>
 
-#include "builtins/bireg.h"
 #include "foundation/gconvert.h"
 #include "foundation/gmisc.h"
+#include "language/builtinkit.h"
 #include "language/zemstatus.h"
 
 namespace {
 
 const gNumber &Number(Portion *p) { return static_cast<NumberPortion *>(p)->Value(); }
-
-Jorvel &Machine() {
-  if (!gJorvel) throw zemRuntimeError("Internal error: no machine");
-  return *gJorvel;
-}
 
 Portion *Quit(Portion **a) { throw zemQuitOccurred(gSaturateToInt(Number(a[0]).ToDouble())); }
 

@@ -19,7 +19,6 @@
 
 #include <memory>
 
-#include "builtins/formats.h"
 #include "foundation/gmisc.h"
 #include "foundation/gwatch.h"
 #include "gamefuncs/gamefuncsreg.h"
@@ -32,6 +31,7 @@
 #include "games/efgutil.h"
 #include "games/efsupport.h"
 #include "games/nashsupport.h"
+#include "language/formatvalues.h"
 #include "language/portionconv.h"
 
 namespace {
@@ -121,7 +121,7 @@ Portion *Parent(Portion **args) {
 // n saturates, so a huge n is beyond the children like any other.
 Portion *NthChild(Portion **args) {
   const Node *n = NodeOf(args[0]);
-  const int i = CountOf(args[1]);
+  const int i = IntArg(args[1]);
   if (i < 1 || i > n->NumChildren()) return new NullPortion(porNODE);
   return new NodePortion(n->GetChild(i));
 }
@@ -619,7 +619,7 @@ Portion *UnDominatedEfg(Portion **args) {
   const EFSupport &support = SupportOf(args[0]);
   gArray<int> players(support.Game().NumPlayers());
   for (int pl = 1; pl <= players.Length(); ++pl) players[pl] = pl;
-  EFSupport *result = UnDominated(support, BoolOf(args[1]), BoolOf(args[2]), players,
+  EFSupport *result = UnDominated(support, BoolArg(args[1]), BoolArg(args[2]), players,
                                   Val<OutputPortion>(args[4]), gstatus);
   std::unique_ptr<EFSupport> owned(result ? result : new EFSupport(support));
   static_cast<NumberPortion *>(args[3])->SetValue(gNumber(watch.Elapsed()));
@@ -636,7 +636,7 @@ Portion *IsDominatedAction(Portion **args) {
   const EFSupport &support = SupportOf(args[1]);
   if (a->BelongsTo()->GetGame() != &support.Game()) throw SameGameError("IsDominated", 2);
   const bool answer = !a->BelongsTo()->IsChanceInfoset() &&
-                      IsDominated(support, a, BoolOf(args[2]), BoolOf(args[3]));
+                      IsDominated(support, a, BoolArg(args[2]), BoolArg(args[3]));
   static_cast<NumberPortion *>(args[4])->SetValue(gNumber(watch.Elapsed()));
   return new BoolPortion(answer);
 }

@@ -1,5 +1,5 @@
 // The shared helpers of the game built-ins: the table walk of the
-// registration, the machine, typed empty lists, the same-game error and
+// registration, typed empty lists, the same-game error and
 // the opening of game files.
 
 #include "gamefuncs/gfuncs.h"
@@ -9,11 +9,6 @@
 void RegisterTable(Jorvel *machine, const gfTableRow *table) {
   for (const gfTableRow *row = table; row->prototype; ++row)
     machine->AddFunction(new zemFunction(row->prototype, row->handler, sigLISTABLE | sigSAMEGAME));
-}
-
-Jorvel &Machine() {
-  if (!gJorvel) throw zemRuntimeError("Internal error: no machine for the game built-ins");
-  return *gJorvel;
 }
 
 ListPortion *TypedList(ListPortion *list, PortionType type) {

@@ -8,7 +8,7 @@
 // per row, each with one signature parsed from the prototype and flags 3
 // (listable and same game), in row order. Functions that need defaults,
 // by-reference parameters or other flags are filled by hand with SetSig
-// and SetPar (builtins/bireg.h) and added after the table.
+// and SetPar (language/builtinkit.h) and added after the table.
 //
 // Handlers receive their arguments in parameter order, already checked
 // against the declared types by the call machinery: a cast to the declared
@@ -17,9 +17,9 @@
 
 #include <memory>
 
-#include "builtins/bireg.h"
 #include "foundation/gstream.h"
 #include "foundation/gconvert.h"
+#include "language/builtinkit.h"
 #include "language/gameportion.h"
 #include "language/jorvel.h"
 #include "language/listportion.h"
@@ -42,25 +42,6 @@ inline decltype(auto) Val(Portion *p) {
 }
 
 inline bool IsNullArg(const Portion *p) { return p->Spec().Type == porNULL; }
-
-// A NUMBER standing for a count, position or level: its double value
-// truncated toward zero, saturating at the ends of int.
-inline int CountOf(Portion *p) {
-  return gSaturateToInt(static_cast<NumberPortion *>(p)->Value().ToDouble());
-}
-
-inline bool BoolOf(Portion *p) { return static_cast<BoolPortion *>(p)->Value() != 0; }
-
-// The machine the handlers report their edits to. Every caller of a
-// handler runs under a machine; its absence is a fault of this program.
-Jorvel &Machine();
-
-// The argument of a LIST parameter as a list, or null: a listable call
-// given a list nested deeper than declared, but unevenly (such as
-// {1, {0}}), passes the elements one by one, and some are no lists.
-inline const ListPortion *ListArg(Portion *p) {
-  return p->Spec().Depth > 0 ? static_cast<const ListPortion *>(p) : nullptr;
-}
 
 // list with its element type set to type when it is empty (an empty list
 // from ArrayToList is untyped); returns list.

@@ -12,7 +12,6 @@
 
 #include <memory>
 
-#include "builtins/formats.h"
 #include "foundation/gmisc.h"
 #include "foundation/gstatus.h"
 #include "foundation/gwatch.h"
@@ -25,6 +24,7 @@
 #include "games/nfg.h"
 #include "games/nfgutil.h"
 #include "games/nfsupport.h"
+#include "language/formatvalues.h"
 #include "language/portionconv.h"
 
 namespace {
@@ -290,8 +290,8 @@ struct DominanceOptions {
 Portion *UnDominatedNfg(Portion **args) {
   gWatch watch;
   const NFSupport &support = SupportOf(args[0]);
-  const bool strong = BoolOf(args[1]);
-  const bool mixed = BoolOf(args[2]);
+  const bool strong = BoolArg(args[1]);
+  const bool mixed = BoolArg(args[2]);
   const int precision = Val<PrecisionPortion>(args[3]);
   gOutput &trace = Val<OutputPortion>(args[5]);
   gArray<int> players(support.Game().NumPlayers());
@@ -312,9 +312,9 @@ Portion *IsDominatedStrategy(Portion **args) {
   Strategy *s = Val<StrategyPortion>(args[0]);
   const NFSupport &support = SupportOf(args[1]);
   if (s->Player()->Game() != &support.Game()) throw SameGameError("IsDominated", 2);
-  const bool strong = BoolOf(args[2]);
+  const bool strong = BoolArg(args[2]);
   bool answer;
-  if (BoolOf(args[3])) {
+  if (BoolArg(args[3])) {
     NFSupport holding(support);
     holding.AddStrategy(s);
     answer = IsDominatedMixed(holding, s, strong, Val<PrecisionPortion>(args[4]),
@@ -333,7 +333,7 @@ Portion *IsDominatedProfile(Portion **args) {
   MixedProfile<gNumber> profile(solution);
   gWatch watch;
   const bool answer =
-      profile.IsDominated(BoolOf(args[1]), solution.Precision(), Val<OutputPortion>(args[4]));
+      profile.IsDominated(BoolArg(args[1]), solution.Precision(), Val<OutputPortion>(args[4]));
   static_cast<NumberPortion *>(args[3])->SetValue(gNumber(watch.Elapsed()));
   return new BoolPortion(answer);
 }

@@ -51,14 +51,14 @@ gList<BehavSolution> SolveByAdapter(Adapter &adapter, const EFSupport &support, 
 //                {nPivots<->}, {time<->}, {traceFile<->}, {traceLevel},
 //                {cliques}]
 Portion *EnumMixedEfg(Portion **a) {
-  if (!BoolOption(a[1])) throw zemRuntimeError("algorithm not implemented for extensive forms");
+  if (!BoolArg(a[1])) throw zemRuntimeError("algorithm not implemented for extensive forms");
   const EFSupport &support = SupportArg(a[0]);
   EnumParams params(gzemStatus);
-  params.stopAfter = IntOption(a[2]);
+  params.stopAfter = IntArg(a[2]);
   params.precision = PrecisionOption(a[3]);
   params.traceFile = &StreamOption(a[6]);
-  params.traceLevel = IntOption(a[7]);
-  params.cliques = BoolOption(a[8]);
+  params.traceLevel = IntArg(a[7]);
+  params.cliques = BoolArg(a[8]);
   WarnImperfectRecall(support.Game(), "EnumMixed");
   EnumBySubgame adapter(support, params, 0);
   return new Behav_ListPortion(SolveByAdapter(adapter, support, a[4], a[5]));
@@ -70,12 +70,12 @@ Portion *LcpEfg(Portion **a) {
   const EFSupport &support = SupportArg(a[0]);
   if (support.Game().NumPlayers() > 2) throw zemRuntimeError("Only valid for two-person games");
   WarnImperfectRecall(support.Game(), "Lcp");
-  const bool asNfg = BoolOption(a[1]);
+  const bool asNfg = BoolArg(a[1]);
   auto fill = [&](AlgParams &params) {
-    params.stopAfter = IntOption(a[2]);
+    params.stopAfter = IntArg(a[2]);
     params.precision = PrecisionOption(a[3]);
     params.traceFile = &StreamOption(a[6]);
-    params.traceLevel = IntOption(a[7]);
+    params.traceLevel = IntArg(a[7]);
   };
   if (asNfg) {
     LemkeParams params(gzemStatus);
@@ -102,9 +102,9 @@ Portion *LpEfg(Portion **a) {
     params.stopAfter = 1;  // the function offers no stopAfter: one solution
     params.precision = PrecisionOption(a[2]);
     params.traceFile = &StreamOption(a[5]);
-    params.traceLevel = IntOption(a[6]);
+    params.traceLevel = IntArg(a[6]);
   };
-  if (BoolOption(a[1])) {
+  if (BoolArg(a[1])) {
     ZSumParams params(gzemStatus);
     fill(params);
     efgLpNfgSolve adapter(support, params, 0);
@@ -122,8 +122,8 @@ Portion *LpEfg(Portion **a) {
 Portion *EnumPureEfg(Portion **a) {
   const EFSupport &support = SupportArg(a[0]);
   WarnImperfectRecall(support.Game(), "EnumPure");
-  const int stopAfter = IntOption(a[2]);
-  if (BoolOption(a[1])) {
+  const int stopAfter = IntArg(a[2]);
+  if (BoolArg(a[1])) {
     efgEnumPureNfgSolve adapter(support, stopAfter, gzemStatus);
     return new Behav_ListPortion(SolveByAdapter(adapter, support, nullptr, a[4]));
   }
@@ -147,15 +147,15 @@ Portion *LiapEfg(Portion **a) {
   auto fill = [&](FuncMinParams &params) {
     params.SetAccuracy(Number(a[4]));
     params.traceFile = &StreamOption(a[7]);
-    params.traceLevel = IntOption(a[8]);
+    params.traceLevel = IntArg(a[8]);
   };
   bool finished = false;
   int evals = 0;
   gWatch watch(false);
-  if (BoolOption(a[1])) {
+  if (BoolArg(a[1])) {
     NFLiapParams params(gzemStatus);
-    params.stopAfter = IntOption(a[2]);
-    params.nTries = IntOption(a[3]);
+    params.stopAfter = IntArg(a[2]);
+    params.nTries = IntArg(a[3]);
     fill(params);
     watch.Start();
     efgLiapNfgSolve adapter(game, params, start, 0);
@@ -164,8 +164,8 @@ Portion *LiapEfg(Portion **a) {
   } else {
     EFLiapParams params(gzemStatus);
     WarnImperfectRecall(game, "Liap");
-    params.stopAfter = IntOption(a[2]);
-    params.nTries = IntOption(a[3]);
+    params.stopAfter = IntArg(a[2]);
+    params.nTries = IntArg(a[3]);
     fill(params);
     watch.Start();
     efgLiapSolve adapter(game, params, start, 0);
@@ -185,20 +185,20 @@ Portion *LiapEfg(Portion **a) {
 Portion *PolEnumEfg(Portion **a) {
   const EFSupport &support = SupportArg(a[0]);
   WarnImperfectRecall(support.Game(), "AllNash");
-  const bool recurse = BoolOption(a[8]);
-  if (BoolOption(a[1])) {
+  const bool recurse = BoolArg(a[8]);
+  if (BoolArg(a[1])) {
     if (recurse) throw zemRuntimeError("Recursion not implemented for asNfg->True");
     PolEnumParams params(gzemStatus);
-    params.stopAfter = IntOption(a[2]);
+    params.stopAfter = IntArg(a[2]);
     params.traceFile = &StreamOption(a[5]);
-    params.traceLevel = IntOption(a[6]);
+    params.traceLevel = IntArg(a[6]);
     efgPolEnumNfgSolve adapter(support, params, 0);
     return new Behav_ListPortion(SolveByAdapter(adapter, support, a[3], a[4]));
   }
   EfgPolEnumParams params(gzemStatus);
-  params.stopAfter = IntOption(a[2]);
+  params.stopAfter = IntArg(a[2]);
   params.traceFile = &StreamOption(a[5]);
-  params.traceLevel = IntOption(a[6]);
+  params.traceLevel = IntArg(a[6]);
   gList<BehavSolution> solutions;
   RunGuarded([&] {
     gList<const EFSupport> singular;
@@ -225,16 +225,16 @@ Portion *PolEnumEfg(Portion **a) {
 //              {leashLength}, {precision}, {nEvals<->}, {time<->},
 //              {traceFile<->}, {traceLevel}]
 Portion *SimpDivEfg(Portion **a) {
-  if (!BoolOption(a[1])) throw zemRuntimeError("algorithm not implemented for extensive forms");
+  if (!BoolArg(a[1])) throw zemRuntimeError("algorithm not implemented for extensive forms");
   const EFSupport &support = SupportArg(a[0]);
   WarnImperfectRecall(support.Game(), "Simpdiv");
   SimpdivParams params(gzemStatus);
-  params.stopAfter = IntOption(a[2]);
-  params.nRestarts = IntOption(a[3]);
-  params.leashLength = IntOption(a[4]);
+  params.stopAfter = IntArg(a[2]);
+  params.nRestarts = IntArg(a[3]);
+  params.leashLength = IntArg(a[4]);
   params.precision = PrecisionOption(a[5]);
   params.traceFile = &StreamOption(a[8]);
-  params.traceLevel = IntOption(a[9]);
+  params.traceLevel = IntArg(a[9]);
   efgSimpDivNfgSolve adapter(support, params, 0);
   return new Behav_ListPortion(SolveByAdapter(adapter, support, a[6], a[7]));
 }

@@ -48,11 +48,11 @@ const NFSupport &SupportArg(Portion *p) { return static_cast<NfSupportPortion *>
 Portion *EnumMixedNfg(Portion **a) {
   const NFSupport &support = SupportArg(a[0]);
   EnumParams params(gzemStatus);
-  params.stopAfter = IntOption(a[1]);
+  params.stopAfter = IntArg(a[1]);
   params.precision = PrecisionOption(a[2]);
   params.traceFile = &StreamOption(a[5]);
-  params.traceLevel = IntOption(a[6]);
-  params.cliques = BoolOption(a[7]);
+  params.traceLevel = IntArg(a[6]);
+  params.cliques = BoolArg(a[7]);
   gList<MixedSolution> solutions;
   RunCounted(a[3], a[4], [&](int &nPivots, double &time) {
     RunEnumMixed(support, params, solutions, nPivots, time);
@@ -66,10 +66,10 @@ Portion *LcpNfg(Portion **a) {
   const NFSupport &support = SupportArg(a[0]);
   if (support.Game().NumPlayers() > 2) throw zemRuntimeError("Only valid for two-person games");
   LemkeParams params(gzemStatus);
-  params.stopAfter = IntOption(a[1]);
+  params.stopAfter = IntArg(a[1]);
   params.precision = PrecisionOption(a[2]);
   params.traceFile = &StreamOption(a[5]);
-  params.traceLevel = IntOption(a[6]);
+  params.traceLevel = IntArg(a[6]);
   gList<MixedSolution> solutions;
   RunCounted(a[3], a[4], [&](int &nPivots, double &time) {
     RunLemke(support, params, solutions, nPivots, time);
@@ -89,7 +89,7 @@ Portion *LpNfg(Portion **a) {
   params.stopAfter = 1;  // the function offers no stopAfter: one solution
   params.precision = PrecisionOption(a[1]);
   params.traceFile = &StreamOption(a[4]);
-  params.traceLevel = IntOption(a[5]);
+  params.traceLevel = IntArg(a[5]);
   gList<MixedSolution> solutions;
   RunCounted(a[2], a[3], [&](int &nPivots, double &time) {
     // The driver finds nothing in a game of fewer than two players, but its
@@ -101,8 +101,6 @@ Portion *LpNfg(Portion **a) {
 }
 
 // ---------------------------------------------------------------- matrices
-
-const ListPortion &ListArg(Portion *p) { return *static_cast<ListPortion *>(p); }
 
 // Throws unless x, when it is a number, is finite: a double LP or tableau
 // given an infinity or NaN reports nonsense (an infinite program "feasible
@@ -152,12 +150,12 @@ gVector<gRational> *ToVector<gRational>(const ListPortion &list) {
 gText Count(int n) { return ToText(n); }
 
 // The matrix argument: a non-empty list of equally long, non-empty rows of
-// finite numbers.
+// finite numbers (an element of an unevenly nested list may be no list).
 template <class T>
 std::unique_ptr<gMatrix<T>> MatrixArg(Portion *p, const char *name) {
-  const ListPortion &list = ListArg(p);
-  RequireFinite(list, name);
-  std::unique_ptr<gMatrix<T>> m(ToMatrix<T>(list));
+  const ListPortion *list = ListArg(p);
+  if (list) RequireFinite(*list, name);
+  std::unique_ptr<gMatrix<T>> m(list ? ToMatrix<T>(*list) : nullptr);
   if (!m) {
     throw zemRuntimeError(gText(name) + " is not a matrix: its rows must be lists of numbers " +
                           "of equal length");
@@ -171,9 +169,9 @@ std::unique_ptr<gMatrix<T>> MatrixArg(Portion *p, const char *name) {
 template <class T>
 std::unique_ptr<gVector<T>> VectorArg(Portion *p, const char *name, int length,
                                       const char *what) {
-  const ListPortion &list = ListArg(p);
-  RequireFinite(list, name);
-  std::unique_ptr<gVector<T>> v(ToVector<T>(list));
+  const ListPortion *list = ListArg(p);
+  if (list) RequireFinite(*list, name);
+  std::unique_ptr<gVector<T>> v(list ? ToVector<T>(*list) : nullptr);
   if (!v) throw zemRuntimeError(gText(name) + " must be a list of numbers");
   if (v->Length() != length) {
     throw zemRuntimeError(gText(name) + " must have one entry per " + what + " (" +
@@ -220,7 +218,7 @@ Portion *LpMatrix(Portion **a) {
   std::unique_ptr<gMatrix<T>> A = MatrixArg<T>(a[0], "a");
   std::unique_ptr<gVector<T>> b = VectorArg<T>(a[1], "b", A->NumRows(), "row of a");
   std::unique_ptr<gVector<T>> c = VectorArg<T>(a[2], "c", A->NumColumns(), "column of a");
-  const int nEqualities = IntOption(a[3]);
+  const int nEqualities = IntArg(a[3]);
   if (nEqualities < 0 || nEqualities > A->NumRows()) {
     throw zemRuntimeError("nEqualities must lie between 0 and the number of rows of a (" +
                           Count(A->NumRows()) + "), not " + ToText(Number(a[3])));

@@ -51,11 +51,11 @@ void SetQreOptions(QrePathParams &params, Portion **a) {
   params.minLam = DoubleOption(a[kMinLam]);
   params.maxLam = DoubleOption(a[kMaxLam]);
   params.delLam = DoubleOption(a[kDelLam]);
-  params.powLam = IntOption(a[kPowLam]);
-  params.fullGraph = BoolOption(a[kFullGraph]);
+  params.powLam = IntArg(a[kPowLam]);
+  params.fullGraph = BoolArg(a[kFullGraph]);
   params.SetAccuracy(Number(a[kAccuracy]));
   params.traceFile = &StreamOption(a[kTraceFile]);
-  params.traceLevel = IntOption(a[kTraceLevel]);
+  params.traceLevel = IntArg(a[kTraceLevel]);
 }
 
 // The normal-form path from a MIXED start.
@@ -125,8 +125,8 @@ Portion *QreGridSolveHandler(Portion **a) {
   params.minLam = DoubleOption(a[kGridMinLam]);
   params.maxLam = DoubleOption(a[kGridMaxLam]);
   params.delLam = DoubleOption(a[kGridDelLam]);
-  params.powLam = IntOption(a[kGridPowLam]);
-  params.fullGraph = BoolOption(a[kGridFullGraph]);
+  params.powLam = IntArg(a[kGridPowLam]);
+  params.fullGraph = BoolArg(a[kGridFullGraph]);
   params.delp1 = DoubleOption(a[kDelp1]);
   params.tol1 = DoubleOption(a[kTol1]);
   params.delp2 = DoubleOption(a[kDelp2]);

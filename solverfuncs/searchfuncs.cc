@@ -32,7 +32,7 @@ const NFSupport &SupportArg(Portion *p) { return static_cast<NfSupportPortion *>
 // is the handler's own.
 Portion *EnumPureNfg(Portion **a) {
   const NFSupport &support = SupportArg(a[0]);
-  const int stopAfter = IntOption(a[1]);
+  const int stopAfter = IntArg(a[1]);
   gList<MixedSolution> solutions;
   RunGuarded([&] {
     gWatch watch;
@@ -48,11 +48,11 @@ Portion *LiapNfg(Portion **a) {
   const MixedSolution &start = static_cast<MixedPortion *>(a[0])->Value();
   MixedProfile<gNumber> profile(start);
   NFLiapParams params(gzemStatus);
-  params.stopAfter = IntOption(a[1]);
-  params.nTries = IntOption(a[2]);
+  params.stopAfter = IntArg(a[1]);
+  params.nTries = IntArg(a[2]);
   params.SetAccuracy(Number(a[3]));
   params.traceFile = &StreamOption(a[6]);
-  params.traceLevel = IntOption(a[7]);
+  params.traceLevel = IntArg(a[7]);
   gList<MixedSolution> solutions;
   RunGuarded([&] {
     gWatch watch;
@@ -71,10 +71,10 @@ Portion *LiapNfg(Portion **a) {
 Portion *PolEnumNfg(Portion **a) {
   const NFSupport &support = SupportArg(a[0]);
   PolEnumParams params(gzemStatus);
-  params.stopAfter = IntOption(a[1]);
+  params.stopAfter = IntArg(a[1]);
   params.traceFile = &StreamOption(a[4]);
-  params.traceLevel = IntOption(a[5]);
-  const bool recurse = BoolOption(a[7]);
+  params.traceLevel = IntArg(a[5]);
+  const bool recurse = BoolArg(a[7]);
   gList<MixedSolution> solutions;
   RunGuarded([&] {
     gList<const NFSupport> singular;
@@ -116,11 +116,11 @@ void RunSimpdivModule(const NFSupport &support, const SimpdivParams &params,
 Portion *SimpDivNfg(Portion **a) {
   const NFSupport &support = SupportArg(a[0]);
   SimpdivParams params(gzemStatus);
-  params.stopAfter = IntOption(a[1]);
-  params.nRestarts = IntOption(a[2]);
-  params.leashLength = IntOption(a[3]);
+  params.stopAfter = IntArg(a[1]);
+  params.nRestarts = IntArg(a[2]);
+  params.leashLength = IntArg(a[3]);
   params.traceFile = &StreamOption(a[7]);
-  params.traceLevel = IntOption(a[8]);
+  params.traceLevel = IntArg(a[8]);
   const bool exact = PrecisionOption(a[4]) != 0;
   gList<MixedSolution> solutions;
   RunGuarded([&] {

@@ -2,17 +2,12 @@
 
 #include "solverfuncs/sfframe.h"
 
-#include "foundation/gconvert.h"
 #include "games/efg.h"
 #include "games/efgutil.h"
 
 namespace sf {
 
-int IntOption(Portion *p) { return gSaturateToInt(Number(p).ToDouble()); }
-
 double DoubleOption(Portion *p) { return Number(p).ToDouble(); }
-
-bool BoolOption(Portion *p) { return static_cast<BoolPortion *>(p)->Value() != 0; }
 
 int PrecisionOption(Portion *p) { return static_cast<PrecisionPortion *>(p)->Value() ? 1 : 0; }
 

@@ -17,6 +17,7 @@
 #include "foundation/gstatus.h"
 #include "foundation/gstream.h"
 #include "foundation/gtext.h"
+#include "language/builtinkit.h"
 #include "language/jorvel.h"
 #include "language/portion.h"
 #include "language/zemfunc.h"
@@ -26,17 +27,12 @@ class Efg;
 
 namespace sf {
 
-// ---- options
+// ---- options (counts and flags are read with IntArg and BoolArg of the
+// built-ins' kit, language/builtinkit.h)
 
 // The number of a NUMBER or INTEGER option.
 inline const gNumber &Number(Portion *p) { return static_cast<NumberPortion *>(p)->Value(); }
-// A count, level or integer option: the number's double value truncated
-// toward zero and saturated at the ends of int, so 2.9 gives 2, -1.5
-// gives -1 and an absurd value (or an undefined one, 0) never overflows.
-int IntOption(Portion *p);
 double DoubleOption(Portion *p);
-// True unless the BOOLEAN is False, so Unknown counts as True.
-bool BoolOption(Portion *p);
 // 0 for Float, 1 for Rational.
 int PrecisionOption(Portion *p);
 const gText &TextOption(Portion *p);
@@ -83,22 +79,10 @@ bool RunCounted(Portion *countOut, Portion *timeOut, F &&run) {
 // not guaranteed\n" to gout when the game lacks perfect recall.
 void WarnImperfectRecall(const Efg &game, const char *method);
 
-// ---- registration (the explicit form: signature, then its parameters)
+// ---- registration (the explicit form of the kit: SetSig, then SetPar)
 
 constexpr int kListable = sigLISTABLE;
 constexpr int kListableSameGame = sigLISTABLE | sigSAMEGAME;
-
-inline void SetSig(zemFunction *f, int i, zemHandler handler, const PortionSpec &result,
-                   int paramCount, int flags = kListable) {
-  f->SetFuncInfo(i, zemSignature(handler, result, paramCount, nullptr, flags));
-}
-
-// Parameter j of signature i; def (owned by the parameter from here on)
-// makes it optional.
-inline void SetPar(zemFunction *f, int i, int j, const char *name, const PortionSpec &spec,
-                   Portion *def = nullptr, bool byReference = false) {
-  f->SetParamInfo(i, j, zemParameter(name, spec, def, byReference));
-}
 
 // The by-reference trace stream and the trace level, parameters j and
 // j + 1 of signature i.

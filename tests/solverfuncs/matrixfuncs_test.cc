@@ -379,6 +379,14 @@ TEST_F(MatrixFuncs, MalformedInputIsRefused) {
       {"LcpSolve[{{1}}, {-1, -1}, precision->Rational]",
        "ERROR: b must have one entry per row of a (1), not 2"},
       {"LcpSolve[{{inf}}, {-1}]", "ERROR: a has an entry that is infinite or undefined"},
+      // An unevenly nested argument is taken element by element, and an
+      // element that is no list is refused as such.
+      {"LcpSolve[{{1}}, {{-1}, -1}]",
+       "ERROR: LcpSolve[]: b must be a list of numbers\n"
+       "Error occurred at element #2 during listed function call to LcpSolve"},
+      {"VertEnum[{{{1}}, 1}, {-1}]",
+       "ERROR: VertEnum[]: A is not a matrix: its rows must be lists of numbers of equal length\n"
+       "Error occurred at element #2 during listed function call to VertEnum"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.expression);

@@ -51,24 +51,6 @@ class PivotFuncs : public MachineTest {
   }
 };
 
-TEST(SolverOptions, IntegersTruncateTowardZeroAndSaturate) {
-  struct Row {
-    gNumber in;
-    int out;
-  };
-  const Row rows[] = {{gNumber(2.9), 2},        {gNumber(-1.5), -1},
-                      {gNumber(gRational(7, 2)), 3}, {gNumber(1e300), 2147483647},
-                      {gNumber(-1e300), -2147483647 - 1}, {gNumber(std::nan("")), 0}};
-  for (const Row &r : rows) {
-    NumberPortion p(r.in);
-    EXPECT_EQ(sf::IntOption(&p), r.out) << r.in.ToDouble();
-  }
-  BoolPortion f(0), t(1), unknown(2);
-  EXPECT_FALSE(sf::BoolOption(&f));
-  EXPECT_TRUE(sf::BoolOption(&t));
-  EXPECT_TRUE(sf::BoolOption(&unknown));
-}
-
 TEST_F(PivotFuncs, ChecksAndResults) {
   const Case cases[] = {
       {"LcpSolve[t3S]", "ERROR: Only valid for two-person games"},
