@@ -501,7 +501,7 @@ void CMainFrame::OnKeyDown(wxKeyEvent &event) {
   UpdateIndicators();
   const int code = event.GetKeyCode();
   // Alt+letter opens the menus: the toolkit handles it, nothing is typed.
-  if (event.AltDown() && !event.ControlDown()) {
+  if (event.AltDown() && !event.ControlDown() && code > 32 && code < 127) {
     event.Skip();
     return;
   }
@@ -535,7 +535,7 @@ void CMainFrame::OnKeyDown(wxKeyEvent &event) {
 
 void CMainFrame::OnChar(wxKeyEvent &event) {
   const int code = event.GetKeyCode();
-  if (event.AltDown() && !event.ControlDown()) {
+  if (event.AltDown() && !event.ControlDown() && code > 32 && code < 127) {
     event.Skip();  // a menu's mnemonic
     return;
   }
