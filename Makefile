@@ -18,7 +18,7 @@ ORACLE_DEBS := lrslib glpk-utils phcpack python3-numpy python3-scipy python3-net
                ghostscript
 BENCH_DEBS  := libbenchmark-dev libglpk-dev python3
 FUZZ_DEBS   := clang libclang-rt-14-dev
-WINDOW_DEBS := libwxgtk3.2-dev xvfb xauth imagemagick poppler-utils
+WINDOW_DEBS := libwxgtk3.2-dev xvfb xauth libxtst6 imagemagick poppler-utils
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
