@@ -17,10 +17,10 @@ void RegisterLiapSolve(Jorvel *machine);
 void RegisterLpSolve(Jorvel *machine);
 void RegisterNfg(Jorvel *machine);
 void RegisterPolEnumSolve(Jorvel *machine);
+// Payoff of a behaviour or mixed profile, joining the game built-ins' Payoff.
+void RegisterPayoff(Jorvel *machine);
 void RegisterSimpDivSolve(Jorvel *machine);
 void RegisterVertEnum(Jorvel *machine);
-// Payoff of a behaviour or mixed profile; see InitAlgorithmFunctions.
-void RegisterPayoff(Jorvel *machine);
 
 // The solver functions, fifth of zem's built-ins; the machine calls the
 // first, the second is the same on a machine given by reference.

@@ -1,11 +1,8 @@
 // Registration of the solver built-ins, in the order of the function table.
 // The machine calls it fifth of its six registrations, after the
 // extensive-form functions and before the profile and solution functions.
-//
-// The two Payoff signatures of profiles (RegisterPayoff) are to join the
-// two Payoff signatures of the game built-ins here, between PolEnumSolve and
-// SimpDivSolve; they are held back while the game built-ins' registration
-// check requires Payoff to have their two signatures only.
+// Payoff joins the two signatures of the game built-ins (outcomes) with the
+// two of profiles.
 
 #include "language/jorvel.h"
 #include "solverfuncs/sfregister.h"
@@ -23,6 +20,7 @@ void InitAlgorithmFunctions(Jorvel &machine) {
   RegisterLpSolve(m);
   RegisterNfg(m);
   RegisterPolEnumSolve(m);
+  RegisterPayoff(m);
   RegisterSimpDivSolve(m);
   RegisterVertEnum(m);
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "games/behavsol.h"
-#include "solverfuncs/sfregister.h"
 #include "tests/solverfuncs/sftest.h"
 
 namespace {
@@ -16,7 +15,6 @@ using namespace sftest;
 class PayoffMixed : public MachineTest {
  protected:
   PayoffMixed() {
-    RegisterPayoff(&m);
     DefineNfgFile("pd", "prisoners_dilemma.nfg");
     DefineNfgFile("mp", "matching_pennies.nfg");
   }
