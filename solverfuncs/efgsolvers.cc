@@ -53,6 +53,10 @@ gList<BehavSolution> SolveByAdapter(Adapter &adapter, const EFSupport &support, 
 Portion *EnumMixedEfg(Portion **a) {
   if (!BoolArg(a[1])) throw zemRuntimeError("algorithm not implemented for extensive forms");
   const EFSupport &support = SupportArg(a[0]);
+  // The enumeration pairs the vertices of two players' polyhedra: any other
+  // number of players would give an empty list that reads as "no
+  // equilibrium".
+  if (support.Game().NumPlayers() != 2) throw zemRuntimeError("Only valid for two-person games");
   EnumParams params(gzemStatus);
   params.stopAfter = IntArg(a[2]);
   params.precision = PrecisionOption(a[3]);

@@ -47,6 +47,9 @@ const NFSupport &SupportArg(Portion *p) { return static_cast<NfSupportPortion *>
 //                {time<->}, {traceFile<->}, {traceLevel}, {cliques}]
 Portion *EnumMixedNfg(Portion **a) {
   const NFSupport &support = SupportArg(a[0]);
+  // The driver finds nothing in a game of other than two players; refused,
+  // as an empty list would read as "no equilibrium".
+  if (support.Game().NumPlayers() != 2) throw zemRuntimeError("Only valid for two-person games");
   EnumParams params(gzemStatus);
   params.stopAfter = IntArg(a[1]);
   params.precision = PrecisionOption(a[2]);

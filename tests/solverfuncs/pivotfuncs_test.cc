@@ -54,6 +54,9 @@ class PivotFuncs : public MachineTest {
 TEST_F(PivotFuncs, ChecksAndResults) {
   const Case cases[] = {
       {"LcpSolve[t3S]", "ERROR: Only valid for two-person games"},
+      // Mixed enumeration needs exactly two players.
+      {"EnumMixedSolve[t3S]", "ERROR: Only valid for two-person games"},
+      {"EnumMixedSolve[soloS]", "ERROR: Only valid for two-person games"},
       {"LpSolve[t3S]", "ERROR: Only valid for two-person zero-sum games"},
       {"LpSolve[pdS]", "ERROR: Only valid for two-person zero-sum games"},
       // A constant sum other than 0 is accepted.
@@ -62,7 +65,6 @@ TEST_F(PivotFuncs, ChecksAndResults) {
       // A one-player game passes the player checks; the drivers find nothing.
       {"LcpSolve[soloS]", "{ (MIXED) }"},
       {"LpSolve[soloS]", "{ (MIXED) }"},
-      {"EnumMixedSolve[soloS]", "{ (MIXED) }"},
       {"LcpSolve[pdS, precision->Rational]", "{ (Mixed) { 0 1 }{ 0 1 } }"},
       {"EnumMixedSolve[mpS, precision->Rational]", "{ (Mixed) { 1/2 1/2 }{ 1/2 1/2 } }"},
       // stopAfter 0 is no limit. (An INTEGER option takes integral numbers
