@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/gmisc.h"
 #include "games/behav.h"
 #include "games/efgiter.h"
 #include "games/mixed.h"
@@ -280,10 +281,39 @@ void RunEnumPure(const NFSupport &support, int stopAfter, gStatus &status,
   }
 }
 
+EFEnumPureTooLarge::~EFEnumPureTooLarge() = default;
+
+gText EFEnumPureTooLarge::Message() const {
+  return "Game too large: more than " + ToText(EFEnumPureMaxProfiles) + " pure profiles";
+}
+
+namespace {
+
+// Whether the walk of EfgContIter over the support (every combination of
+// support actions at the sets the support reaches) has more than
+// EFEnumPureMaxProfiles profiles; counted without overflow.
+bool TooManyProfiles(const EFSupport &support) {
+  const Efg &game = support.Game();
+  long profiles = 1;
+  for (int pl = 1; pl <= game.NumPlayers(); pl++) {
+    const EFPlayer *player = game.Players()[pl];
+    for (int iset = 1; iset <= player->NumInfosets(); iset++) {
+      const int actions = support.NumActions(pl, iset);
+      if (actions < 1 || !support.IsReachable(player->GetInfoset(iset))) continue;
+      profiles *= actions;
+      if (profiles > EFEnumPureMaxProfiles) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void RunEFEnumPure(const EFSupport &support, gList<BehavSolution> &solutions, int stopAfter,
                    gStatus &status) {
   const Efg &game = support.Game();
   RequireFinitePayoffs(game);
+  if (TooManyProfiles(support)) throw EFEnumPureTooLarge();
   EfgContIter citer(support);
   gPVector<gNumber> probs(game.NumInfosets());
   const gNumber zero(0);

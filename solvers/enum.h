@@ -16,12 +16,29 @@
 // Once per contingency the status object is polled and the progress set to
 // count / total, count running from 1, so the last poll reports 1.
 
+#include "foundation/gtext.h"
 #include "foundation/glist.h"
 #include "foundation/gstatus.h"
 #include "games/behavsol.h"
 #include "games/efsupport.h"
 #include "games/mixedsol.h"
+#include "games/nfg.h"
 #include "games/nfsupport.h"
+
+// The most pure behaviour profiles RunEFEnumPure walks through: the limit
+// of a normal-form table, which the reduced normal form of the same tree
+// (EnumPureSolve with asNfg) is held to as well. Every profile is
+// evaluated, and every one may be kept (profiles that differ only at
+// unreached sets are all equilibria), so a larger walk would exhaust time
+// and memory long before it ended.
+constexpr int EFEnumPureMaxProfiles = NfgMaxCells;
+
+// The refusal of a tree with more than EFEnumPureMaxProfiles pure profiles.
+class EFEnumPureTooLarge : public gException {
+ public:
+  ~EFEnumPureTooLarge() override;
+  gText Message() const override;
+};
 
 // Appends to `solutions` (which callers pass empty) the pure equilibria of
 // the support, each an exact 0/1 profile over the whole game with creator
@@ -40,6 +57,9 @@ void RunEnumPure(const NFSupport &support, int stopAfter, gStatus &status,
 // tested, so profiles that differ only there all count. Each solution is
 // an exact 0/1 profile over every action of the game with creator
 // EnumPure[EFG]; stopAfter, polls, progress and interrupts as above.
+// The profiles to visit are counted first: beyond EFEnumPureMaxProfiles
+// the tree is refused (EFEnumPureTooLarge) before anything is built, as a
+// normal form beyond NfgMaxCells is.
 void RunEFEnumPure(const EFSupport &support, gList<BehavSolution> &solutions, int stopAfter,
                    gStatus &status);
 
