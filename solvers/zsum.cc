@@ -56,9 +56,26 @@ int ZSumModule<T>::Solve() {
     basis.Remove(p + 1);
     basis.Remove(-(q + 1));
   };
+  // The profile a basis stands for: label j (player 1's strategy j) and -i
+  // (the dual of player 2's strategy i), 0 where absent. A degenerate
+  // optimum (two equal rows, say) is reached by several bases whose label
+  // sets differ only in labels at value 0, and they stand for one profile:
+  // a basis is known when its profile equals a stored one's, within eps
+  // in double and exactly in rational arithmetic.
+  auto entry = [](const BFS<T> &basis, int label) {
+    return basis.HasKey(label) ? basis(label) : T(0);
+  };
+  auto sameProfile = [&](const BFS<T> &x, const BFS<T> &y) {
+    auto close = [&](const T &u, const T &v) { return u - v <= eps && v - u <= eps; };
+    for (int j = 1; j <= p; j++)
+      if (!close(entry(x, j), entry(y, j))) return false;
+    for (int i = 1; i <= q; i++)
+      if (!close(entry(x, -i), entry(y, -i))) return false;
+    return true;
+  };
   auto known = [&](const BFS<T> &basis) {
     for (int k = 1; k <= bases.Length(); k++)
-      if (bases[k] == basis) return true;
+      if (bases[k] == basis || sameProfile(bases[k], basis)) return true;
     return false;
   };
   if (params.stopAfter == 1) {
@@ -71,7 +88,8 @@ int ZSumModule<T>::Solve() {
     const int limit = params.stopAfter > 1 ? std::min(params.stopAfter, all->Length())
                                            : all->Length();
     // A basis that differs from a stored one only in the value or equality
-    // labels is skipped; the distinct ones after it are still kept.
+    // labels, or that stands for the same profile, is skipped; the distinct
+    // ones after it are still kept.
     for (int k = 1; k <= limit; k++) {
       BFS<T> basis = (*all)[k];
       strip(basis);

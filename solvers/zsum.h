@@ -12,7 +12,9 @@
 // Player 1's minimax strategy is the optimal x; player 2's is the dual of
 // the rows (1), under labels -1..-q, used as it is (it sums to 1 at an
 // optimum). A basis is kept without its labels p + 1 (z) and -(q + 1)
-// (row (2)); two bases are the same when their remaining labels are.
+// (row (2)); two bases are the same when their remaining labels are, or
+// when they give the same profile (a degenerate optimum has several bases
+// for one point), so each profile is listed once.
 
 #include <memory>
 
@@ -41,7 +43,8 @@ class ZSumModule {
 
   // Solves the program and keeps its optimal bases: with stopAfter 1 the
   // one the solver ends at; otherwise every optimal basis of the solver's
-  // list (its first stopAfter entries when stopAfter > 1), each once.
+  // list (its first stopAfter entries when stopAfter > 1), each profile
+  // once.
   // Returns the number kept; 0 at once, without pivots and with time 0,
   // for a game that is not two-person constant-sum.
   int Solve();

@@ -11,6 +11,8 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "solver_fixtures.h"
 #include "solver_oracles.h"
@@ -209,3 +211,31 @@ TEST(ZSum, InterruptAndNonFinitePayoffs) {
 }
 
 }  // namespace
+
+// Two equal rows make the optimum degenerate: the program reaches each of
+// its two optimal points by more than one basis. Every optimal basis is
+// walked, and each point is listed once.
+TEST(ZSum, AllOptimalBasesListEachProfileOnce) {
+  const IntMatrix a = {{1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {0, 0, -1}};
+  IntMatrix b = a;
+  for (auto &row : b)
+    for (auto &x : row) x = -x;
+  auto game = Bimatrix(a, b);
+  for (int precision : {0, 1}) {
+    SCOPED_TRACE(precision);
+    const ZSumRun all = Solve(*game, precision, 0);
+    std::vector<std::string> profiles;
+    for (int k = 1; k <= all.solutions.Length(); k++) {
+      gStringOutput text;
+      text << all.solutions[k].Profile();
+      profiles.emplace_back(static_cast<const char *>(text.Text()));
+    }
+    const std::vector<std::string> expected =
+        precision ? std::vector<std::string>{"{ 1/2 0 1/2 0 }{ 1/2 1/2 0 }",
+                                             "{ 0 1/2 1/2 0 }{ 1/2 1/2 0 }"}
+                  : std::vector<std::string>{
+                        "{ 0.500000 0.000000 0.500000 0.000000 }{ 0.500000 0.500000 0.000000 }",
+                        "{ 0.000000 0.500000 0.500000 0.000000 }{ 0.500000 0.500000 0.000000 }"};
+    EXPECT_EQ(profiles, expected);
+  }
+}
