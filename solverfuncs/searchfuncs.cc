@@ -97,16 +97,19 @@ Portion *PolEnumNfg(Portion **a) {
   return new Mixed_ListPortion(solutions);
 }
 
-// The module of one arithmetic: its solutions are taken only after Run
-// returned, so an interrupted run gives none.
+// The module of one arithmetic, run under the interrupt guard: an
+// interrupted run gives the solutions of the searches it finished, and
+// leaves the outputs as they were.
 template <class T>
 void RunSimpdivModule(const NFSupport &support, const SimpdivParams &params,
                       gList<MixedSolution> &solutions, Portion *nEvals, Portion *time) {
   SimpdivModule<T> module(support, params);
-  module.Run();
+  const bool finished = RunGuarded([&] { module.Run(); });
   solutions = module.Solutions();
-  WriteCount(nEvals, module.NumEvals());
-  WriteTime(time, module.Time());
+  if (finished) {
+    WriteCount(nEvals, module.NumEvals());
+    WriteTime(time, module.Time());
+  }
 }
 
 // SimpDivSolve[support->NFSUPPORT, {stopAfter}, {nRestarts}, {leashLength},
@@ -123,13 +126,11 @@ Portion *SimpDivNfg(Portion **a) {
   params.traceLevel = IntArg(a[8]);
   const bool exact = PrecisionOption(a[4]) != 0;
   gList<MixedSolution> solutions;
-  RunGuarded([&] {
-    if (exact) {
-      RunSimpdivModule<gRational>(support, params, solutions, a[5], a[6]);
-    } else {
-      RunSimpdivModule<double>(support, params, solutions, a[5], a[6]);
-    }
-  });
+  if (exact) {
+    RunSimpdivModule<gRational>(support, params, solutions, a[5], a[6]);
+  } else {
+    RunSimpdivModule<double>(support, params, solutions, a[5], a[6]);
+  }
   return new Mixed_ListPortion(solutions);
 }
 

@@ -7,10 +7,11 @@
 // Each candidate is preceded by a poll of the status object and a progress
 // report of (i - 1) / n. Of its solutions those that keep() accepts are
 // appended; a candidate the method found singular is listed; evaluations
-// and times add up. An interrupt at a poll passes out before any output of
-// RunOnCandidates is written.
+// and times add up. An interrupt at a poll passes out of RunOnCandidates
+// with the solutions found so far in its list and no other output written.
 
 #include "foundation/glist.h"
+#include "foundation/gstatus.h"
 #include "games/nashsupport.h"
 #include "solvers/finitegame.h"
 
@@ -87,7 +88,14 @@ int RunOnCandidates(const Support &support, const Params &params,
   RequireFinitePayoffs(support.Game());
   params.status.SetProgress(0.0);
   CandidateSolveModule<Support, Solution, Params> module(support, params, method, keep);
-  module.Run();
+  try {
+    module.Run();
+  } catch (const gSignalBreak &) {
+    // The solutions of the candidates done before the interrupt are the
+    // caller's; nothing else is written.
+    solutions = module.Solutions();
+    throw;
+  }
   solutions = module.Solutions();
   singularSupps = module.SingularSupports();
   nEvals = module.NumEvals();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/gnumber.h"
+#include "foundation/gstatus.h"
 #include "foundation/gwatch.h"
 #include "games/mixed.h"
 #include "games/nfgutil.h"
@@ -325,7 +326,13 @@ int RunEnumMixed(const NFSupport &support, const EnumParams &params,
                  gList<MixedSolution> &solutions, int &nPivots, double &time, FILE *cliqueOut) {
   RequireFinitePayoffs(support.Game());
   auto run = [&](auto &module) {
-    module.Solve();
+    try {
+      module.Solve();
+    } catch (const gSignalBreak &) {
+      // The equilibria found before the interrupt are the caller's.
+      solutions = module.Solutions();
+      throw;
+    }
     nPivots = module.PivotCount();
     time = module.SolveTime();
     solutions = module.Solutions();

@@ -79,8 +79,8 @@ class EnumModule {
 // nPivots and time, and replaces the list's contents with the solutions;
 // with cliques set, then reports them (the clique half on cliqueOut).
 // Returns 1. A game with a non-finite payoff is refused (NonFinitePayoff)
-// before any work; on an interrupt the list is left as it was and no
-// report is made.
+// before any work; an interrupt passes on with the equilibria found so far
+// in the list, nPivots and time unwritten and no report made.
 int RunEnumMixed(const NFSupport &support, const EnumParams &params,
                  gList<MixedSolution> &solutions, int &nPivots, double &time,
                  FILE *cliqueOut = stdout);

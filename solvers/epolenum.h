@@ -49,8 +49,10 @@ int RunEfgPolEnum(const EFSupport &support, const EfgPolEnumParams &params,
 // (PossibleNashSupports, in their order): each candidate is solved by
 // RunEfgPolEnum and each solution whose agent-form Nash fact is not false
 // is kept. `solutions` and `singularSupps` are replaced; nEvals and time
-// are the totals of the runs. Polls once per candidate; an interrupt there,
-// or in the enumeration, passes on with nothing written. Returns 1.
+// are the totals of the runs. Polls once per candidate; an interrupt there
+// passes on with the solutions of the candidates done in `solutions` and
+// nothing else written, one in the candidates' enumeration with nothing
+// written. Returns 1.
 int RunAllEFNash(const EFSupport &support, const EfgPolEnumParams &params,
                  gList<BehavSolution> &solutions, int &nEvals, double &time,
                  gList<const EFSupport> &singularSupps);

@@ -5,6 +5,7 @@
 
 #include "foundation/gconvert.h"
 #include "foundation/gmath.h"
+#include "foundation/gstatus.h"
 #include "foundation/gwatch.h"
 #include "solvers/finitegame.h"
 #include "solvers/quvfile.h"
@@ -250,7 +251,13 @@ int RunGridSolve(const NFSupport &support, GridParams &params, gList<MixedSoluti
     throw GridBadRequest("Quantal-response grid: the first lambda minLam must be at least 1e-200");
   RequireFinitePayoffs(support.Game());
   GridSolveModule module(support, params);
-  module.Solve();
+  try {
+    module.Solve();
+  } catch (const gSignalBreak &) {
+    // The points accepted before the interrupt are the caller's.
+    solutions = module.Solutions();
+    throw;
+  }
   solutions = module.Solutions();
   return 1;
 }

@@ -137,7 +137,8 @@ class GridSolveModule {
 };
 
 // Runs the search on the support and replaces `solutions` with its list;
-// returns 1. Nothing is copied on an interrupt. A game with a non-finite
+// returns 1. An interrupt passes on with the points accepted so far in the
+// list (the last one only, without fullGraph). A game with a non-finite
 // payoff is refused (NonFinitePayoff), and so are the requests of
 // GridBadRequest, before anything is written.
 int RunGridSolve(const NFSupport &support, GridParams &params, gList<MixedSolution> &solutions);

@@ -50,8 +50,10 @@ int RunPolEnum(const NFSupport &support, const PolEnumParams &params,
 // is kept. `solutions` and `singularSupps` (the candidates RunPolEnum
 // reports singular, in candidate order) are replaced; nEvals and time are
 // the totals of the polynomial runs (the candidates' enumeration is not
-// timed). Polls once per candidate; an interrupt there, or in the
-// enumeration, passes on with nothing written. Returns 1.
+// timed). Polls once per candidate; an interrupt there passes on with the
+// solutions of the candidates done in `solutions` and nothing else
+// written, one in the candidates' enumeration with nothing written.
+// Returns 1.
 int RunAllNash(const NFSupport &support, const PolEnumParams &params,
                gList<MixedSolution> &solutions, int &nEvals, double &time,
                gList<const NFSupport> &singularSupps);

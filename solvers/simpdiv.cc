@@ -1,5 +1,6 @@
 #include "solvers/simpdiv.h"
 
+#include "foundation/gstatus.h"
 #include "foundation/gwatch.h"
 #include "solvers/finitegame.h"
 
@@ -14,11 +15,21 @@ T Constant(double v) {
   return T(v);
 }
 
+// The game of the support, refused (NonFinitePayoff) when it holds a
+// payoff that is not a finite number: the labelling would compare NaNs and
+// end at an arbitrary vertex. Checked first of all in the module's
+// construction, so that neither the driver nor a caller building the module
+// itself gets past it.
+const Nfg &FiniteGame(const NFSupport &support) {
+  RequireFinitePayoffs(support.Game());
+  return support.Game();
+}
+
 }  // namespace
 
 template <class T>
 SimpdivModule<T>::SimpdivModule(const NFSupport &s, const SimpdivParams &p)
-    : nfg(s.Game()),
+    : nfg(FiniteGame(s)),
       support(s),
       params(p),
       point(s),
@@ -358,9 +369,14 @@ template class SimpdivModule<gRational>;
 int RunSimpdiv(const NFSupport &support, const SimpdivParams &params,
                gList<MixedSolution> &solutions, int &nEvals, int &nIters, double &time) {
   if (params.precision != 0 && params.precision != 1) return 1;
-  RequireFinitePayoffs(support.Game());
   auto run = [&](auto &module) {
-    module.Run();
+    try {
+      module.Run();
+    } catch (const gSignalBreak &) {
+      // The searches finished before the interrupt are the caller's.
+      solutions = module.Solutions();
+      throw;
+    }
     solutions = module.Solutions();
     nEvals = module.NumEvals();
     nIters = module.NumIters();

@@ -61,7 +61,9 @@ template <class T>
 class SimpdivModule {
  public:
   // Keeps references to the support (and its game) and the parameters,
-  // which must outlive the module; sizes every working array.
+  // which must outlive the module; sizes every working array. A game with a
+  // payoff that is not a finite number is refused here (NonFinitePayoff),
+  // before anything else is done.
   SimpdivModule(const NFSupport &support, const SimpdivParams &params);
   virtual ~SimpdivModule();
   SimpdivModule(const SimpdivModule &) = delete;
@@ -134,7 +136,8 @@ extern template class SimpdivModule<gRational>;
 // Runs SimpdivModule<double> for precision 0 or SimpdivModule<gRational>
 // for precision 1 and replaces `solutions` with its list; sets nEvals (the
 // labellings), nIters (0) and time. Any other precision runs nothing and
-// writes nothing. An interrupted run passes gSignalBreak on with nothing
+// writes nothing. An interrupted run passes gSignalBreak on with the
+// solutions of the searches it finished in the list and nothing else
 // written. A game with a non-finite payoff is refused (NonFinitePayoff).
 // Returns 1.
 int RunSimpdiv(const NFSupport &support, const SimpdivParams &params,

@@ -117,25 +117,47 @@ TEST(EnumMixed, EqualPayoffsAndOtherPlayerCounts) {
   EXPECT_EQ(time, 0.0);
 }
 
-TEST(EnumMixed, InterruptLeavesTheListAndReportsNothing) {
+// An interrupt at any poll passes on with the equilibria found before it,
+// the first ones of the whole run, in the caller's list (replacing what it
+// held); the counts stay unwritten and no clique report is made.
+TEST(EnumMixed, InterruptKeepsTheEquilibriaFoundAndReportsNothing) {
   auto game = Bimatrix({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
   NFSupport support(*game);
-  TestStatus status;
-  status.InterruptAtPoll(3);
-  EnumParams params(status);
-  params.cliques = true;
-  gList<MixedSolution> list;
-  list.Append(Enumerate(*game, 1).solutions[1]);
-  int pivots = -1;
-  double time = -1;
-  fixtures::CapturedFile out;
-  gStringOutput key;
-  gRedirect redirect(gout, key);
-  EXPECT_THROW(RunEnumMixed(support, params, list, pivots, time, out.File()), gSignalBreak);
-  EXPECT_EQ(list.Length(), 1);
-  EXPECT_EQ(pivots, -1);
-  EXPECT_EQ(out.Text(), "");
-  EXPECT_EQ(std::string(key.Text()), "");
+  const gList<MixedSolution> all = Enumerate(*game, 1).solutions;
+  ASSERT_EQ(all.Length(), 7);
+  TestStatus counter;
+  {
+    EnumParams params(counter);
+    params.precision = 1;
+    gList<MixedSolution> list;
+    int pivots;
+    double time;
+    RunEnumMixed(support, params, list, pivots, time);
+  }
+  int partial = 0;
+  for (int poll = 1; poll <= counter.GetCalls(); poll++) {
+    SCOPED_TRACE(poll);
+    TestStatus status;
+    status.InterruptAtPoll(poll);
+    EnumParams params(status);
+    params.precision = 1;
+    params.cliques = true;
+    gList<MixedSolution> list;
+    list.Append(all[7]);
+    int pivots = -1;
+    double time = -1;
+    fixtures::CapturedFile out;
+    gStringOutput key;
+    gRedirect redirect(gout, key);
+    EXPECT_THROW(RunEnumMixed(support, params, list, pivots, time, out.File()), gSignalBreak);
+    ASSERT_LT(list.Length(), all.Length());
+    for (int k = 1; k <= list.Length(); k++) EXPECT_TRUE(list[k] == all[k]);
+    if (list.Length() > 0) partial++;
+    EXPECT_EQ(pivots, -1);
+    EXPECT_EQ(out.Text(), "");
+    EXPECT_EQ(std::string(key.Text()), "");
+  }
+  EXPECT_GT(partial, 0);
 }
 
 TEST(EnumMixed, CliqueReportOfADegenerateGame) {

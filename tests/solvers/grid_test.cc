@@ -260,7 +260,9 @@ TEST(GridSolve, LargeProductsKeepTheResponsesFinite) {
   EXPECT_EQ(r.solutions.Length(), 4);
 }
 
-TEST(GridSolve, InterruptReturnsNothingAndLeavesTheTrailerOut) {
+// An interrupt passes on with the points accepted so far, one per data
+// line written, and the trailer left out.
+TEST(GridSolve, InterruptKeepsThePointsAndLeavesTheTrailerOut) {
   auto game = Bimatrix({{3, 0}, {5, 1}}, {{3, 5}, {0, 1}});
   TestStatus status;
   status.InterruptAtPoll(5);
@@ -272,10 +274,14 @@ TEST(GridSolve, InterruptReturnsNothingAndLeavesTheTrailerOut) {
   params.quvfile = &quv;
   gList<MixedSolution> solutions;
   EXPECT_THROW(RunGridSolve(NFSupport(*game), params, solutions), gSignalBreak);
-  EXPECT_EQ(solutions.Length(), 0);
   const std::string file = static_cast<const char *>(quv.Text());
-  EXPECT_NE(file.find("Data:\n"), std::string::npos);
+  ASSERT_NE(file.find("Data:\n"), std::string::npos);
   EXPECT_EQ(file.find("Simulation took "), std::string::npos);
+  const std::string data = file.substr(file.find("Data:\n") + 6);
+  int lines = 0;
+  for (char c : data) lines += c == '\n';
+  EXPECT_GT(solutions.Length(), 0);
+  EXPECT_EQ(solutions.Length(), lines);
 }
 
 TEST(GridSolve, RefusesBadLambdaGridsAndNonFinitePayoffs) {

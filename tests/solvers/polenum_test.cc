@@ -334,7 +334,9 @@ TEST(AllNash, StopAfterOneGivesAtMostOneRootPerSupport) {
   EXPECT_EQ(r.solutions.Length(), 3);  // two pure, one mixed: one per support
 }
 
-TEST(AllNash, AnInterruptAtTheCandidatePollReturnsNothing) {
+// Interrupted at a candidate's poll, the run hands on the solutions of the
+// candidates before it, in place of what the list held, and nothing else.
+TEST(AllNash, AnInterruptAtTheCandidatePollReturnsTheCandidatesDone) {
   auto game = Bimatrix({{2, 0}, {0, 1}}, {{1, 0}, {0, 3}});
   TestStatus status;
   PolEnumParams params(status);
@@ -351,8 +353,29 @@ TEST(AllNash, AnInterruptAtTheCandidatePollReturnsNothing) {
   status.InterruptAtPoll(counter.GetCalls() + 1);
   EXPECT_THROW(RunAllNash(NFSupport(*game), params, solutions, evals, time, singular),
                gSignalBreak);
-  EXPECT_EQ(solutions.Length(), 1);
+  EXPECT_EQ(solutions.Length(), 0);
   EXPECT_EQ(evals, -1);
+  // At each later poll: the first solutions of the whole run.
+  TestStatus polls;
+  const AllRun whole = AllNash(*game, polls);
+  ASSERT_GE(whole.solutions.Length(), 2);
+  int partial = 0;
+  for (int poll = counter.GetCalls() + 2; poll <= polls.GetCalls(); poll++) {
+    SCOPED_TRACE(poll);
+    TestStatus later;
+    later.InterruptAtPoll(poll);
+    PolEnumParams laterParams(later);
+    gList<MixedSolution> found;
+    try {
+      RunAllNash(NFSupport(*game), laterParams, found, evals, time, singular);
+    } catch (const gSignalBreak &) {
+      ASSERT_LT(found.Length(), whole.solutions.Length());
+      for (int k = 1; k <= found.Length(); k++) EXPECT_TRUE(found[k] == whole.solutions[k]);
+      if (found.Length() > 0) partial++;
+    }
+    EXPECT_EQ(evals, -1);
+  }
+  EXPECT_GT(partial, 0);
 }
 
 // On nondegenerate two-player games every equilibrium is extreme and

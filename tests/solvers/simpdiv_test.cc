@@ -160,7 +160,9 @@ TEST_P(SimpdivBoth, SecondSearchRepeatsTheProfile) {
   EXPECT_GT(r.evals, 0);
 }
 
-TEST_P(SimpdivBoth, InterruptReturnsNothing) {
+// Interrupted in its second search, the run hands on the first search's
+// solution in place of what the list held, and writes no count.
+TEST_P(SimpdivBoth, InterruptReturnsTheSearchesFinished) {
   auto game = Bimatrix({{1, -1}, {-1, 1}}, {{-1, 1}, {1, -1}});
   TestStatus status;
   status.InterruptAtPoll(3);
@@ -173,7 +175,8 @@ TEST_P(SimpdivBoth, InterruptReturnsNothing) {
   int evals = -1, iters = -1;
   double time = -1;
   EXPECT_THROW(RunSimpdiv(NFSupport(*game), params, solutions, evals, iters, time), gSignalBreak);
-  EXPECT_EQ(solutions.Length(), 1);  // untouched
+  ASSERT_EQ(solutions.Length(), 1);
+  EXPECT_EQ(solutions[1].Creator(), NfgAlg_Simpdiv);
   EXPECT_EQ(evals, -1);
 }
 
