@@ -96,9 +96,16 @@ test-asan: deps-oracles build-asan
 	ctest --test-dir $(ASAN_BUILD) -j $(JOBS) --output-on-failure
 
 # zem, the terminal program, in the current folder (which may hold a
-# zemini.zem start-up script).
+# zemini.zem start-up script). make ends with zem's own status. zem runs as
+# a job of its own (bash's job control), the terminal's foreground while it
+# runs: a Ctrl-C reaches zem alone, since make, given one, would wait for
+# zem and then end as interrupted whatever zem did. A Ctrl-Z suspends zem
+# and make's job with it, and the job's fg resumes both.
+RUN_AS_JOB := set -m; $(BUILD)/bin/zem; status=$$?; \
+  while [ -n "$$(jobs -s)" ]; do kill -TSTP 0; fg >/dev/null; status=$$?; done; \
+  exit $$status
 run: build
-	@exec $(BUILD)/bin/zem
+	@exec bash -c '$(RUN_AS_JOB)'
 
 # The benchmarks race the same oracles the tests use.
 bench: deps-bench deps-oracles build
