@@ -111,7 +111,7 @@ def main():
             print(f"{where}: example line with mark-up: {marked[0]}")
             failures += 1
             continue
-        result = run(args.zem, statements)
+        result = run(os.path.abspath(args.zem), statements)
         out = result.stdout.decode("utf-8", errors="replace")
         err = result.stderr.decode("utf-8", errors="replace")
         bad = [l for l in out.split("\n") if ERROR_LINE.match(l)]
