@@ -82,31 +82,7 @@ BENCHMARK(BM_ZSum)
     ->Args({100, 0})->Args({200, 0})->Args({500, 0})->Args({1000, 0})->Args({50, 1})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The number of sequences of each player of a tree, all sets having
-// members.
-int Sequences(const Efg &e, int pl) {
-  int count = 1;
-  for (int k = 1; k <= e.Players()[pl]->NumInfosets(); k++)
-    count += e.Players()[pl]->GetInfoset(k)->NumActions();
-  return count;
-}
-
-// A zero-sum perfect-recall tree whose larger player has about n
-// sequences: the generator's number of moves is scaled towards n a few
-// times, and seeds that break perfect recall are passed over.
-std::unique_ptr<FullEfg> TreeWithSequences(int n) {
-  int moves = n;
-  std::unique_ptr<FullEfg> e;
-  for (int round = 0; round < 6; round++) {
-    e.reset();
-    for (unsigned seed = 7000 + n; !e; seed++) e = efgtest::PerfectRecallTree(seed, moves);
-    const int most = std::max(Sequences(*e, 1), Sequences(*e, 2));
-    if (std::abs(most - n) * 20 <= n) break;
-    moves = std::max(1, static_cast<int>(static_cast<long>(moves) * n / most));
-  }
-  efgtest::MakeConstantSum(*e, gNumber(0));
-  return e;
-}
+using efgtest::Sequences;
 
 void BM_CSSeqForm(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
@@ -114,7 +90,7 @@ void BM_CSSeqForm(benchmark::State &state) {
     state.SkipWithError("glpsol is not on PATH");
     return;
   }
-  std::unique_ptr<FullEfg> tree = TreeWithSequences(n);
+  std::unique_ptr<FullEfg> tree = efgtest::ZeroSumTreeWithSequences(n);
   oracle::ScratchDir dir("zem_bench_csseqform_");
   const std::string efg = dir.File("tree.efg"), lp = dir.File("tree.lp");
   {

@@ -24,6 +24,7 @@ template <class T>
 TableauInterface<T>::TableauInterface(const gMatrix<T> &A_, const gArray<int> &art,
                                       const gVector<T> &b_)
     : A(std::make_shared<const gMatrix<T>>(A_)),
+      ownMatrix(A.get()),
       b(b_),
       basis(A_.MinRow(), A_.MaxRow(), A_.MinCol(), A_.MaxCol() + art.Length()),
       solution(A_.MinRow(), A_.MaxRow()),
@@ -51,11 +52,19 @@ TableauInterface<T> &TableauInterface<T>::operator=(const TableauInterface<T> &o
   if (this == &other) return *this;
   solution = other.solution;  // the only assignment that can fail: first
   A = other.A;
+  nonzeros = other.nonzeros;
+  ownMatrix = other.ownMatrix;
   b = other.b;
   basis = other.basis;
   pivotCount = other.pivotCount;
   artificial = other.artificial;
   return *this;
+}
+
+template <class T>
+const SparseColumns<T> &TableauInterface<T>::Nonzeros() const {
+  if (!nonzeros || A.get() != ownMatrix) nonzeros = std::make_shared<const SparseColumns<T>>(*A);
+  return *nonzeros;
 }
 
 template <class T>
@@ -68,6 +77,32 @@ void TableauInterface<T>::GetColumn(int label, gVector<T> &out) const {
   } else if (-label >= MinRow() && -label <= MaxRow()) {
     out = T(0);
     out[-label] = T(1);
+  }
+}
+
+template <class T>
+void TableauInterface<T>::GetColumnNonzeros(int label, std::vector<int> &rows,
+                                            std::vector<T> &values) const {
+  if (IsArtificial(label)) {
+    rows.push_back(artificial[label]);
+    values.push_back(T(1));
+  } else if (label >= A->MinCol() && label <= A->MaxCol()) {
+    if (A.get() != ownMatrix) {  // a matrix that may have changed: read it
+      for (int i = A->MinRow(); i <= A->MaxRow(); i++)
+        if ((*A)(i, label) != T(0)) {
+          rows.push_back(i);
+          values.push_back((*A)(i, label));
+        }
+      return;
+    }
+    const SparseColumns<T> &nz = Nonzeros();
+    for (std::size_t k = nz.First(label); k < nz.End(label); k++) {
+      rows.push_back(nz.row[k]);
+      values.push_back(nz.value[k]);
+    }
+  } else if (-label >= MinRow() && -label <= MaxRow()) {
+    rows.push_back(-label);
+    values.push_back(T(1));
   }
 }
 

@@ -18,6 +18,7 @@
 // second one.
 
 #include <memory>
+#include <vector>
 
 #include "foundation/garray.h"
 #include "foundation/gblock.h"
@@ -26,6 +27,7 @@
 #include "foundation/gvector.h"
 #include "pivoting/basis.h"
 #include "pivoting/bfs.h"
+#include "pivoting/sparsecolumns.h"
 
 class gOutput;
 
@@ -100,6 +102,11 @@ class TableauInterface : public BaseTableau<T> {
   virtual void SetRefactor(int n) = 0;
 
   const gMatrix<T> &ConstraintMatrix() const { return *A; }
+  // A's nonzeros column by column. Made on first use and shared by the
+  // tableau's copies while A is the tableau's own copy of its matrix, which
+  // never changes; a derived tableau that puts a matrix of its caller's in
+  // place of it gets them made afresh at every call.
+  const SparseColumns<T> &Nonzeros() const;
   const gVector<T> &RightSide() const { return b; }
   const Basis &GetBasis() const { return basis; }
 
@@ -113,6 +120,9 @@ class TableauInterface : public BaseTableau<T> {
   // slack label, A's column for a column label. out lies over A's rows; a
   // non-label leaves it unchanged.
   void GetColumn(int label, gVector<T> &out) const;
+  // The nonzeros of that column, rows increasing, appended to rows and
+  // values; nothing for a non-label.
+  void GetColumnNonzeros(int label, std::vector<int> &rows, std::vector<T> &values) const;
 
   // The basic column labels (artificial ones included) with their values.
   BFS<T> ColumnBFS() const;
@@ -133,6 +143,9 @@ class TableauInterface : public BaseTableau<T> {
 
  protected:
   std::shared_ptr<const gMatrix<T>> A;
+  mutable std::shared_ptr<const SparseColumns<T>> nonzeros;
+  // The matrix the constructor copied: only its nonzeros may be kept.
+  const gMatrix<T> *ownMatrix;
   gVector<T> b;
   Basis basis;
   gVector<T> solution;

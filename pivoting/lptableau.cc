@@ -144,24 +144,25 @@ void LPTableau<T>::SolveDual() {
   pricesValid = false;
 }
 
+// Each price is summed over the column's nonzeros in increasing row order,
+// rows of zero dual skipped, starting from 0: the same bits as the dense
+// product dual * A_j (see sparsecolumns.h).
 template <class T>
 void LPTableau<T>::PriceColumns() {
-  const gMatrix<T> &M = this->ConstraintMatrix();
-  const int first = M.MinCol(), last = M.MaxCol();
-  const std::size_t n = static_cast<std::size_t>(last - first + 1);
-  if (!rowMajor) {
-    auto copy = std::make_shared<std::vector<T>>();
-    copy->reserve(n * static_cast<std::size_t>(M.NumRows()));
-    for (int i = M.MinRow(); i <= M.MaxRow(); i++)
-      for (int j = first; j <= last; j++) copy->push_back(M(i, j));
-    rowMajor = std::move(copy);
-  }
-  prices.assign(n, T(0));
-  T *price = prices.data();
-  const T *row = rowMajor->data();
-  for (int i = M.MinRow(); i <= M.MaxRow(); i++, row += n) {
-    const T d = dual[i];
-    for (std::size_t j = 0; j < n; j++) price[j] += d * row[j];
+  const SparseColumns<T> &nz = this->Nonzeros();
+  const int n = nz.NumColumns();
+  prices.resize(static_cast<std::size_t>(n));
+  const int *row = nz.row.data();
+  const T *value = nz.value.data();
+  const int first = dual.First();
+  const T *y = n > 0 && dual.Length() > 0 ? &dual[first] : nullptr;
+  for (int j = 0; j < n; j++) {
+    T sum(0);
+    for (std::size_t k = nz.start[j]; k < nz.start[j + 1]; k++) {
+      const T &d = y[row[k] - first];
+      if (d != T(0)) sum += d * value[k];
+    }
+    prices[j] = sum;
   }
   pricesValid = true;
 }

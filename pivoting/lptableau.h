@@ -125,15 +125,11 @@ class LPTableau : public Tableau<T> {
   int integerCostFirst = 0;
   ReverseWork reverseWork;
   // Double tableau: dual . A_j for every column j of A (j at j - MinCol),
-  // computed for all columns in one pass over A's rows when a reduced cost
-  // is asked for after the duals changed. Each is summed in ascending row
-  // order from 0, as the dot product dual * A_j is, so the reduced costs are
-  // the same to the bit; only the columns are not copied one by one.
+  // computed for all columns in one pass over A's nonzeros when a reduced
+  // cost is asked for after the duals changed; the same bits as the dot
+  // product dual * A_j, without copying the columns one by one.
   std::vector<T> prices;
   bool pricesValid = false;
-  // A's entries row by row, made on first use and shared by the copies of
-  // the tableau (A itself never changes).
-  std::shared_ptr<const std::vector<T>> rowMajor;
   void PriceColumns();
 };
 

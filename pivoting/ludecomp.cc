@@ -35,6 +35,24 @@ void LUdecomp<T>::EtaFile::Append(int c, const T *v, int m) {
       value.push_back(v[f]);
     }
   }
+  Close(c);
+}
+
+template <class T>
+void LUdecomp<T>::EtaFile::Append(int c, const T &diag, const std::vector<std::pair<int, T>> &off) {
+  column.push_back(c);
+  diagonal.push_back(diag);
+  for (const auto &[f, x] : off) {
+    if (x != T(0)) {
+      index.push_back(f);
+      value.push_back(x);
+    }
+  }
+  Close(c);
+}
+
+template <class T>
+void LUdecomp<T>::EtaFile::Close(int c) {
   start.push_back(index.size());
   const std::size_t from = start[start.size() - 2], count = index.size() - from;
   int first = 0, last = 0;
@@ -142,22 +160,45 @@ void LUdecomp<T>::CheckFresh() const {
   if (NumCopies() > 0) throw BadCount();
 }
 
+// The basis matrix M, column c the constraint column of the label basis row
+// c holds, is factorised by Gaussian elimination with partial pivoting: at
+// step q the pivot is the first row (in the current order) of largest
+// square in column q, row q first; rows q and p are exchanged; the pivot
+// row is divided by the pivot, and each row r below with a nonzero
+// multiplier M(r,q) loses M(q,c) M(r,q) in every column c > q.
+//
+// A sparse basis is eliminated on rows of nonzeros, a dense one on a dense
+// array. The two give the same factors to the bit: every nonzero gets the
+// same operations in the same order, and the dense elimination's further
+// operations all have an exact-zero factor, which changes no nonzero.
 template <class T>
 void LUdecomp<T>::FactorBasis(Factors &f) const {
   const int m = rows;
   const Basis &basis = owner.GetBasis();
-  // M is row-major: M[r * m + c] is row r, column c; column c is the
-  // constraint column of the label that basis row c holds.
-  std::vector<T> M(static_cast<std::size_t>(m) * m);
-  gVector<T> column(minRow, minRow + m - 1);
+  Columns columns;
+  columns.start.push_back(0);
   for (int c = 0; c < m; c++) {
-    owner.GetColumn(basis.Label(minRow + c), column);
-    for (int r = 0; r < m; r++) M[r * m + c] = column[minRow + r];
+    owner.GetColumnNonzeros(basis.Label(minRow + c), columns.row, columns.value);
+    columns.start.push_back(columns.row.size());
   }
+  for (int &r : columns.row) r -= minRow;
+  if (static_cast<double>(columns.row.size()) > kDenseShare * m * m)
+    FactorDense(columns, f);
+  else
+    FactorSparse(columns, f);
+}
+
+template <class T>
+void LUdecomp<T>::FactorDense(const Columns &columns, Factors &f) const {
+  const int m = rows;
+  // M is row-major: M[r * m + c] is row r, column c.
+  std::vector<T> M(static_cast<std::size_t>(m) * m);
+  for (int c = 0; c < m; c++)
+    for (std::size_t k = columns.start[c]; k < columns.start[c + 1]; k++)
+      M[static_cast<std::size_t>(columns.row[k]) * m + c] = columns.value[k];
 
   std::vector<T> eta(m);
   for (int q = 0; q < m; q++) {
-    // Partial pivoting: the first row of largest magnitude wins a tie.
     int p = q;
     T best = M[q * m + q];
     if (best < T(0)) best = -best;
@@ -194,6 +235,117 @@ void LUdecomp<T>::FactorBasis(Factors &f) const {
     for (int r = 0; r < m; r++) eta[r] = M[r * m + c];
     f.upper.Append(c, eta.data(), m);
   }
+}
+
+// Rows of nonzeros by identity (their position at the start), with rowAt and
+// posOf mapping them to their current positions, and per column the rows
+// that have held a nonzero there.
+template <class T>
+void LUdecomp<T>::FactorSparse(const Columns &columns, Factors &f) const {
+  const int m = rows;
+  struct Row {
+    std::vector<int> col;
+    std::vector<T> val;
+    int Find(int c) const {
+      for (std::size_t k = 0; k < col.size(); k++)
+        if (col[k] == c) return static_cast<int>(k);
+      return -1;
+    }
+    void Erase(int k) {
+      col[k] = col.back();
+      val[k] = val.back();
+      col.pop_back();
+      val.pop_back();
+    }
+  };
+  std::vector<Row> M(m);
+  std::vector<std::vector<int>> holders(m);
+  for (int c = 0; c < m; c++)
+    for (std::size_t k = columns.start[c]; k < columns.start[c + 1]; k++) {
+      const int r = columns.row[k];
+      M[r].col.push_back(c);
+      M[r].val.push_back(columns.value[k]);
+      holders[c].push_back(r);
+    }
+  std::vector<int> rowAt(m), posOf(m), where(m, -1);
+  for (int r = 0; r < m; r++) rowAt[r] = posOf[r] = r;
+
+  std::vector<std::pair<int, T>> eta;    // off-diagonals, by position
+  std::vector<std::pair<int, T>> below;  // (row, M(row, q)) for the rows below q
+  for (int q = 0; q < m; q++) {
+    below.clear();
+    T atQ(0);
+    for (int r : holders[q]) {
+      const int k = M[r].Find(q);
+      if (k < 0 || posOf[r] < q) continue;
+      if (posOf[r] == q)
+        atQ = M[r].val[k];
+      else
+        below.emplace_back(r, M[r].val[k]);
+    }
+    int p = q;
+    T bestSquare = atQ * atQ;
+    for (const auto &[r, x] : below) {
+      const T square = x * x;
+      if (bestSquare < square || (square == bestSquare && posOf[r] < p)) {
+        p = posOf[r];
+        bestSquare = square;
+      }
+    }
+    f.pivotRows.push_back(p);
+    if (p != q) {
+      // The old row q moves below, in place of the one that comes up.
+      const int up = rowAt[p], down = rowAt[q];
+      for (auto &[r, x] : below)
+        if (r == up) {
+          r = down;
+          x = atQ;
+        }
+      std::swap(rowAt[q], rowAt[p]);
+      posOf[up] = q;
+      posOf[down] = p;
+    }
+    Row &pivotRow = M[rowAt[q]];
+    const int at = pivotRow.Find(q);
+    const T pivot = at < 0 ? T(0) : pivotRow.val[at];
+    if (pivot == T(0)) throw BadPivot();
+    pivotRow.Erase(at);
+
+    eta.clear();
+    for (const auto &[r, x] : below) eta.emplace_back(posOf[r], -x / pivot);
+    std::sort(eta.begin(), eta.end(),
+              [](const std::pair<int, T> &u, const std::pair<int, T> &v) { return u.first < v.first; });
+    f.lower.Append(q, T(1) / pivot, eta);
+
+    for (T &v : pivotRow.val) v = v / pivot;
+    for (const auto &[r, multiplier] : below) {
+      Row &target = M[r];
+      if (const int k = target.Find(q); k >= 0) target.Erase(k);
+      if (multiplier == T(0)) continue;
+      for (std::size_t k = 0; k < target.col.size(); k++) where[target.col[k]] = static_cast<int>(k);
+      for (std::size_t k = 0; k < pivotRow.col.size(); k++) {
+        const int c = pivotRow.col[k];
+        const T product = pivotRow.val[k] * multiplier;
+        if (where[c] >= 0) {
+          T &x = target.val[where[c]];
+          x = x - product;
+        } else {
+          target.col.push_back(c);
+          target.val.push_back(T(0) - product);
+          holders[c].push_back(r);
+        }
+      }
+      for (int c : target.col) where[c] = -1;
+    }
+  }
+
+  // U's columns: the entries left in the rows, by position.
+  std::vector<std::vector<std::pair<int, T>>> upper(m);
+  for (int q = 0; q < m; q++) {
+    const Row &row = M[rowAt[q]];
+    for (std::size_t k = 0; k < row.col.size(); k++) upper[row.col[k]].emplace_back(q, row.val[k]);
+  }
+  for (int c = 0; c < m; c++) f.upper.Append(c, T(1), upper[c]);
 }
 
 template <class T>

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/gtext.h"
@@ -114,7 +115,12 @@ class LUdecomp {
     int Count() const { return static_cast<int>(column.size()); }
     // Appends the dense column v (length m) as an eta replacing column c.
     void Append(int c, const T *v, int m);
+    // The same from its diagonal entry and its off-diagonal entries
+    // (position, value) in increasing position; zeros are left out.
+    void Append(int c, const T &diag, const std::vector<std::pair<int, T>> &off);
     void Clear();
+    // Ends the eta just appended (replacing column c): its extent and run.
+    void Close(int c);
     // v := E_i^-1 v and v := v E_i^-1 for eta i (v over the m positions).
     void ApplyInverse(int i, T *v) const;
     void ApplyInverseT(int i, T *v) const;
@@ -134,8 +140,21 @@ class LUdecomp {
 
   static void ApplyInverse(const Factors &f, T *v);
   static void ApplyInverseT(const Factors &f, T *v);
+  // The basis columns' nonzeros, column c at [start[c], start[c + 1]),
+  // rows as 0-based positions, increasing.
+  struct Columns {
+    std::vector<std::size_t> start;
+    std::vector<int> row;
+    std::vector<T> value;
+  };
+  // A basis matrix with more nonzeros than this share of its entries is
+  // eliminated densely, where the sparse rows would only add overhead.
+  static constexpr double kDenseShare = 0.05;
+
   // B0 = the owner's basis matrix, factorised into f (BadPivot if singular).
   void FactorBasis(Factors &f) const;
+  void FactorDense(const Columns &columns, Factors &f) const;
+  void FactorSparse(const Columns &columns, Factors &f) const;
   void CheckFresh() const;
   bool RefactorDue(std::int64_t k) const;
   std::int64_t StartCount() const;

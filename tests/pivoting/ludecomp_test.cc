@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -359,3 +360,135 @@ TEST(LUdecomp, ReusedRatioColumnGivesIdenticalPivots) {
 }
 
 }  // namespace
+
+// The factorisation as its definition writes it, densely: partial pivoting
+// (the first row of largest square, row q first), the lower etas, the
+// columns of U; then a solve applies every lower eta and every inverse of a
+// U column in full, zeros and all. The factorised solves must give the
+// same numbers to the bit, however the factors are stored and eliminated.
+std::vector<double> DefinitionSolve(std::vector<double> M, int m, std::vector<double> v) {
+  std::vector<std::vector<double>> lower, upper;
+  std::vector<int> pivotRows;
+  for (int q = 0; q < m; q++) {
+    int p = q;
+    double best = std::fabs(M[q * m + q]);
+    for (int r = q + 1; r < m; r++)
+      if (best * best < M[r * m + q] * M[r * m + q]) {
+        p = r;
+        best = M[r * m + q];
+      }
+    pivotRows.push_back(p);
+    for (int c = 0; c < m; c++) std::swap(M[q * m + c], M[p * m + c]);
+    const double pivot = M[q * m + q];
+    std::vector<double> eta(m, 0.0);
+    eta[q] = 1 / pivot;
+    for (int r = q + 1; r < m; r++) eta[r] = -M[r * m + q] / pivot;
+    lower.push_back(eta);
+    for (int c = q + 1; c < m; c++) M[q * m + c] = M[q * m + c] / pivot;
+    for (int r = q + 1; r < m; r++) {
+      const double multiplier = M[r * m + q];
+      if (multiplier == 0) continue;
+      for (int c = q + 1; c < m; c++) M[r * m + c] = M[r * m + c] - M[q * m + c] * multiplier;
+      M[r * m + q] = 0;
+    }
+    M[q * m + q] = 1;
+  }
+  for (int c = 0; c < m; c++) {
+    std::vector<double> col(m);
+    for (int r = 0; r < m; r++) col[r] = M[r * m + c];
+    upper.push_back(col);
+  }
+  for (int i = 0; i < m; i++) {
+    std::swap(v[i], v[pivotRows[i]]);
+    const double vq = v[i];
+    for (int f = 0; f < m; f++) v[f] = f == i ? lower[i][i] * vq : lower[i][f] * vq + v[f];
+  }
+  for (int c = m - 1; c >= 0; c--) {
+    const double t = v[c] / upper[c][c];
+    for (int f = 0; f < m; f++) v[f] = f == c ? t : v[f] - upper[c][f] * t;
+  }
+  return v;
+}
+
+// Bases of sparse and of dense matrices, with entries from a few small
+// values so that the pivot search meets ties of equal magnitude, and rows
+// numbered from 3: Refactor's factors solve exactly as the definition does.
+TEST(LUdecomp, FactorsSolveToTheBitAsTheDenseDefinition) {
+  struct Shape {
+    int m, n;
+    double density;
+  };
+  for (const Shape s : {Shape{12, 16, 0.3}, Shape{40, 60, 0.05}, Shape{90, 120, 0.02},
+                        Shape{90, 120, 0.6}}) {
+    for (unsigned seed = 1; seed <= 6; seed++) {
+      SCOPED_TRACE(testing::Message() << s.m << " rows, density " << s.density << ", seed " << seed);
+      std::mt19937 rng(seed * 977 + s.m);
+      std::uniform_real_distribution<double> unit(0, 1);
+      const double values[] = {-2, -1, -0.5, 0.5, 1, 2, 3};
+      gMatrix<double> A(3, s.m + 2, 1, s.n);
+      for (int i = 3; i <= s.m + 2; i++)
+        for (int j = 1; j <= s.n; j++) A(i, j) = unit(rng) < s.density ? values[rng() % 7] : 0.0;
+      gVector<double> b(3, s.m + 2);
+      b = 1.0;
+      Tableau<double> t(A, b);
+      for (int step = 0; step < 2 * s.m; step++) {
+        const int label = 1 + static_cast<int>(rng() % s.n);
+        if (t.IsBasic(label)) continue;
+        gVector<double> col(3, s.m + 2);
+        t.SolveColumn(label, col);
+        int best = 3;
+        for (int i = 3; i <= s.m + 2; i++)
+          if (std::fabs(col[i]) > std::fabs(col[best])) best = i;
+        if (std::fabs(col[best]) > 1e-6) t.Pivot(best, label);
+      }
+      t.Refactor();
+      const std::vector<double> B = BasisMatrix(t);
+      std::vector<double> in(s.m);
+      gVector<double> v(3, s.m + 2);
+      for (int i = 0; i < s.m; i++) v[3 + i] = in[i] = unit(rng) - 0.5;
+      t.Solve(v, v);
+      const std::vector<double> want = DefinitionSolve(B, s.m, in);
+      for (int i = 0; i < s.m; i++) ASSERT_EQ(v[3 + i], want[i]) << "row " << 3 + i;
+    }
+  }
+}
+
+namespace {
+
+// A tableau that puts a matrix of its caller's in place of its own copy, as
+// the sequence-form complementarity solver does to perturb entries between
+// paths.
+class SharedMatrixTableau : public Tableau<double> {
+ public:
+  SharedMatrixTableau(const std::shared_ptr<gMatrix<double>> &m, const gVector<double> &rhs)
+      : Tableau<double>(*m, rhs) {
+    A = m;
+  }
+};
+
+}  // namespace
+
+// Its factorisations read the matrix as it is when they run, not as it was
+// at an earlier one.
+TEST(LUdecomp, RefactorReadsASharedMatrixAsItIsNow) {
+  auto M = std::make_shared<gMatrix<double>>(2, 2);
+  (*M)(1, 1) = 2;
+  (*M)(1, 2) = 1;
+  (*M)(2, 1) = 1;
+  (*M)(2, 2) = 3;
+  gVector<double> b(1, 2);
+  b = 1.0;
+  SharedMatrixTableau t(M, b);
+  t.Pivot(1, 1);
+  t.Pivot(2, 2);
+  t.Refactor();
+  gVector<double> x(1, 2);
+  t.BasisVector(x);
+  EXPECT_DOUBLE_EQ(x[1], 0.4);  // (2 1; 1 3) x = (1, 1)
+  EXPECT_DOUBLE_EQ(x[2], 0.2);
+  (*M)(1, 1) = 4;
+  t.Refactor();
+  t.BasisVector(x);
+  EXPECT_DOUBLE_EQ(x[1], 2.0 / 11);  // (4 1; 1 3) x = (1, 1)
+  EXPECT_DOUBLE_EQ(x[2], 3.0 / 11);
+}

@@ -7,6 +7,8 @@
 // payoffs; perfect-recall trees of two players made constant-sum, for the
 // zero-sum solvers' checks and benchmarks.
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -125,6 +127,32 @@ inline void MakeConstantSum(FullEfg &e, const gNumber &constant) {
     EFOutcome *o = e.Outcomes()[k];
     e.SetPayoff(o, 2, constant - o->Payoffs()[1]);
   }
+}
+
+// The number of sequences of player pl of a tree whose sets all have
+// members.
+inline int Sequences(const Efg &e, int pl) {
+  int count = 1;
+  for (int k = 1; k <= e.Players()[pl]->NumInfosets(); k++)
+    count += e.Players()[pl]->GetInfoset(k)->NumActions();
+  return count;
+}
+
+// A zero-sum perfect-recall tree whose larger player has about n
+// sequences: the generator's number of moves is scaled towards n a few
+// times, and seeds that break perfect recall are passed over.
+inline std::unique_ptr<FullEfg> ZeroSumTreeWithSequences(int n) {
+  int moves = n;
+  std::unique_ptr<FullEfg> e;
+  for (int round = 0; round < 6; round++) {
+    e.reset();
+    for (unsigned seed = 7000 + n; !e; seed++) e = PerfectRecallTree(seed, moves);
+    const int most = std::max(Sequences(*e, 1), Sequences(*e, 2));
+    if (std::abs(most - n) * 20 <= n) break;
+    moves = std::max(1, static_cast<int>(static_cast<long>(moves) * n / most));
+  }
+  MakeConstantSum(*e, gNumber(0));
+  return e;
 }
 
 }  // namespace efgtest

@@ -1,0 +1,85 @@
+// Whole runs of the constant-sum sequence-form solver in double pinned to
+// the bit, on the trees of its benchmark (random zero-sum trees of perfect
+// recall with about 100 to 2000 sequences for the larger player): the pivot
+// count and every probability of the solution, hashed. The hashes were
+// taken before the sparse pricing, the sparse factorisation and the
+// refactorisation rule for long eta files came in; each of those must leave
+// every run as it was, pivot for pivot.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "games/efsupport.h"
+#include "solvers/csseqform.h"
+#include "support/random_efg.h"
+#include "support/teststatus.h"
+
+namespace {
+
+struct Hash {
+  std::uint64_t h = 14695981039346656037ull;
+  void Add(std::uint64_t v) {
+    for (int k = 0; k < 8; k++) {
+      h ^= (v >> (8 * k)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  }
+  void Add(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    Add(bits);
+  }
+};
+
+struct PinnedRun {
+  int sequences;
+  int pivots;
+  std::uint64_t hash;
+};
+
+const PinnedRun kRuns[] = {
+    {100, 96, 11572894789871370281ull},
+    {200, 161, 1618691770793569120ull},
+    {500, 569, 18092307635010494404ull},
+    {1000, 694, 429463146935140028ull},
+    {2000, 3092, 392579793751653254ull},
+};
+
+class CSSeqFormRuns : public testing::TestWithParam<PinnedRun> {};
+
+}  // namespace
+
+TEST_P(CSSeqFormRuns, AreThoseOfTheDenseCode) {
+  const PinnedRun &r = GetParam();
+  std::unique_ptr<FullEfg> tree = efgtest::ZeroSumTreeWithSequences(r.sequences);
+  TestStatus status;
+  CSSeqFormParams params(status);
+  params.precision = 0;
+  params.stopAfter = 1;
+  EFSupport support(*tree);
+  gList<BehavSolution> solutions;
+  int pivots = 0;
+  double time = 0;
+  RunCSSeqForm(support, params, solutions, pivots, time);
+  ASSERT_EQ(solutions.Length(), 1);
+  Hash h;
+  h.Add(static_cast<std::uint64_t>(pivots));
+  for (int pl = 1; pl <= tree->NumPlayers(); pl++) {
+    const EFPlayer *player = tree->Players()[pl];
+    for (int k = 1; k <= player->NumInfosets(); k++) {
+      const Infoset *s = player->GetInfoset(k);
+      for (int a = 1; a <= s->NumActions(); a++) h.Add(solutions[1][s->GetAction(a)].ToDouble());
+    }
+  }
+  EXPECT_EQ(pivots, r.pivots);
+  EXPECT_EQ(h.h, r.hash) << "{" << r.sequences << ", " << pivots << ", " << h.h << "ull},";
+}
+
+INSTANTIATE_TEST_SUITE_P(Solvers, CSSeqFormRuns, testing::ValuesIn(kRuns),
+                         [](const testing::TestParamInfo<PinnedRun> &i) {
+                           return "Sequences" + std::to_string(i.param.sequences);
+                         });
