@@ -21,6 +21,11 @@ const char *KindName(int kind) {
 }  // namespace
 
 int MathErrorHook(gMathError &error) {
+  // A result too small for a double is 0, which is what the callers want:
+  // the quantal-response paths, for one, take exp of large negative
+  // exponents all the time. Only errors that give a wrong or infinite
+  // value are worth a line.
+  if (error.kind == gMathError::Underflow) return 1;
   // The numbers in the C locale, whatever locale a toolkit has set.
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   locale_t previous = c ? uselocale(c) : static_cast<locale_t>(0);

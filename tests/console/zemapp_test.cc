@@ -61,8 +61,9 @@ TEST(MathHook, ReportLines) {
        NAN},
       {"exp", [] { return gExp(1000.0); }, "exp (    1000,       0): overflow range error \n",
        HUGE_VAL},
-      {"expunder", [] { return gExp(-1000.0); },
-       "exp (   -1000,       0): underflow range error\n", 0.0},
+      // An underflow is 0 and no news: no line.
+      {"expunder", [] { return gExp(-1000.0); }, "", 0.0},
+      {"powunder", [] { return gPow(10.0, -400.0); }, "", 0.0},
       {"pow", [] { return gPow(0.0, -1.0); }, "pow (       0,      -1): argument singularity \n",
        HUGE_VAL},
       {"sqrt", [] { return gSqrt(-4.0); }, "sqrt (      -4,       0): argument domain error\n",
@@ -89,6 +90,7 @@ TEST(MathHook, KindNames) {
                          "overflow range error ", "underflow range error",
                          "total loss of significance", "partial loss of significance"};
   for (int kind = 1; kind <= 6; ++kind) {
+    if (kind == gMathError::Underflow) continue;  // never reported (ReportLines)
     gMathError e{kind, "f", 1.5, 2, 7.0};
     gStringOutput err;
     int handled;
