@@ -72,7 +72,8 @@ void AddEFQreSolution(gList<BehavSolution> &solutions, const BehavProfile<double
                       double lambda, double value, double accuracy);
 
 // Follows the path from start, writing the plotter header and data lines
-// to params.quvfile and appending its solutions. nEvals receives the
+// to params.quvfile and appending its solutions, each with the lambda its
+// profile was computed at and its objective value there. nEvals receives the
 // evaluation count and nIters 0 on every way out. A gFuncMinError ends the
 // path normally with the last accepted point (unless fullGraph); on an
 // interrupt that point is appended (unless fullGraph) and gSignalBreak is

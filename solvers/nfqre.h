@@ -112,7 +112,8 @@ class NFQreBadRequest : public gException {
 };
 
 // Follows the path from start and appends its solutions (creator Qre, with
-// QreLambda and QreValue set). Writes the plotter header and data lines to
+// QreLambda and QreValue set: the lambda each profile was computed at and
+// its objective value there). Writes the plotter header and data lines to
 // params.quvfile. nEvals receives the objective's evaluation count and
 // nIters 0, also when the minimiser fails (then the last accepted point is
 // returned, not the failed trial). On an interrupt the last accepted point

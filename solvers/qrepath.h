@@ -16,9 +16,13 @@
 //
 // A point that is not strictly positive after a step throws gFuncMinError;
 // the minimiser's own gFuncMinError and the status object's gSignalBreak
-// pass through. On every way out, lambda, value and pold hold the current
-// lambda, the last minimum's value and the last accepted point, which the
-// callers turn into their final solution.
+// pass through. On every way out pold holds the last accepted point, and
+// lambda and value the lambda it was computed at and its objective value
+// (before any acceptance: minLam and the value the caller passed in), which
+// the callers turn into their final solution. So a solution's lambda is
+// always the one its profile solves the logit equations at, the lambda of
+// the last data line when that point was written, never the lambda the
+// next step would have tried.
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +52,7 @@ void FollowPath(QrePathParams &params, Func &F, Profile &p, Profile &pold, doubl
                 Full &&fullProbabilities, Record &&record) {
   const double startLam = params.minLam;
   double lastLam = startLam;
+  double lam = startLam;
   lambda = startLam;
   const double pathLength = params.powLam != 0 ? gLog(params.maxLam / params.minLam)
                                                : params.maxLam - params.minLam;
@@ -57,18 +62,18 @@ void FollowPath(QrePathParams &params, Func &F, Profile &p, Profile &pold, doubl
   s = 0.0;
   double step = params.delLam;
 
-  while (step > minstep && lambda <= params.maxLam && lambda >= params.minLam) {
+  while (step > minstep && lam <= params.maxLam && lam >= params.minLam) {
     params.status.Get();
-    F.SetLambda(lambda);
-    const bool converged = minimise(p, value);
+    F.SetLambda(lam);
+    double trial = value;
+    const bool converged = minimise(p, trial);
 
-    double dist = params.powLam != 0 ? std::fabs(lambda / startLam - 1.0)
-                                     : std::fabs(lambda - startLam);
+    double dist = params.powLam != 0 ? std::fabs(lam / startLam - 1.0) : std::fabs(lam - startLam);
     const double maxchange = MaxDifference(p, pold);
     dist = std::max(dist, MaxDifference(p, plast));
 
-    if (!converged || F.DomainErr() || (lambda != startLam && maxchange >= params.delLam)) {
-      lambda = lastLam;
+    if (!converged || F.DomainErr() || (lam != startLam && maxchange >= params.delLam)) {
+      lam = lastLam;
       if (step > minstep) {
         step /= 2.0;
         s *= 0.5;
@@ -78,19 +83,21 @@ void FollowPath(QrePathParams &params, Func &F, Profile &p, Profile &pold, doubl
     } else {
       if (params.traceLevel > 0) {
         gOutput &trace = *params.traceFile;
-        trace << "\nLam: " << lambda << " val: ";
+        trace << "\nLam: " << lam << " val: ";
         trace.SetExponentMode();
-        trace << value;
+        trace << trial;
         trace.SetFixedMode();
         trace << " p: " << p;
       }
       if (dist > params.delLam / 4.0) {
-        WriteQreDataLine(*params.quvfile, lambda, value, fullProbabilities(p));
-        if (params.fullGraph) record(p, lambda, value);
+        WriteQreDataLine(*params.quvfile, lam, trial, fullProbabilities(p));
+        if (params.fullGraph) record(p, lam, trial);
         plast = p;
       }
       for (int k = s.First(); k <= s.Last(); k++) s[k] = p[k] - pold[k];
       pold = p;
+      lambda = lam;
+      value = trial;
       if (step < params.delLam && maxchange < params.delLam / 2.0) {
         step *= 2.0;
         s *= 2.0;
@@ -106,11 +113,11 @@ void FollowPath(QrePathParams &params, Func &F, Profile &p, Profile &pold, doubl
     if (negative) s = 0.0;
     for (int k = p.First(); k <= p.Last(); k++) p[k] += s[k];
 
-    const double done = params.powLam != 0 ? std::fabs(gLog(lambda / startLam))
-                                           : std::fabs(lambda - startLam);
+    const double done =
+        params.powLam != 0 ? std::fabs(gLog(lam / startLam)) : std::fabs(lam - startLam);
     params.status.SetProgress(done / pathLength);
-    lastLam = lambda;
-    lambda = lambda + step * gPow(lambda, params.powLam);
+    lastLam = lam;
+    lam = lam + step * gPow(lam, params.powLam);
   }
 }
 

@@ -127,7 +127,11 @@ TEST(EFQre, WithoutFullGraphTheLastAcceptedPoint) {
   const BehavSolution &a = all.solutions[all.solutions.Length()], &b = last.solutions[1];
   for (int k = 1; k <= 6; k++)
     EXPECT_NEAR(a.Profile()[k].ToDouble(), b.Profile()[k].ToDouble(), 1e-9);
-  EXPECT_GT(b.QreLambda().ToDouble(), 3.0);  // the lambda the next step would try
+  // The lambda and value the profile was computed at: the last data line's.
+  EXPECT_EQ(b.QreLambda(), a.QreLambda());
+  EXPECT_EQ(b.QreValue(), a.QreValue());
+  EXPECT_LE(b.QreLambda().ToDouble(), 3.0);
+  EXPECT_NEAR(DataLines(last.file).back()[0], b.QreLambda().ToDouble(), 5e-7);
 }
 
 TEST(EFQre, EndsAfterAboutFourteenHalvings) {
@@ -139,12 +143,12 @@ TEST(EFQre, EndsAfterAboutFourteenHalvings) {
   TestStatus status;
   const QreRun r = Path(*game, set, &status);
   // Each rejection restores lambda and halves the step: after 14 the step
-  // is delLam / 2^14 < 1e-4 delLam, and the lambda the next step would try
-  // is minLam + that step times minLam.
+  // is delLam / 2^14 < 1e-4 delLam. No point was accepted, so the start
+  // comes back at the first lambda.
   EXPECT_TRUE(DataLines(r.file).empty());
   ASSERT_EQ(r.solutions.Length(), 1);
   EXPECT_NEAR(r.solutions[1].Profile()(1, 1, 1).ToDouble(), 0.5, 1e-12);
-  EXPECT_DOUBLE_EQ(r.solutions[1].QreLambda().ToDouble(), 0.01 + 0.05 / 16384 * 0.01);
+  EXPECT_DOUBLE_EQ(r.solutions[1].QreLambda().ToDouble(), 0.01);
 }
 
 TEST(EFQre, InterruptAppendsTheLastAcceptedPointAndWritesTheCounts) {

@@ -165,13 +165,19 @@ TEST(NFQre, StepRulesAndEdgeCases) {
     else
       EXPECT_NEAR(l2 / l1, 1.01, 1e-12);
   }
-  // Without fullGraph exactly one solution, at the lambda the next step
-  // would have tried; every recorded point still gives a line.
+  // Without fullGraph exactly one solution, at the lambda its profile was
+  // computed at (the last line's, not the one the next step would have
+  // tried); every recorded point still gives a line.
   {
     const QreRun r = Path(*game, 0.01, 2.0, 0.05, 1, false);
     ASSERT_EQ(r.solutions.Length(), 1);
-    EXPECT_GT(r.solutions[1].QreLambda().ToDouble(), 2.0);
-    EXPECT_GT(DataLines(r.file).size(), 10u);
+    EXPECT_LE(r.solutions[1].QreLambda().ToDouble(), 2.0);
+    const auto lines = DataLines(r.file);
+    EXPECT_GT(lines.size(), 10u);
+    EXPECT_NEAR(lines.back()[0], r.solutions[1].QreLambda().ToDouble(), 5e-7);
+    EXPECT_NEAR(lines.back()[1], r.solutions[1].QreValue().ToDouble(), 5e-7);
+    for (int k = 1; k <= 4; k++)
+      EXPECT_NEAR(lines.back()[k + 1], r.solutions[1].Profile()[k].ToDouble(), 5e-7);
     EXPECT_GE(r.evals, 1);
     EXPECT_EQ(r.iters, 0);
   }
@@ -244,7 +250,9 @@ TEST(NFQre, RejectedPointsWriteNoLine) {
   EXPECT_TRUE(DataLines(std::string(quv.Text())).empty());
   ASSERT_EQ(list.Length(), 1);
   EXPECT_EQ(list[1].Profile()(1, 1), gNumber(0.5));
-  EXPECT_DOUBLE_EQ(list[1].QreLambda().ToDouble(), 0.01 + 0.05 / 1048576 * 0.01);
+  // No point was accepted: the start, at the first lambda, with value 0.
+  EXPECT_DOUBLE_EQ(list[1].QreLambda().ToDouble(), 0.01);
+  EXPECT_EQ(list[1].QreValue(), gNumber(0.0));
   EXPECT_GT(evals, 0);
 }
 
@@ -252,8 +260,7 @@ TEST(NFQre, MinimiserFailureReturnsTheLastAcceptedPoint) {
   // Row 1 beats row 2 by 10^6: at the first lambda the logit response of
   // player 1 is e^-1000 away from pure, and the constrained line search
   // steps a coordinate to 0. No point was accepted, so the start comes
-  // back, at the lambda being tried (the step had not run down), with the
-  // counts written.
+  // back, at the first lambda, with the counts written.
   auto game = Bimatrix({{1000000, 1000000}, {0, 0}}, {{1, 0}, {0, 1}});
   MixedProfile<gNumber> start{NFSupport(*game)};
   for (bool fullGraph : {false, true}) {
@@ -278,8 +285,7 @@ TEST(NFQre, MinimiserFailureReturnsTheLastAcceptedPoint) {
     ASSERT_EQ(list.Length(), 1);
     for (int pl = 1; pl <= 2; pl++)
       for (int j = 1; j <= 2; j++) EXPECT_EQ(list[1].Profile()(pl, j), gNumber(0.5));
-    EXPECT_GT(list[1].QreLambda().ToDouble(), 0.001 * (1 + 1e-4 * 0.02));
-    EXPECT_LT(list[1].QreLambda().ToDouble(), 0.001 * 1.02);
+    EXPECT_DOUBLE_EQ(list[1].QreLambda().ToDouble(), 0.001);
   }
 }
 
