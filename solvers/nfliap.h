@@ -14,12 +14,16 @@
 //                  + 2 sum_{i != k} sum_j max(0, r_ij) (u_i(j; k: l) - U_i(k: l))
 //                  + 200 (sum_j x_kj - 1) + 200 min(0, x_kl),
 // with u_i(j; k: l) i's payoff when i plays j and k plays l, U_i(k: l) i's
-// payoff when k plays l. The payoffs against x are the profile's own
-// (MixedProfile<double>), which leave out entries at or below 0.
+// payoff when k plays l. The payoffs against x are the multilinear ones over
+// every entry of x, negative entries included, so that (2) is the exact
+// derivative of (1) everywhere the minimiser goes; the profile's own payoff
+// walks, which leave out entries at or below 0, would not be.
 //
 // The driver minimises L with unconstrained DFP, first from the start and
 // then from random starts, and keeps each converged minimum that is not
 // within 1e-4 of one kept before.
+
+#include <vector>
 
 #include "foundation/glist.h"
 #include "foundation/gnumber.h"
@@ -53,14 +57,32 @@ class NFLiapFunc : public gC2Function<double> {
   int NumEvals() const { return nevals; }
 
  private:
-  // Loads x into the work profile and fills u_i(j), U_i and r_ij.
+  // Loads x into the work profile and fills u_i(j) and U_i.
   void Load(const gVector<double> &x);
+  // Calls leaf(cell, w) for every contingency of the support strategies of
+  // the players not held (walkHeld[i] set), with w the product of their
+  // entries; cells start at base (the held players' offsets added).
+  // Contingencies with an entry exactly 0 are left out: they add nothing.
+  template <class Leaf>
+  void Walk(int base, Leaf &&leaf);
+  // Player pl's payoff in cell c (1-based); 0 for an empty cell.
+  double CellPayoff(int c, int pl) const;
+  // Contingency offset of player pl's j-th support strategy.
+  int Offset(int pl, int j) const { return offsets[groupStart[pl] + j - 1]; }
 
   int nevals = 0;
   const Nfg &game;
   MixedProfile<double> profile;
   gPVector<double> payoffs;  // (i, j): u_i(j)
   gVector<double> expected;  // U_i
+  // Flat entry (0-based) -> its strategy's cell offset; player -> its
+  // first flat entry.
+  std::vector<int> offsets, groupStart;
+  // The walk's levels and the gradient's table u_i(j; k: l), kept between
+  // calls so that neither allocates.
+  std::vector<char> walkHeld;
+  std::vector<int> walkPlayer, walkPos, walkCell;
+  std::vector<double> walkWeight, pairPayoff;
 };
 
 // Fills p, group by group, with a random point of each simplex from

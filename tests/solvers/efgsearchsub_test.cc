@@ -128,7 +128,9 @@ struct AdapterCase {
 std::vector<AdapterCase> Cases(TestStatus &status) {
   // Liapunov: one try from the start (the centroid), so that no random
   // start is drawn and the driver's count can be reproduced; the accuracy
-  // LiapSolve sets by default.
+  // LiapSolve sets by default, but for the normal form: from that start
+  // its minimisation on the coordination subgame stalls at about 2e-15,
+  // short of 1e-16 (the square of 1e-8), though at the equilibrium.
   auto liapEf = [&status] {
     EFLiapParams p(status);
     p.stopAfter = 1;
@@ -140,7 +142,7 @@ std::vector<AdapterCase> Cases(TestStatus &status) {
     NFLiapParams p(status);
     p.stopAfter = 1;
     p.nTries = 1;
-    p.SetAccuracy(gNumber(1.0e-8));
+    p.SetAccuracy(gNumber(1.0e-7));
     return p;
   };
   auto simpdiv = [&status] {

@@ -57,16 +57,64 @@ double MaxRegret(const MixedSolution &s) {
   return p.MaxRegret();
 }
 
-TEST(NFLiapFunc, GradientAgreesWithCentralDifferences) {
+// The objective (1) of nfliap.h computed the plain way: every payoff
+// against x by a sum over all the game's cells, every entry of x counted.
+double BruteForceLiap(const Nfg &game, const gPVector<double> &x) {
+  const int n = game.NumPlayers();
+  NFSupport support(game);
+  double value = 0.0;
+  for (int i = 1; i <= n; i++) {
+    const int ni = game.NumStrats(i);
+    std::vector<double> u(ni + 1, 0.0);
+    // Odometer over the contingencies, player 1 fastest.
+    std::vector<int> s(n + 1, 1);
+    for (;;) {
+      int cell = 1;
+      double w = 1.0;
+      for (int pl = 1; pl <= n; pl++) {
+        cell += support.Strategies(pl)[s[pl]]->GetIndex();
+        if (pl != i) w *= x(pl, s[pl]);
+      }
+      const NFOutcome *o = game.CellOutcome(cell);
+      if (o) u[s[i]] += w * game.Payoff(o, i).ToDouble();
+      int pl = 1;
+      while (pl <= n && ++s[pl] > game.NumStrats(pl)) s[pl++] = 1;
+      if (pl > n) break;
+    }
+    double U = 0.0, sum = 0.0;
+    for (int j = 1; j <= ni; j++) U += x(i, j) * u[j];
+    for (int j = 1; j <= ni; j++) {
+      value += std::pow(std::max(0.0, u[j] - U), 2);
+      value += 100.0 * std::pow(std::min(0.0, x(i, j)), 2);
+      sum += x(i, j);
+    }
+    value += 100.0 * (sum - 1.0) * (sum - 1.0);
+  }
+  return value;
+}
+
+// Points off the simplices, with negative entries (the minimiser is
+// unconstrained and goes there): the value is the plain sum over all cells,
+// and the gradient its derivative.
+TEST(NFLiapFunc, ValueAndGradientCountEveryEntryNegativeOnesIncluded) {
   std::mt19937 rng(142);
-  std::uniform_real_distribution<double> where(0.05, 0.6);
-  for (const auto &shape : std::vector<std::vector<int>>{{2, 3}, {3, 3}, {2, 2, 2}, {3, 2, 2}}) {
+  std::uniform_real_distribution<double> where(-0.6, 0.9);
+  for (const auto &shape :
+       std::vector<std::vector<int>>{{2, 3}, {3, 3}, {4, 2}, {2, 2, 2}, {3, 2, 2}, {2, 3, 2}}) {
     auto game = fixtures::RandomNfg(shape, 10, rng);
     MixedProfile<double> start{NFSupport(*game)};
     NFLiapFunc F(*game, start);
-    for (int trial = 0; trial < 5; trial++) {
+    int negatives = 0;
+    for (int trial = 0; trial < 6; trial++) {
       gPVector<double> x(start.Lengths());
-      for (int k = x.First(); k <= x.Last(); k++) x[k] = where(rng);
+      for (int k = x.First(); k <= x.Last(); k++) {
+        x[k] = where(rng);
+        negatives += x[k] < 0.0;
+      }
+      if (trial == 0) x[x.First()] = -0.25;  // at least one negative entry
+      const double v = F.Value(x);
+      EXPECT_NEAR(v, BruteForceLiap(*game, x), 1e-9 * std::max(1.0, v))
+          << "a " << shape.size() << "-player game, trial " << trial;
       gVector<double> g(x.First(), x.Last());
       ASSERT_TRUE(F.Gradient(x, g));
       for (int k = x.First(); k <= x.Last(); k++) {
@@ -76,10 +124,35 @@ TEST(NFLiapFunc, GradientAgreesWithCentralDifferences) {
         down[k] -= h;
         const double numeric = (F.Value(up) - F.Value(down)) / (2 * h);
         EXPECT_NEAR(g[k], numeric, 1e-5 * std::max(1.0, std::fabs(numeric)))
-            << "entry " << k << " of a " << shape.size() << "-player game";
+            << "entry " << k << " of a " << shape.size() << "-player game, trial " << trial;
       }
     }
+    EXPECT_GT(negatives, 0);
   }
+}
+
+TEST(NFLiapFunc, MatchingPenniesWithANegativeEntry) {
+  // Player 1 at (1/2, 1/2), player 2 at (5/4, -1/4): player 1's first
+  // strategy earns 5/4 + 1/4 = 3/2 against U = 0 (regret 9/4), and the
+  // negative entry costs 100/16; the sums are 1.
+  auto game = Bimatrix({{1, -1}, {-1, 1}}, {{-1, 1}, {1, -1}});
+  MixedProfile<double> start{NFSupport(*game)};
+  NFLiapFunc F(*game, start);
+  gPVector<double> x(start.Lengths());
+  x(1, 1) = x(1, 2) = 0.5;
+  x(2, 1) = 1.25;
+  x(2, 2) = -0.25;
+  EXPECT_DOUBLE_EQ(F.Value(x), 8.5);
+  // Player 1's own entries: -2 * 3/2 * u_1(l) with u_1 = (3/2, -3/2).
+  // Player 2 has no regret, so its entries take player 1's:
+  // 2 * 3/2 * (u_1(1; 2: l) - U_1(2: l)) with u_1(1; 2: l) = (1, -1) and
+  // U_1(2: l) = 0, and the last one the penalty 200 * (-1/4).
+  gVector<double> g(x.First(), x.Last());
+  ASSERT_TRUE(F.Gradient(x, g));
+  EXPECT_DOUBLE_EQ(g[1], -4.5);
+  EXPECT_DOUBLE_EQ(g[2], 4.5);
+  EXPECT_DOUBLE_EQ(g[3], 3.0);
+  EXPECT_DOUBLE_EQ(g[4], -3.0 + 200.0 * -0.25);
 }
 
 TEST(NFLiapFunc, ValueIsZeroAtAnEquilibriumAndCountsItsCalls) {
