@@ -1,6 +1,7 @@
 #include "pivoting/lhtableau.h"
 
 #include <utility>
+#include <vector>
 
 #include "foundation/gstream.h"
 #include "foundation/rational.h"
@@ -122,9 +123,10 @@ int LHTableau<T>::PivotIn(int inLabel) {
 // PivotIn answers 0 when nothing could be pivoted (an entering label that
 // neither half owns, label 0 among them, or a row holding label 0); the
 // complement of 0 is 0 again, so the path stops there instead of repeating
-// the same refusal.
+// the same refusal. With a status, every pivot is followed by one poll, so
+// a path of k pivots polls k times.
 template <class T>
-int LHTableau<T>::LemkePath(int dup) {
+int LHTableau<T>::FollowPath(int dup, gStatus *status) {
   if (!OwnerOfLabel(dup)) throw BadPivot();
   PathGuard guard;
   int entering = IsBasic(dup) ? -dup : dup;
@@ -132,9 +134,51 @@ int LHTableau<T>::LemkePath(int dup) {
     if (IsBasic(entering)) throw BadPivot();
     const int left = PivotIn(entering);
     if (left == 0) throw BadPivot();
+    if (status) status->Get();
     if (left == dup || left == -dup) return 1;
     guard.Pivoted(entering, left);
     entering = -left;
+  }
+}
+
+template <class T>
+int LHTableau<T>::LemkePath(int dup) {
+  return FollowPath(dup, nullptr);
+}
+
+template <class T>
+int LHTableau<T>::LemkePath(int dup, gStatus &status) {
+  return FollowPath(dup, &status);
+}
+
+template <class T>
+void LHTableau<T>::PivotToBasis(const gArray<int> &labels) {
+  const int lowest = -MaxRow(), highest = MaxCol();
+  std::vector<char> wanted(highest - lowest + 1, 0);
+  for (int k = labels.First(); k <= labels.Last(); k++) {
+    if (labels[k] < lowest || labels[k] > highest) throw BadPivot();
+    wanted[labels[k] - lowest] = 1;
+  }
+  for (int k = labels.First(); k <= labels.Last(); k++) {
+    const int label = labels[k];
+    if (IsBasic(label)) continue;
+    LTableau<T> *half = OwnerOfLabel(label);
+    if (!half) throw BadPivot();
+    gVector<T> column(half->MinRow(), half->MaxRow());
+    half->SolveColumn(label, column);
+    int best = 0;
+    T bestSize(0);
+    for (int r = half->MinRow(); r <= half->MaxRow(); r++) {
+      const int held = half->Label(r);
+      if (held >= lowest && held <= highest && wanted[held - lowest]) continue;
+      const T size = column[r] < T(0) ? -column[r] : column[r];
+      if (size > bestSize) {
+        best = r;
+        bestSize = size;
+      }
+    }
+    if (best == 0) throw BadPivot();
+    half->Pivot(best, label);
   }
 }
 

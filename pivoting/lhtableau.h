@@ -20,7 +20,9 @@
 //
 // Instantiated for double and gRational.
 
+#include "foundation/garray.h"
 #include "foundation/gmatrix.h"
+#include "foundation/gstatus.h"
 #include "foundation/gvector.h"
 #include "pivoting/bfs.h"
 #include "pivoting/btableau.h"
@@ -77,8 +79,23 @@ class LHTableau : public BaseTableau<T> {
   // entering label cannot be pivoted in; PathGuard::Cycle should the path
   // come back to a basis it has held.
   int LemkePath(int dup);
+  // The same path, polling status after every pivot: an interrupt
+  // (gSignalBreak) passes through at the next pivot, leaving the pivots
+  // made so far. A long path is the bulk of a solve, so polling between
+  // paths alone would leave an interrupt unnoticed for a whole path.
+  int LemkePath(int dup, gStatus &status);
+
+  // Pivots until the basic labels are `labels` (one per row, any order):
+  // each wanted label that is not basic enters in its half at the row of
+  // largest entry among the rows whose label is not wanted. BadPivot when
+  // a label is owned by neither half or no such row has a nonzero entry
+  // (the labels do not form a basis). Serves to put a tableau of the other
+  // arithmetic at the same basis.
+  void PivotToBasis(const gArray<int> &labels);
 
  private:
+  int FollowPath(int dup, gStatus *status);
+
   // The half owning a label or a row; nullptr for neither.
   LTableau<T> *OwnerOfLabel(int label);
   const LTableau<T> *OwnerOfLabel(int label) const;

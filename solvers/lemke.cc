@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/gwatch.h"
@@ -51,21 +52,13 @@ struct PayoffMap<double> {
   double operator()(const gNumber &u) const { return (u - gNumber(shift)).ToDouble() * scale; }
 };
 
-}  // namespace
-
+// The pair of tableaux (1), (2) of lemke.h on the support, in arithmetic T.
 template <class T>
-LemkeModule<T>::LemkeModule(const NFSupport &s, const LemkeParams &p)
-    : nfg(s.Game()), support(s), params(p), eps(0), n(0) {
-  if (nfg.NumPlayers() >= 2) n = support.NumStrats(1) + support.NumStrats(2);
-}
-
-template <class T>
-LemkeModule<T>::~LemkeModule() = default;
-
-template <class T>
-void LemkeModule<T>::BuildTableau(gMatrix<T> &A1, gMatrix<T> &A2) const {
+std::unique_ptr<LHTableau<T>> BuildTableau(const Nfg &nfg, const NFSupport &support) {
   const PayoffMap<T> map(MinPayoff(nfg, 0), MaxPayoff(nfg, 0));
   const int p = support.NumStrats(1), q = support.NumStrats(2);
+  gMatrix<T> A1(1, p, p + 1, p + q), A2(p + 1, p + q, 1, p);
+  gVector<T> b1(1, p), b2(p + 1, p + q);
   const gBlock<Strategy *> &rows = support.Strategies(1), &cols = support.Strategies(2);
   const T empty = map(gNumber(0));
   for (int i = 1; i <= p; i++) {
@@ -80,27 +73,46 @@ void LemkeModule<T>::BuildTableau(gMatrix<T> &A1, gMatrix<T> &A2) const {
       }
     }
   }
+  b1 = T(-1);
+  b2 = T(-1);
+  return std::make_unique<LHTableau<T>>(A1, A2, b1, b2);
 }
+
+// The basic labels of B, row by row.
+template <class T>
+gArray<int> BasicLabels(const LHTableau<T> &B) {
+  gArray<int> labels(B.MinRow(), B.MaxRow());
+  for (int r = B.MinRow(); r <= B.MaxRow(); r++) labels[r] = B.Label(r);
+  return labels;
+}
+
+}  // namespace
+
+template <class T>
+LemkeModule<T>::LemkeModule(const NFSupport &s, const LemkeParams &p)
+    : nfg(s.Game()), support(s), params(p), eps(0), n(0) {
+  if (nfg.NumPlayers() >= 2) n = support.NumStrats(1) + support.NumStrats(2);
+}
+
+template <class T>
+LemkeModule<T>::~LemkeModule() = default;
 
 template <class T>
 int LemkeModule<T>::Solve(int startLabel) {
   if (nfg.NumPlayers() != 2) return 0;
   gWatch watch;
   bases.Flush();
-  const int p = support.NumStrats(1), q = support.NumStrats(2);
-  gMatrix<T> A1(1, p, p + 1, p + q), A2(p + 1, p + q, 1, p);
-  gVector<T> b1(1, p), b2(p + 1, p + q);
-  BuildTableau(A1, A2);
-  b1 = T(-1);
-  b2 = T(-1);
-  LHTableau<T> B(A1, A2, b1, b2);
+  const std::unique_ptr<LHTableau<T>> start = BuildTableau<T>(nfg, support);
+  LHTableau<T> &B = *start;
   eps = B.Epsilon();
 
   try {
     if (params.stopAfter == 1 && startLabel != 0) {
-      B.LemkePath(startLabel);
-      npivots += B.NumPivots();
-      AddBasis(B);
+      auto path = std::make_unique<LHTableau<T>>(B);
+      int extra = 0;
+      FollowPath(B, path, startLabel, extra);
+      npivots += path->NumPivots() + extra;
+      AddBasis(*path);
     } else {
       SearchPaths(B);
     }
@@ -138,6 +150,42 @@ bool LemkeModule<T>::AddBasis(LHTableau<T> &B) {
   return true;
 }
 
+// In double a path can meet a tie of its ratio test that rounding settles
+// the wrong way: on integer payoffs exact ties are common, and the
+// lexicographic rule then compares columns of B^-1 that carry round-off.
+// The path may then come back to a basis it has held (PathGuard::Cycle) or
+// reach a pivot it cannot make. Such a path is not settled tie by tie: it
+// is followed again, whole, in exact arithmetic from the same basis, where
+// the lexicographic rule cannot cycle, and the basis where the exact path
+// ends is installed in the double tableau (and refactored), so the search
+// goes on in double from there. The pivots counted are the exact path's.
+template <class T>
+void LemkeModule<T>::FollowPath(const LHTableau<T> &from, std::unique_ptr<LHTableau<T>> &path,
+                                int label, int &extra) {
+  if constexpr (std::is_same_v<T, gRational>) {
+    path->LemkePath(label, params.status);
+  } else {
+    try {
+      path->LemkePath(label, params.status);
+      return;
+    } catch (const gSignalBreak &) {
+      throw;
+    } catch (const gException &) {
+      // Followed exactly below.
+    }
+    path.reset();
+    const std::unique_ptr<LHTableau<gRational>> exact = BuildTableau<gRational>(nfg, support);
+    exact->PivotToBasis(BasicLabels(from));
+    const int before = exact->NumPivots();
+    exact->LemkePath(label, params.status);
+    const int pathPivots = exact->NumPivots() - before;
+    path = std::make_unique<LHTableau<T>>(from);
+    path->PivotToBasis(BasicLabels(*exact));
+    path->Refactor();
+    extra += from.NumPivots() + pathPivots - path->NumPivots();
+  }
+}
+
 // The depth-first walk over complementary bases. A frame is one basis being
 // expanded: the label whose path led to it, its tableau, its depth and the
 // next label to try. Frames are kept on an explicit stack, so the number of
@@ -149,6 +197,7 @@ void LemkeModule<T>::SearchPaths(LHTableau<T> &start) {
     std::unique_ptr<LHTableau<T>> tableau;
     int depth;
     int next;
+    int extra;  // pivots of exact paths beyond the tableau's own count
   };
   std::vector<Frame> stack;
   // A tableau shares its factors with the copies made from it and must
@@ -164,16 +213,17 @@ void LemkeModule<T>::SearchPaths(LHTableau<T> &start) {
 
   // Visits the basis of B, reached by the path of label j: counts its
   // pivots, keeps it and schedules its expansion unless it is refused.
-  auto visit = [&](int j, std::unique_ptr<LHTableau<T>> B, LHTableau<T> *plain, int depth) {
+  auto visit = [&](int j, std::unique_ptr<LHTableau<T>> B, LHTableau<T> *plain, int depth,
+                   int extra) {
     if (params.depthLimit != 0 && params.depthLimit < depth) return;
     LHTableau<T> &tab = B ? *B : *plain;
-    npivots += tab.NumPivots();
+    npivots += tab.NumPivots() + extra;
     if (!AddBasis(tab)) return;
     if (!B) B = std::make_unique<LHTableau<T>>(*plain);
-    stack.push_back(Frame{j, std::move(B), depth, tab.MinCol()});
+    stack.push_back(Frame{j, std::move(B), depth, tab.MinCol(), extra});
   };
   // The start tableau itself is only copied when it is expanded.
-  visit(0, nullptr, &start, 0);
+  visit(0, nullptr, &start, 0, 0);
 
   while (!stack.empty()) {
     Frame &top = stack.back();
@@ -189,8 +239,9 @@ void LemkeModule<T>::SearchPaths(LHTableau<T> &start) {
     status.SetProgress(k / (k + 1) + ((k + 1) / (k + 2) - k / (k + 1)) * i / n);
     auto copy = std::make_unique<LHTableau<T>>(*top.tableau);
     const int depth = top.depth + 1;
-    copy->LemkePath(i);
-    visit(i, std::move(copy), nullptr, depth);
+    int extra = top.extra;
+    FollowPath(*top.tableau, copy, i, extra);
+    visit(i, std::move(copy), nullptr, depth, extra);
   }
 }
 

@@ -11,7 +11,11 @@
 // so every entry is positive (an empty cell may give a negative one), with
 // s = 1 / (M - m + 1) in both arithmetics. The double tableau settles
 // near-ties of its ratio tests from the entries themselves, so the double
-// paths follow the exact ones (tested on payoffs up to 1000).
+// paths follow the exact ones (tested on payoffs up to 1000); a double path
+// that still fails (it circles back to a basis, or meets a pivot it cannot
+// make) is followed again in exact arithmetic and its end converted.
+//
+// The status object is polled before every path and after every pivot.
 //
 // The search starts at the artificial basis and, from every complementary
 // basis found, follows the path of every label 1..n in turn, depth first
@@ -22,6 +26,8 @@
 // Pivot counts: a tableau copy carries the count of its source, and every
 // basis visited adds its tableau's count, so the total counts every path
 // from the start.
+
+#include <memory>
 
 #include "foundation/glist.h"
 #include "foundation/gnumber.h"
@@ -78,7 +84,11 @@ class LemkeModule {
   const gList<MixedSolution> &Solutions() const { return solutions; }
 
  private:
-  void BuildTableau(gMatrix<T> &A1, gMatrix<T> &A2) const;
+  // Follows the path of label from the basis of `from` on path (a copy of
+  // from), polling the status at every pivot; extra receives the pivots to
+  // count beyond path's own (see lemke.cc on paths that fail in double).
+  void FollowPath(const LHTableau<T> &from, std::unique_ptr<LHTableau<T>> &path, int label,
+                  int &extra);
   // Keeps B's basis unless the limit is passed or its labels are known.
   bool AddBasis(LHTableau<T> &B);
   void SearchPaths(LHTableau<T> &start);

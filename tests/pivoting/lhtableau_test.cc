@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <type_traits>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "foundation/rational.h"
 #include "pivoting/pathguard.h"
 #include "tests/pivoting/pivot_fixtures.h"
+#include "tests/support/teststatus.h"
 
 namespace {
 
@@ -193,6 +195,93 @@ TYPED_TEST(LHTableauTest, RefactoringKeepsTheBasicSolution) {
     if (before.HasKey(label)) {
       EXPECT_NEAR(AsDouble(before(label)), AsDouble(after(label)), 1e-12);
     }
+}
+
+// A 12 x 12 game with payoffs 1..20: paths of a few dozen pivots.
+template <class T>
+Halves<T> RandomHalves(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<long> A(n * n), B(n * n);
+  for (long &v : A) v = 1 + static_cast<long>(rng() % 20);
+  for (long &v : B) v = 1 + static_cast<long>(rng() % 20);
+  return GameHalves<T>(n, n, A, B);
+}
+
+// With a status, a path polls once after every pivot: it ends as the path
+// without one does, and an interrupt raised at the k-th poll stops it with
+// exactly k pivots made, none after the interrupt.
+TYPED_TEST(LHTableauTest, APathWithAStatusPollsAfterEveryPivot) {
+  using T = TypeParam;
+  const Halves<T> h = RandomHalves<T>(12, 9122);
+  const LHTableau<T> start = HalvesTableau(h);
+  for (int dup : {1, 7, 13, 24}) {
+    SCOPED_TRACE(testing::Message() << "dup " << dup);
+    LHTableau<T> plain(start), polled(start);
+    plain.LemkePath(dup);
+    TestStatus status;
+    EXPECT_EQ(polled.LemkePath(dup, status), 1);
+    const int pivots = plain.NumPivots();
+    EXPECT_EQ(polled.NumPivots(), pivots);
+    EXPECT_EQ(status.GetCalls(), pivots);
+    EXPECT_TRUE(polled.GetBFS() == plain.GetBFS());
+    for (int k : {1, 2, pivots / 2, pivots}) {
+      if (k < 1) continue;
+      LHTableau<T> t(start);
+      TestStatus stop;
+      stop.InterruptAtPoll(k);
+      EXPECT_THROW(t.LemkePath(dup, stop), gSignalBreak);
+      EXPECT_EQ(t.NumPivots(), k) << "interrupt at poll " << k;
+    }
+  }
+}
+
+// PivotToBasis puts a tableau of either arithmetic at the basis where a
+// path of the other ended: same labels, same basic values.
+TYPED_TEST(LHTableauTest, PivotToBasisReachesAnotherTableausBasis) {
+  using T = TypeParam;
+  using Other = std::conditional_t<std::is_same_v<T, double>, gRational, double>;
+  const Halves<T> h = RandomHalves<T>(12, 4711);
+  const Halves<Other> g = RandomHalves<Other>(12, 4711);
+  for (int dup : {1, 12, 20}) {
+    SCOPED_TRACE(testing::Message() << "dup " << dup);
+    LHTableau<Other> walked = HalvesTableau(g);
+    walked.LemkePath(dup);
+    gArray<int> labels(walked.MinRow(), walked.MaxRow());
+    for (int r = walked.MinRow(); r <= walked.MaxRow(); r++) labels[r] = walked.Label(r);
+    LHTableau<T> t = HalvesTableau(h);
+    t.PivotToBasis(labels);
+    for (int r = labels.First(); r <= labels.Last(); r++) EXPECT_TRUE(t.IsBasic(labels[r]));
+    BFS<T> mine = t.GetBFS();
+    BFS<Other> theirs = walked.GetBFS();
+    for (int label = 1; label <= 24; label++) {
+      ASSERT_EQ(mine.HasKey(label), theirs.HasKey(label)) << "label " << label;
+      if (mine.HasKey(label)) {
+        EXPECT_NEAR(AsDouble(mine(label)), AsDouble(theirs(label)), 1e-9);
+      }
+    }
+    // Already there: nothing to pivot.
+    const int pivots = t.NumPivots();
+    t.PivotToBasis(labels);
+    EXPECT_EQ(t.NumPivots(), pivots);
+  }
+}
+
+TYPED_TEST(LHTableauTest, PivotToBasisRefusesWhatIsNoBasis) {
+  using T = TypeParam;
+  Halves<T> h = GameHalves<T>(2, 3, kA23, kB23);
+  LHTableau<T> t = HalvesTableau(h);
+  gArray<int> outside(1, 5);
+  for (int r = 1; r <= 5; r++) outside[r] = -r;
+  outside[5] = 6;
+  EXPECT_THROW(t.PivotToBasis(outside), typename LHTableau<T>::BadPivot);
+  // Three labels of the first half (-1, -2 and column 3) for its two rows.
+  gArray<int> crowded(1, 5);
+  crowded[1] = -1;
+  crowded[2] = -2;
+  crowded[3] = 3;
+  crowded[4] = -4;
+  crowded[5] = -5;
+  EXPECT_THROW(t.PivotToBasis(crowded), typename LHTableau<T>::BadPivot);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "foundation/gconvert.h"
 #include "solverfuncs/resultlists.h"
 #include "solverfuncs/sfframe.h"
+#include "support/randomnfg.h"
 #include "tests/solverfuncs/sftest.h"
 
 namespace {
@@ -83,6 +85,35 @@ TEST_F(PivotFuncs, ChecksAndResults) {
     } else {
       EXPECT_EQ(Run(std::string("Print[") + c.expression + "]"), std::string(c.result) + "\n");
     }
+  }
+}
+
+// A 60 x 60 game with payoffs 0..9 (RandomNfg, seed 679), found by a
+// search: the eleventh path of LcpSolve's search, from an equilibrium, in
+// double comes back to a basis it has held. That path is followed again
+// exactly, so the double search goes on and finds what the exact one
+// finds, in the same order, with the same pivot count.
+TEST_F(PivotFuncs, ADoublePathThatCirclesStillEndsAtAnEquilibrium) {
+  std::mt19937 rng(679);
+  std::unique_ptr<Nfg> game = randomnfg::RandomNfg({60, 60}, 10, rng);
+  gStringOutput text;
+  game->WriteNfgFile(text, 6);
+  DefineNfg("c", Str(text.Text()));
+  EXPECT_EQ(Run("n := 0; m := 0; d := LcpSolve[cS, stopAfter->12, nPivots->n]; "
+                "e := LcpSolve[cS, stopAfter->12, nPivots->m, precision->Rational]; "
+                "Print[n = m]"),
+            "True\n");
+  ASSERT_TRUE(Var("d") && Var("e"));
+  const ListPortion &d = *static_cast<ListPortion *>(Var("d"));
+  const ListPortion &e = *static_cast<ListPortion *>(Var("e"));
+  ASSERT_EQ(d.Length(), 12);
+  ASSERT_EQ(e.Length(), 12);
+  for (int k = 1; k <= 12; k++) {
+    const MixedSolution &x = static_cast<MixedPortion *>(d[k])->Value();
+    const MixedSolution &y = static_cast<MixedPortion *>(e[k])->Value();
+    for (int i = 1; i <= 120; i++)
+      EXPECT_NEAR(x.Profile()[i].ToDouble(), y.Profile()[i].ToDouble(), 1e-9)
+          << "solution " << k << ", entry " << i;
   }
 }
 

@@ -10,7 +10,10 @@
 #include <random>
 #include <set>
 
+#include "games/mixed.h"
 #include "games/nfgutil.h"
+#include "pivoting/lhtableau.h"
+#include "pivoting/pathguard.h"
 #include "solver_fixtures.h"
 #include "solver_oracles.h"
 #include "solvers/finitegame.h"
@@ -263,6 +266,115 @@ TEST(Lemke, AppendsAndLeavesTheListOnInterrupt) {
       EXPECT_EQ(p2, -7);
       EXPECT_EQ(t2, -7);
     }
+  }
+}
+
+// The status is polled before every path and after every pivot: with
+// stopAfter 1 the one path of label 1 polls once per pivot, once before.
+// (That an interrupt at a poll leaves no pivot after it is the tableau's
+// own test.)
+TEST(Lemke, PollsAtEveryPivot) {
+  std::mt19937 rng(9122);
+  auto game = fixtures::RandomNfg({25, 25}, 100, rng);
+  NFSupport support(*game);
+  for (int precision : {0, 1}) {
+    SCOPED_TRACE(precision ? "exact" : "double");
+    TestStatus status;
+    LemkeParams params(status);
+    params.precision = precision;
+    params.stopAfter = 1;
+    gList<MixedSolution> list;
+    int pivots = -1;
+    double time = -1;
+    RunLemke(support, params, list, pivots, time);
+    ASSERT_EQ(list.Length(), 1);
+    ASSERT_GT(pivots, 10);
+    EXPECT_EQ(status.GetCalls(), pivots + 1);
+    // Interrupted in the middle of the path, at the poll after its k-th
+    // pivot: nothing is appended.
+    TestStatus stop;
+    stop.InterruptAtPoll(pivots / 2);
+    LemkeParams interrupted(stop);
+    interrupted.precision = precision;
+    interrupted.stopAfter = 1;
+    EXPECT_THROW(RunLemke(support, interrupted, list, pivots, time), gSignalBreak);
+    EXPECT_EQ(stop.GetCalls(), pivots / 2);
+    EXPECT_EQ(list.Length(), 1);
+  }
+}
+
+// The double tableau of RunLemke's arrays on an integer game whose least
+// and greatest payoffs are m and M: entries (u - (m - 1)) / (M - m + 1).
+LHTableau<double> DoubleTableau(const Nfg &game) {
+  const int p = game.NumStrats(1), q = game.NumStrats(2);
+  const double lo = MinPayoff(game, 0).ToDouble(), hi = MaxPayoff(game, 0).ToDouble();
+  const double shift = lo - 1, scale = 1.0 / (hi - shift);
+  gMatrix<double> A1(1, p, p + 1, p + q), A2(p + 1, p + q, 1, p);
+  gVector<double> b1(1, p), b2(p + 1, p + q);
+  for (int i = 1; i <= p; i++)
+    for (int j = 1; j <= q; j++) {
+      const NFOutcome *o = game.CellOutcome(i + (j - 1) * p);
+      A1(i, p + j) = (game.Payoff(o, 1).ToDouble() - shift) * scale;
+      A2(p + j, i) = (game.Payoff(o, 2).ToDouble() - shift) * scale;
+    }
+  b1 = -1.0;
+  b2 = -1.0;
+  return LHTableau<double>(A1, A2, b1, b2);
+}
+
+// Games RandomNfg({n, n}, values, mt19937(seed)) on which the double path
+// of a label from the artificial basis comes back to a basis it has held,
+// found by a search over n = 50..200 (every label, paths of at most 3000
+// pivots). With payoffs 0..9 ties are common and such paths turn up in a
+// few hundred games; with payoffs 0..99 the search met one (n 120, seed 4,
+// label 49), whose exact path of 7459 pivots is too slow for a test. Such
+// a path is followed again exactly; it ends where the exact path ends,
+// with the exact path's pivot count.
+struct CirclingPath {
+  int n;
+  int values;
+  unsigned seed;
+  int label;
+};
+const CirclingPath kCirclingPaths[] = {
+    {70, 10, 23, 75},
+    {80, 10, 22, 14},
+    {90, 10, 12, 12},
+};
+
+TEST(Lemke, ADoublePathThatCirclesIsFollowedExactly) {
+  for (const CirclingPath &c : kCirclingPaths) {
+    SCOPED_TRACE(testing::Message() << c.n << "x" << c.n << ", payoffs below " << c.values
+                                    << ", seed " << c.seed << ", label " << c.label);
+    std::mt19937 rng(c.seed);
+    auto game = fixtures::RandomNfg({c.n, c.n}, c.values, rng);
+    // The fixture still shows the fault: the plain double path circles.
+    LHTableau<double> plain = DoubleTableau(*game);
+    EXPECT_THROW(plain.LemkePath(c.label), PathGuard::Cycle);
+
+    NFSupport support(*game);
+    LemkeRun runs[2];
+    for (int precision : {0, 1}) {
+      TestStatus status;
+      LemkeParams params(status);
+      params.precision = precision;
+      params.stopAfter = 1;
+      params.startLabel = c.label;
+      RunLemke(support, params, runs[precision].solutions, runs[precision].pivots,
+               runs[precision].time);
+    }
+    const LemkeRun &approx = runs[0], &exact = runs[1];
+    ASSERT_EQ(approx.solutions.Length(), 1);
+    ASSERT_EQ(exact.solutions.Length(), 1);
+    EXPECT_EQ(approx.pivots, exact.pivots);
+    EXPECT_EQ(fixtures::SupportText(approx.solutions[1]), fixtures::SupportText(exact.solutions[1]));
+    for (int k = 1; k <= 2 * c.n; k++)
+      EXPECT_NEAR(approx.solutions[1].Profile()[k].ToDouble(),
+                  exact.solutions[1].Profile()[k].ToDouble(), 1e-9);
+    EXPECT_EQ(approx.solutions[1].Epsilon(), gNumber(1e-8));
+    MixedProfile<double> p{NFSupport(*game)};
+    for (int k = p.First(); k <= p.Last(); k++) p[k] = approx.solutions[1].Profile()[k].ToDouble();
+    EXPECT_LT(p.MaxRegret(), 1e-9);
   }
 }
 
