@@ -196,36 +196,139 @@ int gCmdLineInput::ReadEscape() {
   }
 }
 
-void gCmdLineInput::EditLine(std::string &line) {
-  size_t c = line.size();  // the cursor, at the start of a character
+// The line being edited: the text (with the prefix), the cursor at the
+// start of a character, the history position (history.Length() + 1 is just
+// past the newest entry) and the line as typed before moving into the
+// history. A key read while a UTF-8 letter was expected that does not
+// belong to it is kept as the lookahead: the letter is dropped and the key
+// taken as the next one.
+struct gCmdLineInput::EditState {
+  std::string &line;
+  size_t c;
   std::string saved;
-  long h = history.Length() + 1;  // just past the newest entry
-  // A key read while a UTF-8 letter was expected that does not belong to
-  // it: the letter is dropped and the key taken as the next one.
+  long h;
   int lookahead = -1;
+};
 
-  // Blanks the displayed line and puts the mark at its start.
-  auto erase = [&]() {
-    Backspaces(Characters(line, 0, c));
-    Write(std::string(static_cast<size_t>(Characters(line)), ' '));
-    Backspaces(Characters(line));
-  };
-  // Writes the line from the cursor and a blank (over a removed character),
-  // then moves the mark back to the cursor.
-  auto redrawRest = [&]() {
-    Write(line.substr(c) + ' ');
-    Backspaces(Characters(line, c) + 1);
-  };
-  auto beep = [&]() { echo << '\a'; };
+void gCmdLineInput::EraseShown(const EditState &e) {
+  Backspaces(Characters(e.line, 0, e.c));
+  Write(std::string(static_cast<size_t>(Characters(e.line)), ' '));
+  Backspaces(Characters(e.line));
+}
 
-  for (;;) {
-    char key;
-    if (lookahead >= 0) {
-      key = static_cast<char>(lookahead);
-      lookahead = -1;
-    } else {
-      key = keys->GetKey();
+void gCmdLineInput::RedrawRest(const EditState &e) {
+  Write(e.line.substr(e.c) + ' ');
+  Backspaces(Characters(e.line, e.c) + 1);
+}
+
+char gCmdLineInput::NextEditKey(EditState &e) {
+  if (e.lookahead >= 0) {
+    const char key = static_cast<char>(e.lookahead);
+    e.lookahead = -1;
+    return key;
+  }
+  return keys->GetKey();
+}
+
+void gCmdLineInput::DeleteBack(EditState &e) {
+  if (e.c > 0) {
+    const size_t before = PreviousCharacter(e.line, e.c);
+    e.line.erase(before, e.c - before);
+    e.c = before;
+    echo << '\b';
+    RedrawRest(e);
+  }
+}
+
+void gCmdLineInput::EditEscape(EditState &e) {
+  std::string &line = e.line;
+  size_t &c = e.c;
+  switch (ReadEscape()) {
+    case 3:
+      if (c > 0) {
+        c = PreviousCharacter(line, c);
+        echo << '\b';
+      } else {
+        Beep();
+      }
+      break;
+    case 4:
+      if (c < line.size()) {
+        const size_t after = NextCharacter(line, c);
+        Write(line.substr(c, after - c));
+        c = after;
+      } else {
+        Beep();
+      }
+      break;
+    case 5:
+      if (c < line.size()) {
+        line.erase(c, NextCharacter(line, c) - c);
+        RedrawRest(e);
+      } else {
+        Beep();
+      }
+      break;
+    case 1:
+      HistoryUp(e);
+      break;
+    case 2:
+      HistoryDown(e);
+      break;
+    default:
+      Beep();
+      break;
+  }
+}
+
+void gCmdLineInput::HistoryUp(EditState &e) {
+  if (e.h <= 1) {
+    Beep();
+  } else {
+    EraseShown(e);
+    if (e.h == history.Length() + 1) e.saved = e.line;
+    --e.h;
+    e.line = Renumber(history[static_cast<int>(e.h)]);
+    e.c = e.line.size();
+    Write(e.line);
+  }
+}
+
+void gCmdLineInput::HistoryDown(EditState &e) {
+  if (e.h >= history.Length() + 1) {
+    Beep();
+  } else {
+    EraseShown(e);
+    ++e.h;
+    e.line = e.h <= history.Length() ? Renumber(history[static_cast<int>(e.h)]) : e.saved;
+    e.c = e.line.size();
+    Write(e.line);
+  }
+}
+
+void gCmdLineInput::InsertLetter(EditState &e, char key) {
+  const unsigned char k = static_cast<unsigned char>(key);
+  std::string letter(1, key);
+  for (int more = SequenceLength(k) - 1; more > 0; --more) {
+    const char next = keys->GetKey();
+    if (!IsContinuation(static_cast<unsigned char>(next))) {
+      e.lookahead = static_cast<unsigned char>(next);
+      letter.clear();
+      break;
     }
+    letter += next;
+  }
+  if (letter.empty()) return;
+  e.line.insert(e.c, letter);
+  Write(e.line.substr(e.c));
+  e.c += letter.size();
+  Backspaces(Characters(e.line, e.c));
+}
+
+void gCmdLineInput::EditLine(std::string &line) {
+  EditState e{line, line.size(), std::string(), history.Length() + 1};
+  for (;;) {
+    const char key = NextEditKey(e);
     const unsigned char k = static_cast<unsigned char>(key);
     if (k == 13 || k == 10) return;
     if (k == 255) {
@@ -233,87 +336,15 @@ void gCmdLineInput::EditLine(std::string &line) {
       return;
     }
     if (k == 8 || k == 127) {
-      if (c > 0) {
-        const size_t before = PreviousCharacter(line, c);
-        line.erase(before, c - before);
-        c = before;
-        echo << '\b';
-        redrawRest();
-      }
+      DeleteBack(e);
     } else if (k == 18) {
       Write("^R\n");
       Write(line);
-      c = line.size();
+      e.c = line.size();
     } else if (k == 27) {
-      switch (ReadEscape()) {
-        case 3:
-          if (c > 0) {
-            c = PreviousCharacter(line, c);
-            echo << '\b';
-          } else {
-            beep();
-          }
-          break;
-        case 4:
-          if (c < line.size()) {
-            const size_t after = NextCharacter(line, c);
-            Write(line.substr(c, after - c));
-            c = after;
-          } else {
-            beep();
-          }
-          break;
-        case 5:
-          if (c < line.size()) {
-            line.erase(c, NextCharacter(line, c) - c);
-            redrawRest();
-          } else {
-            beep();
-          }
-          break;
-        case 1:
-          if (h <= 1) {
-            beep();
-          } else {
-            erase();
-            if (h == history.Length() + 1) saved = line;
-            --h;
-            line = Renumber(history[static_cast<int>(h)]);
-            c = line.size();
-            Write(line);
-          }
-          break;
-        case 2:
-          if (h >= history.Length() + 1) {
-            beep();
-          } else {
-            erase();
-            ++h;
-            line = h <= history.Length() ? Renumber(history[static_cast<int>(h)]) : saved;
-            c = line.size();
-            Write(line);
-          }
-          break;
-        default:
-          beep();
-          break;
-      }
+      EditEscape(e);
     } else if ((k >= 32 && k <= 126) || SequenceLength(k) > 0) {
-      std::string letter(1, key);
-      for (int more = SequenceLength(k) - 1; more > 0; --more) {
-        const char next = keys->GetKey();
-        if (!IsContinuation(static_cast<unsigned char>(next))) {
-          lookahead = static_cast<unsigned char>(next);
-          letter.clear();
-          break;
-        }
-        letter += next;
-      }
-      if (letter.empty()) continue;
-      line.insert(c, letter);
-      Write(line.substr(c));
-      c += letter.size();
-      Backspaces(Characters(line, c));
+      InsertLetter(e, key);
     }
   }
 }

@@ -123,6 +123,26 @@ class gCmdLineInput : public gCmdInput {
   std::string NextPrefix();
   // Edits line (which holds the prefix) with keys until a key ends it.
   void EditLine(std::string &line);
+  // The steps of EditLine, on the line being edited.
+  struct EditState;
+  // The lookahead key if there is one, else the next key.
+  char NextEditKey(EditState &e);
+  // Backspace: removes the character before the cursor.
+  void DeleteBack(EditState &e);
+  // An escape sequence: cursor moves, delete, or a move in the history.
+  void EditEscape(EditState &e);
+  // Up and down: the older or newer history entry, or the line as typed.
+  void HistoryUp(EditState &e);
+  void HistoryDown(EditState &e);
+  // A printable key or the first byte of a UTF-8 letter: inserts the
+  // letter at the cursor, or keeps a stray key as the lookahead.
+  void InsertLetter(EditState &e, char key);
+  // Blanks the displayed line and puts the mark at its start.
+  void EraseShown(const EditState &e);
+  // Writes the line from the cursor and a blank (over a removed
+  // character), then moves the mark back to the cursor.
+  void RedrawRest(const EditState &e);
+  void Beep() { echo << '\a'; }
   // Decodes the escape sequence after an escape key: 0 unknown, 1 up,
   // 2 down, 3 left, 4 right, 5 delete.
   int ReadEscape();

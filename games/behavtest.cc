@@ -283,6 +283,61 @@ class Continuations {
   std::vector<std::vector<char>> above;  // above[k][j]: L[k] on the path to L[j]'s first member
 };
 
+// The deviation sum of player pl against deviation a at I; L and the
+// continuation c fix the deviator's later choices (both empty for the agent
+// form). prob gives the profile's probability of a support action.
+template <class ProbOf>
+Poly DeviationSum(const FullEfg &e, ExtensionSpace &vars, const EFSupport &big_supp, int pl,
+                  const Infoset *I, const Action *a, const gBlock<Infoset *> &L,
+                  const Continuations *c, const ProbOf &prob) {
+  std::unordered_map<const Infoset *, int> inL;
+  for (int j = 1; j <= L.Length(); ++j) inL[L[j]] = j;
+  Poly sum = vars.Constant(0.0);
+  struct Item {
+    const Node *node;
+    Poly weight;
+    double pay;  // pl's outcomes on the path so far
+  };
+  std::vector<Item> stack;
+  stack.push_back({e.RootNode(), vars.Constant(1.0), 0.0});
+  while (!stack.empty()) {
+    Item it = std::move(stack.back());
+    stack.pop_back();
+    const Node *n = it.node;
+    if (const EFOutcome *o = n->GetOutcome()) it.pay += o->Payoffs()[pl].ToDouble();
+    const Infoset *q = n->GetInfoset();
+    if (!q) {
+      if (it.pay != 0.0) {
+        it.weight *= gDouble(it.pay);
+        sum += it.weight;
+      }
+      continue;
+    }
+    // Children pushed last first, so that terminal nodes are met in
+    // preorder.
+    for (int k = n->NumChildren(); k >= 1; --k) {
+      const Action *b = q->GetAction(k);
+      Item child{n->GetChild(k), it.weight, it.pay};
+      if (q->IsChanceInfoset()) {
+        child.weight *= gDouble(e.ChanceProb(b).ToDouble());
+      } else if (auto f = inL.find(q); f != inL.end()) {
+        if (c->Assigned(f->second) != k) continue;
+      } else if (big_supp.HasActiveActionAt(q)) {
+        if (q == I) {
+          if (b != a) continue;
+        } else {
+          if (!big_supp.Contains(b)) continue;
+          child.weight *= gDouble(prob(b));
+        }
+      } else {
+        child.weight *= vars.ActionFactor(q, k);
+      }
+      stack.push_back(std::move(child));
+    }
+  }
+  return sum;
+}
+
 }  // namespace
 
 template <class T>
@@ -312,56 +367,11 @@ bool BehavProfile<T>::Extends(const EFSupport &little_supp, const EFSupport &big
   gPolyList<gDouble> system(vars.Space(), vars.Order());
   vars.AddSimplexConstraints(e, system);
 
-  // The deviation sum of player pl against deviation a at I; L and the
-  // continuation c fix the deviator's later choices (both empty for the
-  // agent form).
+  // Player pl's payoff less the deviation sum against deviation a at I.
+  auto prob = [this](const Action *b) { return AsDouble(ProbOrZero(b)); };
   auto deviation = [&](int pl, const Infoset *I, const Action *a, const gBlock<Infoset *> &L,
                        const Continuations *c) {
-    std::unordered_map<const Infoset *, int> inL;
-    for (int j = 1; j <= L.Length(); ++j) inL[L[j]] = j;
-    Poly sum = vars.Constant(0.0);
-    struct Item {
-      const Node *node;
-      Poly weight;
-      double pay;  // pl's outcomes on the path so far
-    };
-    std::vector<Item> stack;
-    stack.push_back({e.RootNode(), vars.Constant(1.0), 0.0});
-    while (!stack.empty()) {
-      Item it = std::move(stack.back());
-      stack.pop_back();
-      const Node *n = it.node;
-      if (const EFOutcome *o = n->GetOutcome()) it.pay += o->Payoffs()[pl].ToDouble();
-      const Infoset *q = n->GetInfoset();
-      if (!q) {
-        if (it.pay != 0.0) {
-          it.weight *= gDouble(it.pay);
-          sum += it.weight;
-        }
-        continue;
-      }
-      // Children pushed last first, so that terminal nodes are met in
-      // preorder.
-      for (int k = n->NumChildren(); k >= 1; --k) {
-        const Action *b = q->GetAction(k);
-        Item child{n->GetChild(k), it.weight, it.pay};
-        if (q->IsChanceInfoset()) {
-          child.weight *= gDouble(e.ChanceProb(b).ToDouble());
-        } else if (auto f = inL.find(q); f != inL.end()) {
-          if (c->Assigned(f->second) != k) continue;
-        } else if (big_supp.HasActiveActionAt(q)) {
-          if (q == I) {
-            if (b != a) continue;
-          } else {
-            if (!big_supp.Contains(b)) continue;
-            child.weight *= gDouble(AsDouble(ProbOrZero(b)));
-          }
-        } else {
-          child.weight *= vars.ActionFactor(q, k);
-        }
-        stack.push_back(std::move(child));
-      }
-    }
+    const Poly sum = DeviationSum(e, vars, big_supp, pl, I, a, L, c, prob);
     Poly p = vars.Constant(AsDouble(Payoff(pl)));
     p -= sum;
     return p;

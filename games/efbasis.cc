@@ -94,105 +94,85 @@ bool EFBasis::RemoveNode(const Node *n) {
   return false;
 }
 
-bool EFBasis::IsConsistent() const {
-  const Efg &e = *befg;
-  const EFBasis all(e);
-  gDPVector<int> actVar(all.NumActions()), nodeVar(all.NumNodes());
-  actVar = 0;
-  nodeVar = 0;
+namespace {
 
-  // Variables: the actions left out, then the members not reachable.
-  int numActs = 0, numNodes = 0;
-  for (int pl = 1; pl <= e.NumPlayers(); ++pl) {
-    const EFPlayer *p = e.Players()[pl];
-    for (int i = 1; i <= p->NumInfosets(); ++i)
-      for (int k = 1; k <= p->GetInfoset(i)->NumActions(); ++k)
-        if (!ActionNumber(p->GetInfoset(i)->GetAction(k))) actVar(pl, i, k) = ++numActs;
+// The program of the consistency test (see efbasis.h): its variables, the
+// number of its rows and their filling.
+class ConsistencyProgram {
+ public:
+  ConsistencyProgram(const EFBasis &of, const EFBasis &all)
+      : basis(of), e(of.Game()), actVar(all.NumActions()), nodeVar(all.NumNodes()) {
+    actVar = 0;
+    nodeVar = 0;
   }
-  for (int pl = 1; pl <= e.NumPlayers(); ++pl) {
-    const EFPlayer *p = e.Players()[pl];
-    for (int i = 1; i <= p->NumInfosets(); ++i)
-      for (int m = 1; m <= p->GetInfoset(i)->NumMembers(); ++m)
-        if (!IsReachable(p->GetInfoset(i)->GetMember(m))) nodeVar(pl, i, m) = ++numNodes;
+
+  // Variables: the actions left out, then the members not reachable
+  // (reachable(n) says whether the basis's actions reach node n).
+  template <class Reachable>
+  void NumberVariables(const Reachable &reachable) {
+    for (int pl = 1; pl <= e.NumPlayers(); ++pl) {
+      const EFPlayer *p = e.Players()[pl];
+      for (int i = 1; i <= p->NumInfosets(); ++i)
+        for (int k = 1; k <= p->GetInfoset(i)->NumActions(); ++k)
+          if (!basis.ActionNumber(p->GetInfoset(i)->GetAction(k))) actVar(pl, i, k) = ++numActs;
+    }
+    for (int pl = 1; pl <= e.NumPlayers(); ++pl) {
+      const EFPlayer *p = e.Players()[pl];
+      for (int i = 1; i <= p->NumInfosets(); ++i)
+        for (int m = 1; m <= p->GetInfoset(i)->NumMembers(); ++m)
+          if (!reachable(p->GetInfoset(i)->GetMember(m))) nodeVar(pl, i, m) = ++numNodes;
+    }
   }
-  auto actionVariable = [&](const Action *a) {
-    const Infoset *s = a->BelongsTo();
-    if (s->IsChanceInfoset()) return 0;
-    return actVar(s->GetPlayer()->GetNumber(), s->GetNumber(), a->GetNumber());
-  };
 
   // Rows, counted as they will be filled: per set, its actions, its
   // members, then its pairs of members.
-  int numIneq = 0, numEq = 0;
-  for (int pl = 1; pl <= e.NumPlayers(); ++pl) {
-    const EFPlayer *p = e.Players()[pl];
-    for (int i = 1; i <= p->NumInfosets(); ++i) {
-      const Infoset *s = p->GetInfoset(i);
-      for (int k = 1; k <= s->NumActions(); ++k) numIneq += actVar(pl, i, k) != 0;
-      for (int m = 1; m <= s->NumMembers(); ++m) numEq += nodeVar(pl, i, m) != 0;
-      for (int a = 1; a <= s->NumMembers(); ++a)
-        for (int b = a + 1; b <= s->NumMembers(); ++b) {
-          const bool ca = NodeNumber(s->GetMember(a)) != 0, cb = NodeNumber(s->GetMember(b)) != 0;
-          if (ca && cb)
-            numEq += nodeVar(pl, i, a) != 0 || nodeVar(pl, i, b) != 0;
-          else if (ca != cb)
-            ++numIneq;
-        }
-    }
-  }
-
-  const int rows = numIneq + numEq, cols = numActs + numNodes;
-  gMatrix<double> A(rows, cols);
-  gVector<double> b(rows), c(cols);
-  A = 0.0;
-  b = 0.0;
-  for (int j = 1; j <= numActs; ++j) c[j] = -1.0;
-  for (int j = numActs + 1; j <= cols; ++j) c[j] = 0.0;
-  int ineq = 0, eq = numIneq;
-  for (int pl = 1; pl <= e.NumPlayers(); ++pl) {
-    const EFPlayer *p = e.Players()[pl];
-    for (int i = 1; i <= p->NumInfosets(); ++i) {
-      const Infoset *s = p->GetInfoset(i);
-      for (int k = 1; k <= s->NumActions(); ++k)
-        if (const int v = actVar(pl, i, k)) {
-          ++ineq;
-          A(ineq, v) = -1.0;
-          b[ineq] = -1.0;
-        }
-      for (int m = 1; m <= s->NumMembers(); ++m)
-        if (const int v = nodeVar(pl, i, m)) {
-          ++eq;
-          A(eq, numActs + v) = 1.0;
-          for (const Node *n = s->GetMember(m); n->GetParent(); n = n->GetParent())
-            if (const int w = actionVariable(n->GetAction())) A(eq, w) = -1.0;
-        }
-      for (int x = 1; x <= s->NumMembers(); ++x)
-        for (int y = x + 1; y <= s->NumMembers(); ++y) {
-          const bool cx = NodeNumber(s->GetMember(x)) != 0, cy = NodeNumber(s->GetMember(y)) != 0;
-          const int vx = nodeVar(pl, i, x), vy = nodeVar(pl, i, y);
-          if (cx && cy) {
-            if (!vx && !vy) continue;
-            ++eq;
-            if (vx) A(eq, numActs + vx) = 1.0;
-            if (vy) A(eq, numActs + vy) = -1.0;
-          } else if (cx != cy) {
-            ++ineq;
-            const int chosen = cx ? vx : vy, other = cx ? vy : vx;
-            if (chosen) A(ineq, numActs + chosen) = 1.0;
-            if (other) A(ineq, numActs + other) = -1.0;
-            b[ineq] = -1.0;
+  void CountRows() {
+    for (int pl = 1; pl <= e.NumPlayers(); ++pl) {
+      const EFPlayer *p = e.Players()[pl];
+      for (int i = 1; i <= p->NumInfosets(); ++i) {
+        const Infoset *s = p->GetInfoset(i);
+        for (int k = 1; k <= s->NumActions(); ++k) numIneq += actVar(pl, i, k) != 0;
+        for (int m = 1; m <= s->NumMembers(); ++m) numEq += nodeVar(pl, i, m) != 0;
+        for (int a = 1; a <= s->NumMembers(); ++a)
+          for (int b = a + 1; b <= s->NumMembers(); ++b) {
+            const bool ca = basis.NodeNumber(s->GetMember(a)) != 0,
+                       cb = basis.NodeNumber(s->GetMember(b)) != 0;
+            if (ca && cb)
+              numEq += nodeVar(pl, i, a) != 0 || nodeVar(pl, i, b) != 0;
+            else if (ca != cb)
+              ++numIneq;
           }
-        }
+      }
     }
   }
 
-  LPSolve<double> lp(A, b, c, numEq, GameStatus());
-  if (!lp.IsWellFormed()) gout << "\nLP not well formed";
-  if (!lp.IsBounded()) gout << "\nLP not bounded";
-  bool consistent = lp.IsFeasible();
-  const gVector<double> &x = lp.OptimumVector();
-  for (int j = 1; consistent && j <= numActs; ++j) consistent = x[j] > 0.0;
-  if (consistent) {
+  int Rows() const { return numIneq + numEq; }
+  int Cols() const { return numActs + numNodes; }
+  int NumEq() const { return numEq; }
+
+  // A, b and c of the program: minimise -(sum of x) over the inequalities
+  // (rows 1 to numIneq) and the equations after them.
+  void Fill(gMatrix<double> &A, gVector<double> &b, gVector<double> &c) const {
+    A = 0.0;
+    b = 0.0;
+    for (int j = 1; j <= numActs; ++j) c[j] = -1.0;
+    for (int j = numActs + 1; j <= Cols(); ++j) c[j] = 0.0;
+    int ineq = 0, eq = numIneq;
+    for (int pl = 1; pl <= e.NumPlayers(); ++pl) {
+      const EFPlayer *p = e.Players()[pl];
+      for (int i = 1; i <= p->NumInfosets(); ++i) FillSet(pl, i, A, b, ineq, eq);
+    }
+  }
+
+  // Whether the optimum x is positive on every action variable.
+  bool AllActionsPositive(const gVector<double> &x) const {
+    bool consistent = true;
+    for (int j = 1; consistent && j <= numActs; ++j) consistent = x[j] > 0.0;
+    return consistent;
+  }
+
+  // The "\nacts: " and "\nnodes: " lines of the solution x.
+  void Report(const gVector<double> &x, const EFBasis &all) const {
     gDPVector<int> acts(all.NumActions()), nds(all.NumNodes());
     acts = 0;
     nds = 0;
@@ -207,6 +187,76 @@ bool EFBasis::IsConsistent() const {
     }
     gout << "\nacts: " << acts << "\nnodes: " << nds;
   }
+
+ private:
+  int ActionVariable(const Action *a) const {
+    const Infoset *s = a->BelongsTo();
+    if (s->IsChanceInfoset()) return 0;
+    return actVar(s->GetPlayer()->GetNumber(), s->GetNumber(), a->GetNumber());
+  }
+
+  // The rows of set i of player pl: (1) per action, (2) per member, then
+  // (3) and (4) per pair of members.
+  void FillSet(int pl, int i, gMatrix<double> &A, gVector<double> &b, int &ineq, int &eq) const {
+    const Infoset *s = e.Players()[pl]->GetInfoset(i);
+    for (int k = 1; k <= s->NumActions(); ++k)
+      if (const int v = actVar(pl, i, k)) {
+        ++ineq;
+        A(ineq, v) = -1.0;
+        b[ineq] = -1.0;
+      }
+    for (int m = 1; m <= s->NumMembers(); ++m)
+      if (const int v = nodeVar(pl, i, m)) {
+        ++eq;
+        A(eq, numActs + v) = 1.0;
+        for (const Node *n = s->GetMember(m); n->GetParent(); n = n->GetParent())
+          if (const int w = ActionVariable(n->GetAction())) A(eq, w) = -1.0;
+      }
+    for (int x = 1; x <= s->NumMembers(); ++x)
+      for (int y = x + 1; y <= s->NumMembers(); ++y) {
+        const bool cx = basis.NodeNumber(s->GetMember(x)) != 0,
+                   cy = basis.NodeNumber(s->GetMember(y)) != 0;
+        const int vx = nodeVar(pl, i, x), vy = nodeVar(pl, i, y);
+        if (cx && cy) {
+          if (!vx && !vy) continue;
+          ++eq;
+          if (vx) A(eq, numActs + vx) = 1.0;
+          if (vy) A(eq, numActs + vy) = -1.0;
+        } else if (cx != cy) {
+          ++ineq;
+          const int chosen = cx ? vx : vy, other = cx ? vy : vx;
+          if (chosen) A(ineq, numActs + chosen) = 1.0;
+          if (other) A(ineq, numActs + other) = -1.0;
+          b[ineq] = -1.0;
+        }
+      }
+  }
+
+  const EFBasis &basis;
+  const Efg &e;
+  gDPVector<int> actVar, nodeVar;
+  int numActs = 0, numNodes = 0, numIneq = 0, numEq = 0;
+};
+
+}  // namespace
+
+bool EFBasis::IsConsistent() const {
+  const EFBasis all(*befg);
+  ConsistencyProgram program(*this, all);
+  program.NumberVariables([this](const Node *n) { return IsReachable(n); });
+  program.CountRows();
+
+  gMatrix<double> A(program.Rows(), program.Cols());
+  gVector<double> b(program.Rows()), c(program.Cols());
+  program.Fill(A, b, c);
+
+  LPSolve<double> lp(A, b, c, program.NumEq(), GameStatus());
+  if (!lp.IsWellFormed()) gout << "\nLP not well formed";
+  if (!lp.IsBounded()) gout << "\nLP not bounded";
+  bool consistent = lp.IsFeasible();
+  const gVector<double> &x = lp.OptimumVector();
+  if (consistent) consistent = program.AllActionsPositive(x);
+  if (consistent) program.Report(x, all);
   return consistent;
 }
 

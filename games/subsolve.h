@@ -25,6 +25,8 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "foundation/garray.h"
 #include "foundation/glist.h"
@@ -34,6 +36,8 @@
 #include "games/efsupport.h"
 #include "games/nfg.h"
 #include "games/nfsupport.h"
+
+struct SubgameLevel;
 
 class SubgameSolver {
  public:
@@ -76,6 +80,22 @@ class SubgameSolver {
 
  private:
   struct Run;
+  using SetPairs = std::vector<std::pair<Infoset *, const Infoset *>>;
+  // Walks the marked subgames of the copy, children before parents, and
+  // leaves the root's solutions in found_solutions.
+  void Walk(Run &run, const EFSupport &support);
+  // Solves the top level of the walk against each of its partial solutions,
+  // then deletes its subtree from the copy; stops at the first partial
+  // solution that the subgame solver finds nothing for.
+  void SolveTop(Run &run, const EFSupport &support);
+  // Solves the top subgame against its i-th partial solution. False, with
+  // the level's solutions cleared, where nothing is found; gSignalBreak
+  // once what was found is appended, where the solver was interrupted.
+  bool SolveTopAgainst(Run &run, SubgameLevel &L, size_t i, const EFSupport &support);
+  // Appends to L each found solution joined with the i-th partial
+  // solution, and the outcome that stands for its value.
+  void AppendFound(Run &run, SubgameLevel &L, size_t i, const SetPairs &sets,
+                   const EFSupport &subSupport, const gList<BehavSolution> &found);
   gList<BehavSolution> found_solutions;
 };
 

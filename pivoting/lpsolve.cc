@@ -95,69 +95,12 @@ template <class T>
 void LPSolve<T>::Solve(const gMatrix<T> &A0, const gVector<T> &b0, const gVector<T> &c) {
   const int k = m - nequals;
 
-  // Work on rows and columns numbered from 1, with every equality row of
-  // negative right side negated (so that it needs no artificial column and
-  // stays an equality).
-  negated.assign(m + 1, 0);
-  bool copy = A0.MinRow() != 1 || A0.MinCol() != 1;
-  for (int i = k + 1; i <= m; i++)
-    if (b0[b0.First() + i - 1] < T(0)) negated[i] = copy = true;
   std::unique_ptr<gMatrix<T>> ownA;
   std::unique_ptr<gVector<T>> ownB;
   const gMatrix<T> *A = &A0;
   const gVector<T> *b = &b0;
-  if (copy || b0.First() != 1) {
-    ownA = std::make_unique<gMatrix<T>>(m, numColumns);
-    ownB = std::make_unique<gVector<T>>(1, m);
-    for (int i = 1; i <= m; i++) {
-      const T sign = negated[i] ? T(-1) : T(1);
-      (*ownB)[i] = b0[b0.First() + i - 1] * sign;
-      for (int j = 1; j <= numColumns; j++)
-        (*ownA)(i, j) = A0(A0.MinRow() + i - 1, A0.MinCol() + j - 1) * sign;
-    }
-    A = ownA.get();
-    b = ownB.get();
-  }
-
-  int count = 0;
-  for (int i = 1; i <= m; i++)
-    if ((*b)[i] < T(0)) count++;
-  gArray<int> artificialRows(count);
-  for (int i = 1, next = 1; i <= m; i++)
-    if ((*b)[i] < T(0)) artificialRows[next++] = i;
-  tableau = std::make_unique<LPTableau<T>>(*A, artificialRows, *b);
-
-  n = numColumns + artificialRows.Length();
-  status.SetProgress(0.0);
-
-  const int total = n + m;
-  upperFlag.assign(total + 1, 0);
-  lowerFlag.assign(total + 1, 0);
-  upperBound = T(0);
-  lowerBound = T(0);
-  for (int j = 1; j <= n; j++) lowerFlag[j] = 1;
-  for (int i = 1; i <= m; i++) {
-    if ((*b)[i] >= T(0))
-      lowerFlag[n + i] = 1;
-    else
-      upperFlag[n + i] = 1;
-  }
-
-  // Phase 1: raise the slacks of the rows with b_i < 0 to 0 and lower those
-  // of the equality rows to 0.
-  extendedCosts = T(0);
-  for (int i = 1; i <= m; i++) {
-    if (upperFlag[n + i])
-      extendedCosts[n + i] = T(1);
-    else if (i > k)
-      extendedCosts[n + i] = T(-1);
-  }
-  ExtendedCostsToTableau();
-
-  for (int v = 1; v <= total; v++)
-    values[v] = lowerFlag[v] ? lowerBound[v] : (upperFlag[v] ? upperBound[v] : T(0));
-  tableau->BasisVector(basicValues);
-  for (int i = 1; i <= m; i++) values[Index(tableau->Label(i))] = basicValues[i];
+  NumberFromOne(A0, b0, ownA, ownB, A, b);
+  StartPhase1(*A, *b);
 
   // A phase 1 without a limiting row cannot happen in exact arithmetic (its
   // objective never exceeds 0); should rounding produce one, the phase ends
@@ -180,6 +123,85 @@ void LPSolve<T>::Solve(const gMatrix<T> &A0, const gVector<T> &b0, const gVector
   ExtendedCostsToTableau();
 
   if (!RunPhase(2)) bounded = 0;
+  ReadOptimum();
+}
+
+// Work on rows and columns numbered from 1, with every equality row of
+// negative right side negated (so that it needs no artificial column and
+// stays an equality).
+template <class T>
+void LPSolve<T>::NumberFromOne(const gMatrix<T> &A0, const gVector<T> &b0,
+                               std::unique_ptr<gMatrix<T>> &ownA,
+                               std::unique_ptr<gVector<T>> &ownB, const gMatrix<T> *&A,
+                               const gVector<T> *&b) {
+  const int k = m - nequals;
+  negated.assign(m + 1, 0);
+  bool copy = A0.MinRow() != 1 || A0.MinCol() != 1;
+  for (int i = k + 1; i <= m; i++)
+    if (b0[b0.First() + i - 1] < T(0)) negated[i] = copy = true;
+  if (copy || b0.First() != 1) {
+    ownA = std::make_unique<gMatrix<T>>(m, numColumns);
+    ownB = std::make_unique<gVector<T>>(1, m);
+    for (int i = 1; i <= m; i++) {
+      const T sign = negated[i] ? T(-1) : T(1);
+      (*ownB)[i] = b0[b0.First() + i - 1] * sign;
+      for (int j = 1; j <= numColumns; j++)
+        (*ownA)(i, j) = A0(A0.MinRow() + i - 1, A0.MinCol() + j - 1) * sign;
+    }
+    A = ownA.get();
+    b = ownB.get();
+  }
+}
+
+// The tableau with an artificial column per row of b_i < 0, the bounds of
+// every variable, the phase 1 costs and the starting values.
+template <class T>
+void LPSolve<T>::StartPhase1(const gMatrix<T> &A, const gVector<T> &b) {
+  const int k = m - nequals;
+  int count = 0;
+  for (int i = 1; i <= m; i++)
+    if (b[i] < T(0)) count++;
+  gArray<int> artificialRows(count);
+  for (int i = 1, next = 1; i <= m; i++)
+    if (b[i] < T(0)) artificialRows[next++] = i;
+  tableau = std::make_unique<LPTableau<T>>(A, artificialRows, b);
+
+  n = numColumns + artificialRows.Length();
+  status.SetProgress(0.0);
+
+  const int total = n + m;
+  upperFlag.assign(total + 1, 0);
+  lowerFlag.assign(total + 1, 0);
+  upperBound = T(0);
+  lowerBound = T(0);
+  for (int j = 1; j <= n; j++) lowerFlag[j] = 1;
+  for (int i = 1; i <= m; i++) {
+    if (b[i] >= T(0))
+      lowerFlag[n + i] = 1;
+    else
+      upperFlag[n + i] = 1;
+  }
+
+  // Phase 1: raise the slacks of the rows with b_i < 0 to 0 and lower those
+  // of the equality rows to 0.
+  extendedCosts = T(0);
+  for (int i = 1; i <= m; i++) {
+    if (upperFlag[n + i])
+      extendedCosts[n + i] = T(1);
+    else if (i > k)
+      extendedCosts[n + i] = T(-1);
+  }
+  ExtendedCostsToTableau();
+
+  for (int v = 1; v <= total; v++)
+    values[v] = lowerFlag[v] ? lowerBound[v] : (upperFlag[v] ? upperBound[v] : T(0));
+  tableau->BasisVector(basicValues);
+  for (int i = 1; i <= m; i++) values[Index(tableau->Label(i))] = basicValues[i];
+}
+
+// The optimum, the duals (of the rows as given) and the two BFSs.
+template <class T>
+void LPSolve<T>::ReadOptimum() {
   optimumValue = tableau->TotalCost();
   tableau->DualVector(dualVector);
   for (int i = 1; i <= m; i++)

@@ -77,6 +77,15 @@ class LPSolve {
   bool IsFixed(int index) const { return lowerFlag[index] && upperFlag[index]; }
 
   void Solve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c);
+  // The steps of Solve: A and b numbered from 1 with the negated equality
+  // rows (a copy in ownA and ownB where needed, A and b pointing to what
+  // is used); the tableau, bounds and values of phase 1; the results read
+  // from the tableau after phase 2.
+  void NumberFromOne(const gMatrix<T> &A0, const gVector<T> &b0,
+                     std::unique_ptr<gMatrix<T>> &ownA, std::unique_ptr<gVector<T>> &ownB,
+                     const gMatrix<T> *&A, const gVector<T> *&b);
+  void StartPhase1(const gMatrix<T> &A, const gVector<T> &b);
+  void ReadOptimum();
   // Runs the simplex until optimal; false when a ratio test found no
   // limiting row.
   bool RunPhase(int phase);

@@ -98,6 +98,10 @@ class LPTableau : public Tableau<T> {
   // integers, from the integer tableau.
   void DoubleReversePivots(std::vector<std::pair<int, int>> &moves);
   void ExactReversePivots(std::vector<std::pair<int, int>> &moves);
+  // The two steps of the exact test (rational tableau only): the integer
+  // tables of every label from `first` on, then one nonbasic label's moves.
+  void ExactReverseTables(int first);
+  void ExactLabelMoves(int j, int first, int lastB, std::vector<std::pair<int, int>> &moves);
 
   // Work space of the fast reverse-pivot tests, kept from call to call so
   // that a search pivoting one tableau copy allocates nothing per node.

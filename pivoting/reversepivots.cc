@@ -294,93 +294,112 @@ void LPTableau<T>::ExactReversePivots(std::vector<std::pair<int, int>> &moves) {
     const int minRow = this->MinRow(), maxRow = this->MaxRow(), rows = maxRow - minRow + 1;
     const int maxCol = this->MaxCol(), lastB = this->RightSide().Last();
     const int first = std::min(-maxRow, -lastB);
-    const int labels = maxCol - first + 1;
     if (rows == 0) return;
-    const std::vector<gInteger> &sigma = integerCost;
-    const int sigmaFirst = integerCostFirst;
-    std::vector<gInteger> &columns = reverseWork.columns, &rhs = reverseWork.rhs,
-                          &reduced = reverseWork.reduced;
-    std::vector<char> &live = reverseWork.live;
-
-    gVector<T> column(minRow, maxRow), x(minRow, maxRow);
-    this->IntegerColumn(this->Label(minRow), column);
-    const gInteger absD = column[minRow].Numerator();
-    const T t(this->TotalDenominator());
-    this->BasisVector(x);
-    rhs.resize(rows);
-    for (int r = minRow; r <= maxRow; r++) {
-      T value = x[r] * T(absD);
-      if (this->Label(r) < 0) value *= t;
-      rhs[r - minRow] = value.Numerator();
-    }
-
-    // The integer columns and scaled reduced costs of the nonbasic labels;
-    // basic labels have unit columns and reduced cost 0 and never matter.
-    columns.resize(static_cast<std::size_t>(labels) * rows);
-    reduced.resize(labels);
-    live.assign(labels, 0);
-    gInteger sum, term;
-    for (int k = first; k <= maxCol; k++) {
-      if (k == 0 || !this->IsLabel(k) || this->IsBasic(k)) continue;
-      live[k - first] = 1;
-      this->IntegerColumn(k, column);
-      gInteger *n = &columns[static_cast<std::size_t>(k - first) * rows];
-      sum = gInteger(0);
-      for (int r = minRow; r <= maxRow; r++) {
-        n[r - minRow] = column[r].Numerator();
-        const gInteger &weight = sigma[this->Label(r) - sigmaFirst];
-        if (Sign(n[r - minRow]) != 0 && Sign(weight) != 0) {
-          term = weight;
-          term *= n[r - minRow];
-          sum += term;
-        }
-      }
-      reduced[k - first] = absD * sigma[k - sigmaFirst] - sum;
-    }
-
-    std::vector<int> &candidates = reverseWork.candidates;
+    ExactReverseTables(first);
     for (int j = -maxRow; j <= maxCol; j++) {
       if (j == 0 || !this->IsLabel(j) || this->IsBasic(j) || this->IsBlocked(j)) continue;
-      const gInteger *n = &columns[static_cast<std::size_t>(j - first) * rows];
-      auto N = [n, minRow](int r) -> const gInteger & { return n[r - minRow]; };
-      auto X = [&rhs, minRow](int r) -> const gInteger & { return rhs[r - minRow]; };
+      ExactLabelMoves(j, first, lastB, moves);
+    }
+  }
+}
 
-      candidates.clear();
-      for (int q = minRow; q <= maxRow; q++)
-        if (Sign(N(q)) > 0) candidates.push_back(q);
-      if (candidates.empty()) continue;
+// The integer right side, columns and scaled reduced costs of the exact
+// test, labels from `first` on.
+template <class T>
+void LPTableau<T>::ExactReverseTables(int first) {
+  const int minRow = this->MinRow(), maxRow = this->MaxRow(), rows = maxRow - minRow + 1;
+  const int maxCol = this->MaxCol();
+  const int labels = maxCol - first + 1;
+  const std::vector<gInteger> &sigma = integerCost;
+  const int sigmaFirst = integerCostFirst;
+  std::vector<gInteger> &columns = reverseWork.columns, &rhs = reverseWork.rhs,
+                        &reduced = reverseWork.reduced;
+  std::vector<char> &live = reverseWork.live;
 
-      // The rows of the largest ratio X[c] / N_j[c] (N_j[c] > 0).
-      int best = candidates[0];
-      for (std::size_t k = 1; k < candidates.size(); k++) {
-        const int c = candidates[k];
-        if (X(best) * N(c) < X(c) * N(best)) best = c;
-      }
-      std::size_t kept = 0;
-      for (int c : candidates)
-        if (X(c) * N(best) == X(best) * N(c)) candidates[kept++] = c;
-      candidates.resize(kept);
+  gVector<T> column(minRow, maxRow), x(minRow, maxRow);
+  this->IntegerColumn(this->Label(minRow), column);
+  const gInteger absD = column[minRow].Numerator();
+  const T t(this->TotalDenominator());
+  this->BasisVector(x);
+  rhs.resize(rows);
+  for (int r = minRow; r <= maxRow; r++) {
+    T value = x[r] * T(absD);
+    if (this->Label(r) < 0) value *= t;
+    rhs[r - minRow] = value.Numerator();
+  }
 
-      // The ratio test back: the same verdict for every candidate.
-      bool blocked = false;
-      for (int q = minRow; q <= maxRow && !blocked; q++)
-        blocked = Sign(N(q)) < 0 && (Sign(X(q)) > 0 || (Sign(X(q)) == 0 && this->Label(q) < j));
-      if (blocked) continue;
-
-      // The leaving label enters first from the new basis.
-      const gInteger &Rj = reduced[j - first];
-      if (Sign(Rj) <= 0) continue;
-      for (int c : candidates) {
-        const int g = this->Label(c);
-        bool removed = false;
-        for (int k = -lastB; k < g && !removed; k++) {
-          if (k == 0 || !this->IsLabel(k) || !live[k - first]) continue;
-          const gInteger &nk = columns[static_cast<std::size_t>(k - first) * rows + (c - minRow)];
-          removed = reduced[k - first] * N(c) < nk * Rj;
-        }
-        if (!removed) moves.emplace_back(c, j);
+  // The integer columns and scaled reduced costs of the nonbasic labels;
+  // basic labels have unit columns and reduced cost 0 and never matter.
+  columns.resize(static_cast<std::size_t>(labels) * rows);
+  reduced.resize(labels);
+  live.assign(labels, 0);
+  gInteger sum, term;
+  for (int k = first; k <= maxCol; k++) {
+    if (k == 0 || !this->IsLabel(k) || this->IsBasic(k)) continue;
+    live[k - first] = 1;
+    this->IntegerColumn(k, column);
+    gInteger *n = &columns[static_cast<std::size_t>(k - first) * rows];
+    sum = gInteger(0);
+    for (int r = minRow; r <= maxRow; r++) {
+      n[r - minRow] = column[r].Numerator();
+      const gInteger &weight = sigma[this->Label(r) - sigmaFirst];
+      if (Sign(n[r - minRow]) != 0 && Sign(weight) != 0) {
+        term = weight;
+        term *= n[r - minRow];
+        sum += term;
       }
     }
+    reduced[k - first] = absD * sigma[k - sigmaFirst] - sum;
+  }
+}
+
+// The reverse pivots that bring nonbasic label j in, from the tables.
+template <class T>
+void LPTableau<T>::ExactLabelMoves(int j, int first, int lastB,
+                                   std::vector<std::pair<int, int>> &moves) {
+  const int minRow = this->MinRow(), maxRow = this->MaxRow(), rows = maxRow - minRow + 1;
+  const std::vector<gInteger> &columns = reverseWork.columns, &rhs = reverseWork.rhs,
+                              &reduced = reverseWork.reduced;
+  const std::vector<char> &live = reverseWork.live;
+  std::vector<int> &candidates = reverseWork.candidates;
+  const gInteger *n = &columns[static_cast<std::size_t>(j - first) * rows];
+  auto N = [n, minRow](int r) -> const gInteger & { return n[r - minRow]; };
+  auto X = [&rhs, minRow](int r) -> const gInteger & { return rhs[r - minRow]; };
+
+  candidates.clear();
+  for (int q = minRow; q <= maxRow; q++)
+    if (Sign(N(q)) > 0) candidates.push_back(q);
+  if (candidates.empty()) return;
+
+  // The rows of the largest ratio X[c] / N_j[c] (N_j[c] > 0).
+  int best = candidates[0];
+  for (std::size_t k = 1; k < candidates.size(); k++) {
+    const int c = candidates[k];
+    if (X(best) * N(c) < X(c) * N(best)) best = c;
+  }
+  std::size_t kept = 0;
+  for (int c : candidates)
+    if (X(c) * N(best) == X(best) * N(c)) candidates[kept++] = c;
+  candidates.resize(kept);
+
+  // The ratio test back: the same verdict for every candidate.
+  bool blocked = false;
+  for (int q = minRow; q <= maxRow && !blocked; q++)
+    blocked = Sign(N(q)) < 0 && (Sign(X(q)) > 0 || (Sign(X(q)) == 0 && this->Label(q) < j));
+  if (blocked) return;
+
+  // The leaving label enters first from the new basis.
+  const gInteger &Rj = reduced[j - first];
+  if (Sign(Rj) <= 0) return;
+  for (int c : candidates) {
+    const int g = this->Label(c);
+    bool removed = false;
+    for (int k = -lastB; k < g && !removed; k++) {
+      if (k == 0 || !this->IsLabel(k) || !live[k - first]) continue;
+      const gInteger &nk = columns[static_cast<std::size_t>(k - first) * rows + (c - minRow)];
+      removed = reduced[k - first] * N(c) < nk * Rj;
+    }
+    if (!removed) moves.emplace_back(c, j);
   }
 }
 

@@ -102,90 +102,94 @@ bool DataHeader::Refuse(const std::string &why) {
   return false;
 }
 
-void DataHeader::Read(PlotFileInput &stream) {
+bool DataHeader::RefuseFile(const std::string &why) {
   const std::string name = file_name.Length() ? std::string(file_name.CText()) : "The file";
-  auto refuse = [&](const std::string &why) { Refuse(name + " is not a data file: " + why); };
-  auto missing = [&](const char *section) {
-    refuse(std::string("it has no \"") + section + "\" section");
-  };
-  auto incomplete = [&](const char *section) {
-    refuse(std::string("its \"") + section + "\" section is incomplete");
-  };
+  return Refuse(name + " is not a data file: " + why);
+}
 
-  margin_error = prob_step = -1;
+bool DataHeader::MissingSection(const char *section) {
+  return RefuseFile(std::string("it has no \"") + section + "\" section");
+}
 
-  if (!FindKeyword(stream, "Dimensionality:")) return missing("Dimensionality:");
+bool DataHeader::IncompleteSection(const char *section) {
+  return RefuseFile(std::string("its \"") + section + "\" section is incomplete");
+}
+
+bool DataHeader::ReadDimensionality(PlotFileInput &stream, PlotBlock<int> &counts) {
+  if (!FindKeyword(stream, "Dimensionality:")) return MissingSection("Dimensionality:");
   int groups = 0;
   stream >> groups;
-  if (!stream.IsValid()) return incomplete("Dimensionality:");
+  if (!stream.IsValid()) return IncompleteSection("Dimensionality:");
   if (groups < 1 || groups > kMaxDataGroups) {
-    return refuse(PlotPrintf("its number of players or information sets, %d, is not between 1 "
-                             "and %d",
-                             groups, kMaxDataGroups));
+    return RefuseFile(PlotPrintf("its number of players or information sets, %d, is not "
+                                 "between 1 and %d",
+                                 groups, kMaxDataGroups));
   }
-  PlotBlock<int> counts(groups);
+  counts = PlotBlock<int>(groups);
   long total = 0;
   for (int i = 1; i <= groups; i++) {
     stream >> counts[i];
-    if (!stream.IsValid()) return incomplete("Dimensionality:");
+    if (!stream.IsValid()) return IncompleteSection("Dimensionality:");
     if (counts[i] < 1 || counts[i] > kMaxDataMembers) {
-      return refuse(PlotPrintf("the strategy count %d of group %d is not positive", counts[i], i));
+      return RefuseFile(
+          PlotPrintf("the strategy count %d of group %d is not positive", counts[i], i));
     }
     total += counts[i];
     if (total > kMaxDataMembers) {
-      return refuse(PlotPrintf("it has more than %d strategies in all", kMaxDataMembers));
+      return RefuseFile(PlotPrintf("it has more than %d strategies in all", kMaxDataMembers));
     }
   }
+  return true;
+}
 
-  if (!FindKeyword(stream, "Settings:")) return missing("Settings:");
+bool DataHeader::ReadSettings(PlotFileInput &stream) {
+  if (!FindKeyword(stream, "Settings:")) return MissingSection("Settings:");
   stream >> lambda_start;
   if (stream.IsValid()) stream >> lambda_stop;
   if (stream.IsValid()) stream >> lambda_step;
   if (stream.IsValid()) stream >> data_min;
   if (stream.IsValid()) stream >> data_max;
   if (stream.IsValid()) stream >> data_type;
-  if (!stream.IsValid()) return incomplete("Settings:");
+  if (!stream.IsValid()) return IncompleteSection("Settings:");
+  return true;
+}
 
-  if (!FindKeyword(stream, "DataFormat:")) return missing("DataFormat:");
-  int n = 0, l = 0, o = 0;
+bool DataHeader::ReadDataFormat(PlotFileInput &stream, const PlotBlock<int> &counts,
+                                DataFormat &format) {
+  if (!FindKeyword(stream, "DataFormat:")) return MissingSection("DataFormat:");
+  int &n = format.columns, &l = format.lambda, &o = format.objective;
   stream >> n;
   if (stream.IsValid()) stream >> l;
   if (stream.IsValid()) stream >> o;
-  if (!stream.IsValid()) return incomplete("DataFormat:");
+  if (!stream.IsValid()) return IncompleteSection("DataFormat:");
   if (n < 1 || n > kMaxDataColumns) {
-    return refuse(PlotPrintf("its number of columns, %d, is not between 1 and %d", n,
-                             kMaxDataColumns));
+    return RefuseFile(PlotPrintf("its number of columns, %d, is not between 1 and %d", n,
+                                 kMaxDataColumns));
   }
   if (l < 1 || l > n) {
-    return refuse(PlotPrintf("its lambda column %d is outside 1 to %d", l, n));
+    return RefuseFile(PlotPrintf("its lambda column %d is outside 1 to %d", l, n));
   }
   if (o < 0 || o > n) {
-    return refuse(PlotPrintf("its objective column %d is outside 0 to %d", o, n));
+    return RefuseFile(PlotPrintf("its objective column %d is outside 0 to %d", o, n));
   }
-  PlotBlock<PlotBlock<int>> map(groups);
+  const int groups = counts.Length();
+  PlotBlock<PlotBlock<int>> &map = format.map;
+  map = PlotBlock<PlotBlock<int>>(groups);
   for (int i = 1; i <= groups; i++) {
     map[i].Resize(counts[i]);
     for (int j = 1; j <= counts[i]; j++) {
       stream >> map[i][j];
-      if (!stream.IsValid()) return incomplete("DataFormat:");
+      if (!stream.IsValid()) return IncompleteSection("DataFormat:");
       if (map[i][j] < 0 || map[i][j] > n) {
-        return refuse(PlotPrintf("the column %d of strategy %d of group %d is outside 0 to %d",
-                                 map[i][j], j, i, n));
+        return RefuseFile(PlotPrintf(
+            "the column %d of strategy %d of group %d is outside 0 to %d", map[i][j], j, i, n));
       }
     }
   }
+  return true;
+}
 
-  num_infosets = groups;
-  strategies = counts;
-  num_columns = n;
-  lambda_column = l;
-  objective_column = o;
-  column_map = map;
-
-  if (num_infosets == 2 && strategies[1] == strategies[2] && FindKeyword(stream, "Game:")) {
-    game.reset(GameMatrix::ReadDataSection(stream, strategies[1]));
-  }
-
+void DataHeader::ReadExtra(PlotFileInput &stream) {
   if (FindKeyword(stream, "Extra:")) {
     int flag = 0;
     stream >> flag;
@@ -195,8 +199,34 @@ void DataHeader::Read(PlotFileInput &stream) {
       if (!stream.IsValid()) margin_error = prob_step = -1;
     }
   }
+}
 
-  if (!FindKeyword(stream, "Data:")) return missing("Data:");
+void DataHeader::Read(PlotFileInput &stream) {
+  margin_error = prob_step = -1;
+
+  PlotBlock<int> counts;
+  if (!ReadDimensionality(stream, counts)) return;
+  if (!ReadSettings(stream)) return;
+  DataFormat format;
+  if (!ReadDataFormat(stream, counts, format)) return;
+
+  num_infosets = counts.Length();
+  strategies = counts;
+  num_columns = format.columns;
+  lambda_column = format.lambda;
+  objective_column = format.objective;
+  column_map = format.map;
+
+  if (num_infosets == 2 && strategies[1] == strategies[2] && FindKeyword(stream, "Game:")) {
+    game.reset(GameMatrix::ReadDataSection(stream, strategies[1]));
+  }
+
+  ReadExtra(stream);
+
+  if (!FindKeyword(stream, "Data:")) {
+    MissingSection("Data:");
+    return;
+  }
   valid = true;
   error.clear();
 }

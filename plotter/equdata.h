@@ -69,6 +69,26 @@ class DataHeader {
 
   bool valid;
   std::string error;
+
+ private:
+  // The "DataFormat:" section: the number of columns, the lambda and
+  // objective columns, and the column of each strategy of each group.
+  struct DataFormat {
+    int columns = 0, lambda = 0, objective = 0;
+    PlotBlock<PlotBlock<int>> map;
+  };
+  // The sections of Read, in file order. Each reads its section, or
+  // refuses the file (answering false) where it is missing or faulty.
+  bool ReadDimensionality(PlotFileInput &stream, PlotBlock<int> &counts);
+  bool ReadSettings(PlotFileInput &stream);
+  bool ReadDataFormat(PlotFileInput &stream, const PlotBlock<int> &counts, DataFormat &format);
+  // The optional "Extra:" section; margin_error and prob_step stay -1
+  // where it is absent, off or incomplete.
+  void ReadExtra(PlotFileInput &stream);
+  // Refuse with "<file> is not a data file: " before why.
+  bool RefuseFile(const std::string &why);
+  bool MissingSection(const char *section);
+  bool IncompleteSection(const char *section);
 };
 
 class DataPoint : public DataHeader {

@@ -203,9 +203,7 @@ void SimpdivModule<T>::CycleVertices(int, int i) {
 }
 
 template <class T>
-T SimpdivModule<T>::Simplex() {
-  enum Step { kStep1, kStep2, kStep3, kStep4, kStep5, kEnd };
-  gOutput &trace = *params.traceFile;
+void SimpdivModule<T>::StartWalk() {
   newestVertex = 1;
   simplexDim = 0;
   for (int i = 1; i <= nplayers; i++)
@@ -215,151 +213,183 @@ T SimpdivModule<T>::Simplex() {
       shifts(i, j) = T(0);
       point(i, j) = startVertex(i, j);
     }
+}
 
-  // (j, h): the strategy at hand; i: the vertex or direction position.
-  int j = 0, h = 0, i = 0, b = 0;
-  Step step = kStep1;
-  while (step != kEnd) {
-    switch (step) {
-      case kStep1: {
-        const T value = LabelPoint(point);
-        j = pointLabel[1];
-        h = pointLabel[2];
-        vertexLabels(newestVertex, 1) = j;
-        vertexLabels(newestVertex, 2) = h;
-        if (params.traceLevel >= 4)
-          trace << "\n Step 1, j = " << j << " h= " << h << " maxz = " << value;
-        if (used(j, h) == 0 && blocked(j, h) == 0) {
-          Trace(4, " Case 1a ");
-          if (FixedCount(j) == nstrats[j] - 1) {
-            step = kEnd;
-          } else {
-            i = simplexDim + 1;
-            step = kStep2;
-          }
-        } else if (used(j, h) == 1) {
-          Trace(4, " Case 1b ");
-          i = LabelRow(j, h, newestVertex);
-          step = kStep3;
-        } else {
-          Trace(4, " Case 1c ");
-          int k = h;
-          for (int steps = 0; blocked(j, k) == 1; steps++) {
-            if (steps > nstrats[j]) throw SimpdivInternalError("every strategy of a player is blocked");
-            k = Next(j, k);
-          }
-          i = simplexDim + 1;
-          if (used(j, k) == 1) {
-            for (int r = 1; r <= simplexDim + 1; r++)
-              if (simplexDirs(r, 1) == j && simplexDirs(r, 2) == k) {
-                i = r;
-                break;
-              }
-          }
-          step = kStep2;
-        }
-        break;
-      }
-      case kStep2:
-        Trace(4, "  Step 2 ");
-        VertexAt(point, i);
-        RotateDown(simplexDirs, i, simplexDim + 1);
-        simplexDirs(i, 1) = j;
-        simplexDirs(i, 2) = h;
-        RotateDown(vertexLabels, i + 1, simplexDim + 2);
-        newestVertex = i + 1;
-        simplexDim++;
-        MoveAlong(point, i);
-        used(j, h) = 1;
-        blocked(j, h) = 0;
-        step = kStep1;
-        break;
-      case kStep3: {
-        Trace(4, "  Step 3 ");
-        const bool last = i == simplexDim + 1;
-        const int r = last ? simplexDim : i;
-        j = simplexDirs(r, 1);
-        h = simplexDirs(r, 2);
-        const int c = last ? h : PrevFreeStrategy(j, h);
-        b = NextAfterPrevFree(j, h);
-        VertexAt(point, i == 1 ? simplexDim + 1 : (last ? 1 : i - 1));
-        if (i == 1 && !Inside(j, c)) {
-          Trace(4, " Case 3a ");
-          if (FixedCount(j) == nstrats[j] - 1) {
-            blocked(j, c) = 1;
-            step = kEnd;
-          } else {
-            CycleVertices(j, 1);
-            blocked(j, c) = 1;
-            MoveAlong(point, simplexDim);
-            step = kStep1;
-          }
-        } else if (2 <= i && i <= simplexDim && !Inside(j, c)) {
-          Trace(4, " Case 3b ");
-          step = kStep4;
-        } else if (last && shifts(j, b) == T(0)) {
-          Trace(4, " Case 3c ");
-          if (!Inside(j, h)) {
-            step = kStep4;
-          } else {
-            bool found = false;
-            while (shifts(j, b) == T(0) && !found) {
-              if (b == h) found = true;
-              b = Next(j, b);
-            }
-            b = Prev(j, b);
-            step = b == h ? kStep4 : kStep5;
-          }
-        } else {
-          if (i <= simplexDim) MoveAlong(point, i);
-          if (last) {
-            point(j, h) -= mesh;
-            point(j, PrevFreeStrategy(j, h)) += mesh;
-          }
-          CycleVertices(j, i);
-          step = kStep1;
-        }
-        break;
-      }
-      case kStep4:
-        Trace(4, "  Step 4 ");
-        VertexAt(point, 1);
-        j = simplexDirs(i - 1, 1);
-        h = simplexDirs(i - 1, 2);
-        used(j, h) = 0;
-        if (!Inside(j, h)) blocked(j, h) = 1;
-        RotateUp(vertexLabels, i, simplexDim + 1);
-        RotateUp(simplexDirs, i - 1, simplexDim);
-        simplexDim--;
-        i = LabelRow(j, h, 0);
-        step = kStep3;
-        break;
-      case kStep5: {
-        Trace(4, "  Step 5 ");
-        RotateDown(vertexLabels, 1, simplexDim + 1);
-        newestVertex = 1;
-        RotateDown(simplexDirs, 1, simplexDim);
-        blocked(j, b) = 0;
-        const int p = simplexDirs(1, 1), q = simplexDirs(1, 2);
-        point(p, q) -= mesh;
-        point(p, PrevFreeStrategy(p, q)) += mesh;
-        ShiftRange(j, h, -1);
-        step = kStep1;
-        break;
-      }
-      case kEnd:
-        break;
-    }
+template <class T>
+typename SimpdivModule<T>::Step SimpdivModule<T>::LabelStep(Cursor &c) {
+  auto &[j, h, i, b] = c;
+  gOutput &trace = *params.traceFile;
+  const T value = LabelPoint(point);
+  j = pointLabel[1];
+  h = pointLabel[2];
+  vertexLabels(newestVertex, 1) = j;
+  vertexLabels(newestVertex, 2) = h;
+  if (params.traceLevel >= 4)
+    trace << "\n Step 1, j = " << j << " h= " << h << " maxz = " << value;
+  if (used(j, h) == 0 && blocked(j, h) == 0) {
+    Trace(4, " Case 1a ");
+    if (FixedCount(j) == nstrats[j] - 1) return Step::kEnd;
+    i = simplexDim + 1;
+    return Step::kAddDirection;
   }
+  if (used(j, h) == 1) {
+    Trace(4, " Case 1b ");
+    i = LabelRow(j, h, newestVertex);
+    return Step::kReplace;
+  }
+  Trace(4, " Case 1c ");
+  i = BlockedLabelPosition(j, h);
+  return Step::kAddDirection;
+}
 
+template <class T>
+int SimpdivModule<T>::BlockedLabelPosition(int j, int h) const {
+  int k = h;
+  for (int steps = 0; blocked(j, k) == 1; steps++) {
+    if (steps > nstrats[j]) throw SimpdivInternalError("every strategy of a player is blocked");
+    k = Next(j, k);
+  }
+  if (used(j, k) == 1) {
+    for (int r = 1; r <= simplexDim + 1; r++)
+      if (simplexDirs(r, 1) == j && simplexDirs(r, 2) == k) return r;
+  }
+  return simplexDim + 1;
+}
+
+template <class T>
+typename SimpdivModule<T>::Step SimpdivModule<T>::AddDirectionStep(Cursor &c) {
+  auto &[j, h, i, b] = c;
+  Trace(4, "  Step 2 ");
+  VertexAt(point, i);
+  RotateDown(simplexDirs, i, simplexDim + 1);
+  simplexDirs(i, 1) = j;
+  simplexDirs(i, 2) = h;
+  RotateDown(vertexLabels, i + 1, simplexDim + 2);
+  newestVertex = i + 1;
+  simplexDim++;
+  MoveAlong(point, i);
+  used(j, h) = 1;
+  blocked(j, h) = 0;
+  return Step::kLabel;
+}
+
+template <class T>
+typename SimpdivModule<T>::Step SimpdivModule<T>::ReplaceStep(Cursor &c) {
+  auto &[j, h, i, b] = c;
+  Trace(4, "  Step 3 ");
+  const bool last = i == simplexDim + 1;
+  const int r = last ? simplexDim : i;
+  j = simplexDirs(r, 1);
+  h = simplexDirs(r, 2);
+  const int k = last ? h : PrevFreeStrategy(j, h);
+  b = NextAfterPrevFree(j, h);
+  VertexAt(point, i == 1 ? simplexDim + 1 : (last ? 1 : i - 1));
+  if (i == 1 && !Inside(j, k)) {
+    Trace(4, " Case 3a ");
+    if (FixedCount(j) == nstrats[j] - 1) {
+      blocked(j, k) = 1;
+      return Step::kEnd;
+    }
+    CycleVertices(j, 1);
+    blocked(j, k) = 1;
+    MoveAlong(point, simplexDim);
+    return Step::kLabel;
+  }
+  if (2 <= i && i <= simplexDim && !Inside(j, k)) {
+    Trace(4, " Case 3b ");
+    return Step::kDropDirection;
+  }
+  if (last && shifts(j, b) == T(0)) {
+    Trace(4, " Case 3c ");
+    if (!Inside(j, h)) return Step::kDropDirection;
+    bool found = false;
+    while (shifts(j, b) == T(0) && !found) {
+      if (b == h) found = true;
+      b = Next(j, b);
+    }
+    b = Prev(j, b);
+    return b == h ? Step::kDropDirection : Step::kUnblock;
+  }
+  if (i <= simplexDim) MoveAlong(point, i);
+  if (last) {
+    point(j, h) -= mesh;
+    point(j, PrevFreeStrategy(j, h)) += mesh;
+  }
+  CycleVertices(j, i);
+  return Step::kLabel;
+}
+
+template <class T>
+typename SimpdivModule<T>::Step SimpdivModule<T>::DropDirectionStep(Cursor &c) {
+  auto &[j, h, i, b] = c;
+  Trace(4, "  Step 4 ");
+  VertexAt(point, 1);
+  j = simplexDirs(i - 1, 1);
+  h = simplexDirs(i - 1, 2);
+  used(j, h) = 0;
+  if (!Inside(j, h)) blocked(j, h) = 1;
+  RotateUp(vertexLabels, i, simplexDim + 1);
+  RotateUp(simplexDirs, i - 1, simplexDim);
+  simplexDim--;
+  i = LabelRow(j, h, 0);
+  return Step::kReplace;
+}
+
+template <class T>
+typename SimpdivModule<T>::Step SimpdivModule<T>::UnblockStep(Cursor &c) {
+  auto &[j, h, i, b] = c;
+  Trace(4, "  Step 5 ");
+  RotateDown(vertexLabels, 1, simplexDim + 1);
+  newestVertex = 1;
+  RotateDown(simplexDirs, 1, simplexDim);
+  blocked(j, b) = 0;
+  const int p = simplexDirs(1, 1), q = simplexDirs(1, 2);
+  point(p, q) -= mesh;
+  point(p, PrevFreeStrategy(p, q)) += mesh;
+  ShiftRange(j, h, -1);
+  return Step::kLabel;
+}
+
+template <class T>
+void SimpdivModule<T>::FinishWalk(const Cursor &c) {
+  gOutput &trace = *params.traceFile;
   evaluations += runEvaluations;
   if (params.traceLevel >= 2) {
     trace << "\ngrid = " << mesh << " maxz = " << bestValue;
     if (params.traceLevel >= 3)
-      trace << " j = " << j << " h = " << h << " nits = " << runEvaluations;
+      trace << " j = " << c.j << " h = " << c.h << " nits = " << runEvaluations;
   }
   for (int k = point.First(); k <= point.Last(); k++) point[k] = bestPoint[k];
   runEvaluations = 0;
+}
+
+template <class T>
+T SimpdivModule<T>::Simplex() {
+  StartWalk();
+  Cursor c;
+  Step step = Step::kLabel;
+  while (step != Step::kEnd) {
+    switch (step) {
+      case Step::kLabel:
+        step = LabelStep(c);
+        break;
+      case Step::kAddDirection:
+        step = AddDirectionStep(c);
+        break;
+      case Step::kReplace:
+        step = ReplaceStep(c);
+        break;
+      case Step::kDropDirection:
+        step = DropDirectionStep(c);
+        break;
+      case Step::kUnblock:
+        step = UnblockStep(c);
+        break;
+      case Step::kEnd:
+        break;
+    }
+  }
+  FinishWalk(c);
   return bestValue;
 }
 

@@ -84,6 +84,31 @@ class SimpdivModule {
   // One walk on the current mesh from startVertex; leaves the best point
   // in `point` and returns its gain.
   T Simplex();
+
+  // The steps of one walk. The cursor holds the strategy at hand (j, h),
+  // the vertex or direction position i and, between steps 3 and 5, the
+  // strategy b to unblock; each step updates it and names the next step.
+  enum class Step { kLabel, kAddDirection, kReplace, kDropDirection, kUnblock, kEnd };
+  struct Cursor {
+    int j = 0, h = 0, i = 0, b = 0;
+  };
+  // Clears the marks and shifts and puts `point` on startVertex.
+  void StartWalk();
+  // Step 1: labels the newest vertex and chooses what to do with its label.
+  Step LabelStep(Cursor &c);
+  // Case 1c: the position of the direction of the first free strategy at
+  // or after (j, h), or simplexDim + 1 where that strategy is unused.
+  int BlockedLabelPosition(int j, int h) const;
+  // Step 2: adds direction (j, h) at position i.
+  Step AddDirectionStep(Cursor &c);
+  // Step 3: replaces vertex i, or finds that a direction must go.
+  Step ReplaceStep(Cursor &c);
+  // Step 4: drops direction i - 1 and blocks it where it left the leash.
+  Step DropDirectionStep(Cursor &c);
+  // Step 5: unblocks strategy b and moves the simplex back by one range.
+  Step UnblockStep(Cursor &c);
+  // Counts the walk's evaluations, traces it and leaves the best point.
+  void FinishWalk(const Cursor &c);
   // Labels x into pointLabel and returns its gain; keeps the best point.
   T LabelPoint(const MixedProfile<T> &x);
   void VertexAt(MixedProfile<T> &x, int k);

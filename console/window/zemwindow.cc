@@ -294,6 +294,11 @@ class CMainFrame : public wxFrame {
   void SaveRecentFiles();
 
  private:
+  // The steps of the constructor: the menu bar and its keys, the toolbar
+  // and status bar, and the handlers of the text and the frame.
+  void CreateMenus();
+  void CreateTools();
+  void BindEvents();
   void OnKeyDown(wxKeyEvent &event);
   void OnChar(wxKeyEvent &event);
   void OnContextMenu(wxContextMenuEvent &) { view->OnContextMenu(); }
@@ -379,6 +384,34 @@ wxString ConfigPath() {
 
 CMainFrame::CMainFrame(WindowHost &host_)
     : wxFrame(nullptr, wxID_ANY, Title, wxDefaultPosition, InitialSize), host(host_) {
+  CreateMenus();
+  CreateTools();
+
+  // The text starts at the size it gets in the frame, and the frame never
+  // gets smaller than its bars need: a toolbar or scroll bar laid out in
+  // less room than its own minimum makes the toolkit warn.
+  text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, GetClientSize(),
+                        wxTE_MULTILINE | wxTE_WORDWRAP | wxTE_NOHIDESEL);
+  SetMinSize(MinimumSize);
+  text->SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
+  buffer = std::make_unique<TextBuffer>(text);
+  view = std::make_unique<CWinEditView>(*buffer);
+
+  BindEvents();
+
+  // Recent files are remembered; as in the menu of old, none is shown.
+  const wxString path = ConfigPath();
+  wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+  config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                                          wxCONFIG_USE_LOCAL_FILE);
+  config->SetPath("/Recent File List");
+  history.Load(*config);
+
+  UpdateTitle();
+  text->SetFocus();
+}
+
+void CMainFrame::CreateMenus() {
   auto prompt = [](int id) { return wxString(PromptOf(id).help); };
   wxMenu *file = new wxMenu;
   file->Append(wxID_PRINT, "&Print...\tCtrl+P", prompt(wxID_PRINT));
@@ -409,7 +442,9 @@ CMainFrame::CMainFrame(WindowHost &host_)
       {wxACCEL_CTRL, 'S', wxID_SAVE},        {wxACCEL_CTRL, 'V', wxID_PASTE},
       {wxACCEL_CTRL, WXK_INSERT, wxID_COPY}, {wxACCEL_SHIFT, WXK_INSERT, wxID_PASTE}};
   SetAcceleratorTable(wxAcceleratorTable(sizeof keys / sizeof keys[0], keys));
+}
 
+void CMainFrame::CreateTools() {
   wxToolBar *tools = CreateToolBar(wxTB_HORIZONTAL | wxTB_TOP);
   auto tool = [tools](int id, const wxArtID &art) {
     const Prompt &p = PromptOf(id);
@@ -427,17 +462,9 @@ CMainFrame::CMainFrame(WindowHost &host_)
   const int widths[] = {-1, 50, 50, 50};
   GetStatusBar()->SetStatusWidths(4, widths);
   SetStatusText("Ready", 0);
+}
 
-  // The text starts at the size it gets in the frame, and the frame never
-  // gets smaller than its bars need: a toolbar or scroll bar laid out in
-  // less room than its own minimum makes the toolkit warn.
-  text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, GetClientSize(),
-                        wxTE_MULTILINE | wxTE_WORDWRAP | wxTE_NOHIDESEL);
-  SetMinSize(MinimumSize);
-  text->SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));
-  buffer = std::make_unique<TextBuffer>(text);
-  view = std::make_unique<CWinEditView>(*buffer);
-
+void CMainFrame::BindEvents() {
   text->Bind(wxEVT_KEY_DOWN, &CMainFrame::OnKeyDown, this);
   text->Bind(wxEVT_CHAR, &CMainFrame::OnChar, this);
   text->Bind(wxEVT_CONTEXT_MENU, &CMainFrame::OnContextMenu, this);
@@ -459,17 +486,6 @@ CMainFrame::CMainFrame(WindowHost &host_)
   Bind(wxEVT_MENU, &CMainFrame::OnToggleStatusBar, this, ID_TOGGLE_STATUSBAR);
   Bind(wxEVT_MENU, [](wxCommandEvent &) {}, wxID_NEW);  // Ctrl+N does nothing
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
-
-  // Recent files are remembered; as in the menu of old, none is shown.
-  const wxString path = ConfigPath();
-  wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                          wxCONFIG_USE_LOCAL_FILE);
-  config->SetPath("/Recent File List");
-  history.Load(*config);
-
-  UpdateTitle();
-  text->SetFocus();
 }
 
 CMainFrame::~CMainFrame() { SaveRecentFiles(); }
