@@ -3,6 +3,8 @@
 
 #include "games/behavsol.h"
 
+#include "games/soltolerance.h"
+
 gText NameEfgAlgType(EfgAlgType i) {
   static const char *const names[] = {
       "User",          "EnumPure[EFG]", "EnumPure[NFG]", "EnumMixed[NFG]", "Lcp[EFG]",
@@ -12,13 +14,6 @@ gText NameEfgAlgType(EfgAlgType i) {
   const int k = static_cast<int>(i);
   return (k >= 0 && k <= 15) ? gText(names[k]) : gText("None");
 }
-
-namespace {
-
-// The tolerance of a double record.
-const double kDoubleEpsilon = 1e-8;
-
-}  // namespace
 
 template <class T, class Conv>
 void BehavSolution::CopyEntries(const BehavProfile<T> &p, const gNumber &zero, Conv conv) {

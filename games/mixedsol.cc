@@ -2,19 +2,14 @@
 
 #include "games/mixedsol.h"
 
+#include "games/soltolerance.h"
+
 gText NameNfgAlgType(NfgAlgType i) {
   static const char *const names[] = {"User", "EnumPure", "EnumMixed", "Lcp",  "Lp",
                                       "Liap", "Simpdiv",  "PolEnum",   "Qre",  "QreAll"};
   const int k = static_cast<int>(i);
   return (k >= 0 && k <= 9) ? gText(names[k]) : gText("None");
 }
-
-namespace {
-
-// The tolerance of a double record.
-const double kDoubleEpsilon = 1e-8;
-
-}  // namespace
 
 MixedSolution::MixedSolution(const Nfg &n, NfgAlgType c)
     : nfg(const_cast<Nfg *>(&n)), profile(NFSupport(n)), precision(precRATIONAL), support(n),

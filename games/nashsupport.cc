@@ -107,6 +107,72 @@ gList<const Support> SearchAndFilter(const Support &S, gStatus &status) {
   return L;
 }
 
+// The walk both searches share, on an explicit stack of frames (see the
+// top of the file). Search provides Start() for a frame's kStart stage,
+// Restore(e) to put element e back into the working support, and
+// TakeBranch(e, c2), which takes branch e out of it and says whether to
+// recurse below it from cursor c2.
+template <class Search, class Cursor, class Element>
+class SupportWalk {
+ protected:
+  enum Stage { kStart, kAfterRemoval, kBranch };
+  struct Frame {
+    explicit Frame(const Cursor &cursor) : c(cursor), c2(cursor) {}
+    Cursor c;
+    Stage stage = kStart;
+    std::vector<Element> removed;
+    Cursor c2;
+    bool first = true;
+    Element branch = nullptr;
+  };
+
+  void Walk(const Cursor &start) {
+    frames.emplace_back(start);
+    while (!frames.empty()) Step();
+  }
+
+  std::vector<Frame> frames;
+
+ private:
+  Search &Self() { return static_cast<Search &>(*this); }
+
+  void Step() {
+    Frame &f = frames.back();
+    switch (f.stage) {
+      case kStart:
+        Self().Start();
+        return;
+      case kAfterRemoval:
+        for (Element e : f.removed) Self().Restore(e);
+        frames.pop_back();
+        return;
+      case kBranch:
+        Branch();
+        return;
+    }
+  }
+
+  void Branch() {
+    Frame &f = frames.back();
+    if (f.branch) {
+      Self().Restore(f.branch);
+      f.branch = nullptr;
+    }
+    if (f.first) {
+      f.first = false;
+    } else if (!f.c2.Next()) {
+      frames.pop_back();
+      return;
+    }
+    Element e = f.c2.Current();
+    if (!e || !Self().CanBranch(e)) return;
+    f.branch = e;
+    if (Self().TakeBranch(e, f.c2)) {
+      const Cursor c2 = f.c2;
+      frames.emplace_back(c2);
+    }
+  }
+};
 
 // S's actions in cursor order.
 std::vector<Action *> ActionsInCursorOrder(const EFSupport &S) {
@@ -120,42 +186,20 @@ std::vector<Action *> ActionsInCursorOrder(const EFSupport &S) {
   return all;
 }
 
-class EfgSearch {
+class EfgSearch : public SupportWalk<EfgSearch, ActionCursorForSupport, const Action *> {
  public:
   EfgSearch(const EFSupport &s, gStatus &st, gList<const EFSupport> &out)
       : S(s), W(s), order(ActionsInCursorOrder(s)), status(st), L(out) {}
 
-  void Run() {
-    frames.emplace_back(ActionCursorForSupport(S));
-    while (!frames.empty()) Step();
-  }
+  void Run() { Walk(ActionCursorForSupport(S)); }
 
  private:
-  enum Stage { kStart, kAfterRemoval, kBranch };
-  struct Frame {
-    explicit Frame(const ActionCursorForSupport &cursor) : c(cursor), c2(cursor) {}
-    ActionCursorForSupport c;
-    Stage stage = kStart;
-    std::vector<const Action *> removed;
-    ActionCursorForSupport c2;
-    bool first = true;
-    const Action *branch = nullptr;
-  };
+  friend class SupportWalk<EfgSearch, ActionCursorForSupport, const Action *>;
 
-  void Step() {
-    Frame &f = frames.back();
-    switch (f.stage) {
-      case kStart:
-        Start();
-        return;
-      case kAfterRemoval:
-        for (const Action *a : f.removed) W.AddAction(a);
-        frames.pop_back();
-        return;
-      case kBranch:
-        Branch();
-        return;
-    }
+  void Restore(const Action *a) { W.AddAction(a); }
+  bool CanBranch(const Action *a) const { return W.Contains(a); }
+  bool TakeBranch(const Action *a, const ActionCursorForSupport &c2) {
+    return !RemoveConflicts(a, c2);
   }
 
   void Start() {
@@ -214,27 +258,6 @@ class EfgSearch {
     }
     if (clean && W.HasActiveActionsAtActiveInfosetsAndNoOthers()) L.Append(EFSupport(W));
     f.stage = kBranch;
-  }
-
-  void Branch() {
-    Frame &f = frames.back();
-    if (f.branch) {
-      W.AddAction(f.branch);
-      f.branch = nullptr;
-    }
-    if (f.first) {
-      f.first = false;
-    } else if (!f.c2.Next()) {
-      frames.pop_back();
-      return;
-    }
-    const Action *a = f.c2.Current();
-    if (!a || !W.Contains(a)) return;
-    f.branch = a;
-    if (!RemoveConflicts(a, f.c2)) {
-      const ActionCursorForSupport c2 = f.c2;
-      frames.emplace_back(c2);
-    }
   }
 
   enum Dominance { kUndominated, kDominated, kDominatedByPinned };
@@ -337,7 +360,6 @@ class EfgSearch {
   const std::vector<Action *> order;
   gStatus &status;
   gList<const EFSupport> &L;
-  std::vector<Frame> frames;
 };
 
 // Whether b, weakly, dominates a in T conditionally or else
@@ -387,38 +409,23 @@ std::vector<Strategy *> StrategiesInCursorOrder(const NFSupport &S) {
   return all;
 }
 
-class NfgSearch {
+class NfgSearch : public SupportWalk<NfgSearch, StrategyCursorForSupport, Strategy *> {
  public:
   NfgSearch(const NFSupport &s, gStatus &st, gList<const NFSupport> &out)
       : W(s), order(StrategiesInCursorOrder(s)), status(st), L(out), start(s) {}
 
-  void Run() {
-    frames.emplace_back(start);
-    while (!frames.empty()) Step();
-  }
+  void Run() { Walk(start); }
 
  private:
-  enum Stage { kStart, kAfterRemoval, kBranch };
-  struct Frame {
-    explicit Frame(const StrategyCursorForSupport &cursor) : c(cursor), c2(cursor) {}
-    StrategyCursorForSupport c;
-    Stage stage = kStart;
-    std::vector<Strategy *> removed;
-    StrategyCursorForSupport c2;
-    bool first = true;
-    Strategy *branch = nullptr;
-  };
+  friend class SupportWalk<NfgSearch, StrategyCursorForSupport, Strategy *>;
 
-  void Step() {
-    Frame &f = frames.back();
-    if (f.stage == kStart) {
-      Start();
-    } else if (f.stage == kAfterRemoval) {
-      for (Strategy *s : f.removed) W.AddStrategy(s);
-      frames.pop_back();
-    } else {
-      Branch();
-    }
+  void Restore(Strategy *s) { W.AddStrategy(s); }
+  bool CanBranch(Strategy *s) const {
+    return W.Contains(s) && W.NumStrats(s->Player()->GetNumber()) >= 2;
+  }
+  bool TakeBranch(Strategy *s, const StrategyCursorForSupport &) {
+    W.RemoveStrategy(s);
+    return true;
   }
 
   void Start() {
@@ -445,32 +452,11 @@ class NfgSearch {
     f.stage = kBranch;
   }
 
-  void Branch() {
-    Frame &f = frames.back();
-    if (f.branch) {
-      W.AddStrategy(f.branch);
-      f.branch = nullptr;
-    }
-    if (f.first) {
-      f.first = false;
-    } else if (!f.c2.Next()) {
-      frames.pop_back();
-      return;
-    }
-    Strategy *s = f.c2.Current();
-    if (!s || !W.Contains(s) || W.NumStrats(s->Player()->GetNumber()) < 2) return;
-    W.RemoveStrategy(s);
-    f.branch = s;
-    const StrategyCursorForSupport c2 = f.c2;
-    frames.emplace_back(c2);
-  }
-
   NFSupport W;
   const std::vector<Strategy *> order;
   gStatus &status;
   gList<const NFSupport> &L;
   StrategyCursorForSupport start;
-  std::vector<Frame> frames;
 };
 
 bool Wanting(const NFSupport &S, NFSupport &T) {

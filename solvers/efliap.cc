@@ -7,6 +7,7 @@
 #include "solvers/finitegame.h"
 #include "solvers/gfuncmin.h"
 #include "solvers/nfliap.h"
+#include "solvers/tolerance.h"
 #include "solvers/wholegame.h"
 
 EFLiapParams::~EFLiapParams() = default;
@@ -39,15 +40,7 @@ bool RunEFLiap(const FullEfg &game, EFLiapParams &params, const BehavProfile<dou
   BehavProfile<double> p(start);
   EFLiapFunc F(game, p);
 
-  bool small = false;
-  for (int k = p.First(); k <= p.Last(); k++) small = small || p[k] <= 1.0e-8;
-  if (small) {
-    int k = p.First();
-    for (int seg = 1; seg <= p.Lengths().Length(); seg++) {
-      const int n = p.Lengths()[seg];
-      for (int j = 1; j <= n; j++, k++) p[k] = (1.0 - 1.0e-8) * p[k] + 1.0e-8 * (1.0 / n);
-    }
-  }
+  NudgeFromBoundary(p);
 
   gOutput &trace = *params.traceFile;
   const int n = p.Length();

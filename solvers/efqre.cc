@@ -11,7 +11,6 @@
 #include "solvers/wholegame.h"
 
 EFQreParams::~EFQreParams() = default;
-EFQreBadRequest::~EFQreBadRequest() = default;
 
 namespace {
 
@@ -48,8 +47,7 @@ void RunEFQre(const FullEfg &game, EFQreParams &params, const BehavProfile<gNumb
               gList<BehavSolution> &solutions, int &nEvals, int &nIters) {
   if (params.delLam < 0.0)
     throw EFQreBadRequest("Quantal-response path: the lambda step delLam must not be negative");
-  if (!(params.minLam >= 1.0e-200))
-    throw EFQreBadRequest("Quantal-response path: the first lambda minLam must be at least 1e-200");
+  RequireMinimumLambda(params.minLam, "Quantal-response path");
   RequireFinitePayoffs(game);
 
   EFQreFunc F(game, start);
@@ -59,15 +57,7 @@ void RunEFQre(const FullEfg &game, EFQreParams &params, const BehavProfile<gNumb
   const double accuracy = params.accuracy.ToDouble();
 
   BehavProfile<double> p = AsDouble(start);
-  bool small = false;
-  for (int k = p.First(); k <= p.Last(); k++) small = small || p[k] <= 1.0e-8;
-  if (small) {
-    int k = p.First();
-    for (int seg = 1; seg <= p.Lengths().Length(); seg++) {
-      const int n = p.Lengths()[seg];
-      for (int j = 1; j <= n; j++, k++) p[k] = (1.0 - 1.0e-8) * p[k] + 1.0e-8 * (1.0 / n);
-    }
-  }
+  NudgeFromBoundary(p);
   BehavProfile<double> pold(p);
   gMatrix<double> directions(p.Length(), p.Length());
   InitPowellDirections(directions, p.Lengths());
@@ -77,7 +67,7 @@ void RunEFQre(const FullEfg &game, EFQreParams &params, const BehavProfile<gNumb
     nEvals = F.NumEvals();
     nIters = 0;
   };
-  try {
+  auto follow = [&] {
     qrepath::FollowPath(
         params, F, p, pold, lambda, value, 1.0e-4 * params.delLam,
         [&](BehavProfile<double> &x, double &v) {
@@ -92,17 +82,8 @@ void RunEFQre(const FullEfg &game, EFQreParams &params, const BehavProfile<gNumb
         [&](const BehavProfile<double> &x, double lam, double v) {
           AddEFQreSolution(solutions, x, lam, v, accuracy);
         });
-  } catch (const gFuncMinError &) {
-    // The trial point may hold a zero or negative probability; the last
-    // accepted point is a real profile.
-    if (!params.fullGraph) AddEFQreSolution(solutions, pold, lambda, value, accuracy);
-    finish();
-    return;
-  } catch (const gSignalBreak &) {
-    if (!params.fullGraph) AddEFQreSolution(solutions, pold, lambda, value, accuracy);
-    finish();
-    throw;
-  }
-  if (!params.fullGraph) AddEFQreSolution(solutions, pold, lambda, value, accuracy);
-  finish();
+  };
+  qrepath::RunToEnd(
+      params.fullGraph, follow,
+      [&] { AddEFQreSolution(solutions, pold, lambda, value, accuracy); }, finish);
 }

@@ -23,6 +23,7 @@
 #include "games/behavsol.h"
 #include "solvers/algparams.h"
 #include "solvers/gfunc.h"
+#include "solvers/tolerance.h"
 
 class EFQreParams : public QrePathParams {
  public:
@@ -56,15 +57,7 @@ class EFQreFunc : public gFunction<double> {
 
 // A request the path cannot run (a negative delLam, a first lambda below
 // 1e-200), refused before anything is written.
-class EFQreBadRequest : public gException {
- public:
-  explicit EFQreBadRequest(const gText &text) : text_(text) {}
-  ~EFQreBadRequest() override;
-  gText Message() const override { return text_; }
-
- private:
-  gText text_;
-};
+using EFQreBadRequest = QreBadRequest;
 
 // Appends a BehavSolution of profile (creator Qre[EFG]) with QreLambda
 // lambda, QreValue value and epsilon accuracy.

@@ -39,8 +39,9 @@ bool Negligible(double product, double eps) { return product >= -eps && product 
 // A vertex as dense arrays: coordinate[k] is minus the value of label k
 // (0 when k is not basic) for k = 1..n, slack[r] the value of label -r
 // (0 when not basic) for r = 1..m. Nonbasic labels are 0, so a product
-// with one of them passes the complementarity test, as in the Part's
-// "label present" rule.
+// with one of them passes the complementarity test: a pair of vertices is
+// refused only where a strategy's weight and its slack are both basic
+// with a product beyond the tolerance.
 template <class T>
 struct Vertex {
   const BFS<T> *basis;

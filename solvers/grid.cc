@@ -12,7 +12,6 @@
 #include "solvers/wholegame.h"
 
 GridParams::~GridParams() = default;
-GridBadRequest::~GridBadRequest() = default;
 
 namespace {
 
@@ -247,8 +246,7 @@ void GridSolveModule::Solve() {
 int RunGridSolve(const NFSupport &support, GridParams &params, gList<MixedSolution> &solutions) {
   if (!(params.delLam > 0.0))
     throw GridBadRequest("Quantal-response grid: the lambda step delLam must be positive");
-  if (params.powLam != 0 && !(params.minLam >= 1.0e-200))
-    throw GridBadRequest("Quantal-response grid: the first lambda minLam must be at least 1e-200");
+  if (params.powLam != 0) RequireMinimumLambda(params.minLam, "Quantal-response grid");
   RequireFinitePayoffs(support.Game());
   GridSolveModule module(support, params);
   try {

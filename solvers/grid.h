@@ -29,6 +29,7 @@
 #include "games/mixedsol.h"
 #include "games/nfsupport.h"
 #include "solvers/algparams.h"
+#include "solvers/tolerance.h"
 
 class GridParams : public AlgParams {
  public:
@@ -52,15 +53,7 @@ class GridParams : public AlgParams {
 // A request the lambda grid cannot serve (a step that is not positive, a
 // multiplicative grid from a lambda below 1e-200), refused before anything
 // is written.
-class GridBadRequest : public gException {
- public:
-  explicit GridBadRequest(const gText &text) : text_(text) {}
-  ~GridBadRequest() override;
-  gText Message() const override { return text_; }
-
- private:
-  gText text_;
-};
+using GridBadRequest = QreBadRequest;
 
 // The coarse lattice: starts with every player on its last strategy.
 class MixedProfileGrid : public MixedProfile<double> {

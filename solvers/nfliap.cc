@@ -5,6 +5,7 @@
 #include "foundation/gmisc.h"
 #include "solvers/finitegame.h"
 #include "solvers/gfuncmin.h"
+#include "solvers/tolerance.h"
 #include "solvers/wholegame.h"
 
 NFLiapParams::~NFLiapParams() = default;
@@ -187,14 +188,7 @@ bool RunNFLiap(const Nfg &game, NFLiapParams &params, const MixedProfile<gNumber
   for (int k = p.First(); k <= p.Last(); k++) p[k] = start[k].ToDouble();
   NFLiapFunc F(game, p);
 
-  bool small = false;
-  for (int k = p.First(); k <= p.Last(); k++) small = small || p[k] <= 1.0e-8;
-  if (small) {
-    for (int pl = 1; pl <= game.NumPlayers(); pl++) {
-      const int n = p.Lengths()[pl];
-      for (int j = 1; j <= n; j++) p(pl, j) = (1.0 - 1.0e-8) * p(pl, j) + 1.0e-8 * (1.0 / n);
-    }
-  }
+  NudgeFromBoundary(p);
 
   gOutput &trace = *params.traceFile;
   bool converged = false;

@@ -10,7 +10,6 @@
 #include "solvers/wholegame.h"
 
 NFQreParams::~NFQreParams() = default;
-NFQreBadRequest::~NFQreBadRequest() = default;
 
 namespace {
 
@@ -283,8 +282,7 @@ void RunNFQre(const Nfg &game, NFQreParams &params, const MixedProfile<gNumber> 
   // Requests the step rules cannot serve are refused before any output.
   if (params.delLam < 0.0)
     throw NFQreBadRequest("Quantal-response path: the lambda step delLam must not be negative");
-  if (!(params.minLam >= 1.0e-200))
-    throw NFQreBadRequest("Quantal-response path: the first lambda minLam must be at least 1e-200");
+  RequireMinimumLambda(params.minLam, "Quantal-response path");
   RequireFinitePayoffs(game);
 
   NFQreFunc F(game, start);
@@ -293,17 +291,10 @@ void RunNFQre(const Nfg &game, NFQreParams &params, const MixedProfile<gNumber> 
                    params.powLam);
 
   MixedProfile<double> p = AsDouble(start);
-  bool small = false;
-  for (int k = p.First(); k <= p.Last(); k++) small = small || p[k] <= 1.0e-8;
-  if (small) {
-    for (int pl = 1; pl <= game.NumPlayers(); pl++) {
-      const int n = p.Lengths()[pl];
-      for (int j = 1; j <= n; j++) p(pl, j) = (1.0 - 1.0e-8) * p(pl, j) + 1.0e-8 * (1.0 / n);
-    }
-  }
+  NudgeFromBoundary(p);
   MixedProfile<double> pold(p);
   double lambda = params.minLam;
-  try {
+  auto follow = [&] {
     qrepath::FollowPath(
         params, F, p, pold, lambda, value, 1.0e-6 * params.delLam,
         [&](MixedProfile<double> &x, double &v) {
@@ -315,18 +306,12 @@ void RunNFQre(const Nfg &game, NFQreParams &params, const MixedProfile<gNumber> 
         [&](const MixedProfile<double> &x, double lam, double v) {
           solutions.Append(QreSolution(x, lam, v, params.accuracy));
         });
-  } catch (const gFuncMinError &) {
-    // The trial point may hold a zero or negative probability; the last
-    // accepted point is a real profile.
-    if (!params.fullGraph) solutions.Append(QreSolution(pold, lambda, value, params.accuracy));
-    nEvals = F.NumEvals();
-    nIters = 0;
-    return;
-  } catch (const gSignalBreak &) {
-    if (!params.fullGraph) solutions.Append(QreSolution(pold, lambda, value, params.accuracy));
-    throw;
-  }
-  if (!params.fullGraph) solutions.Append(QreSolution(pold, lambda, value, params.accuracy));
-  nEvals = F.NumEvals();
-  nIters = 0;
+  };
+  qrepath::RunToEnd(
+      params.fullGraph, follow,
+      [&] { solutions.Append(QreSolution(pold, lambda, value, params.accuracy)); },
+      [&] {
+        nEvals = F.NumEvals();
+        nIters = 0;
+      });
 }

@@ -30,6 +30,7 @@
 #include "games/nfg.h"
 #include "solvers/algparams.h"
 #include "solvers/gfunc.h"
+#include "solvers/tolerance.h"
 
 class NFQreParams : public QrePathParams {
  public:
@@ -101,23 +102,15 @@ class NFQreFunc : public gC2Function<double> {
 
 // A request the path cannot run (a negative delLam, a first lambda below
 // 1e-200), refused before anything is written.
-class NFQreBadRequest : public gException {
- public:
-  explicit NFQreBadRequest(const gText &text) : text_(text) {}
-  ~NFQreBadRequest() override;
-  gText Message() const override { return text_; }
-
- private:
-  gText text_;
-};
+using NFQreBadRequest = QreBadRequest;
 
 // Follows the path from start and appends its solutions (creator Qre, with
 // QreLambda and QreValue set: the lambda each profile was computed at and
 // its objective value there). Writes the plotter header and data lines to
 // params.quvfile. nEvals receives the objective's evaluation count and
 // nIters 0, also when the minimiser fails (then the last accepted point is
-// returned, not the failed trial). On an interrupt the last accepted point
-// is appended (unless fullGraph) and gSignalBreak is rethrown.
+// returned, not the failed trial), and on an interrupt, when the last
+// accepted point is appended (unless fullGraph) and gSignalBreak rethrown.
 void RunNFQre(const Nfg &game, NFQreParams &params, const MixedProfile<gNumber> &start,
               gList<MixedSolution> &solutions, int &nEvals, int &nIters);
 

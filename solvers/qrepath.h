@@ -121,6 +121,28 @@ void FollowPath(QrePathParams &params, Func &F, Profile &p, Profile &pold, doubl
   }
 }
 
+// The end both paths share: runs follow(), then, unless fullGraph, hands
+// the last accepted point to keep(): after the path, after a failed
+// minimisation (gFuncMinError, whose trial point may hold a zero or
+// negative probability, and which ends the path quietly), and before an
+// interrupt (gSignalBreak) passes on. finish() runs last on every way out.
+template <class Follow, class Keep, class Finish>
+void RunToEnd(bool fullGraph, const Follow &follow, const Keep &keep, const Finish &finish) {
+  try {
+    follow();
+  } catch (const gFuncMinError &) {
+    if (!fullGraph) keep();
+    finish();
+    return;
+  } catch (const gSignalBreak &) {
+    if (!fullGraph) keep();
+    finish();
+    throw;
+  }
+  if (!fullGraph) keep();
+  finish();
+}
+
 }  // namespace qrepath
 
 #endif  // SOLVERS_QREPATH_H
