@@ -19,6 +19,7 @@
 // hashes outside the buckets raises InternalError before anything changes.
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/glist.h"
 #include "foundation/gtext.h"
@@ -107,13 +108,9 @@ class RefCountHashTable : public HashTable<T, int> {
 template <class K, class V>
 HashTable<K, V>::HashTable(int n) : numBuckets(n), keys(nullptr), values(nullptr) {
   if (n < 1) throw InternalError("Bad number of hash buckets");
-  keys = new gList<K>[n];
-  try {
-    values = new gList<V>[n];
-  } catch (...) {
-    delete[] keys;
-    throw;
-  }
+  std::unique_ptr<gList<K>[]> ownKeys(new gList<K>[n]);
+  values = new gList<V>[n];
+  keys = ownKeys.release();
 }
 
 template <class K, class V>

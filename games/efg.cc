@@ -5,6 +5,7 @@
 #include "games/efg.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "foundation/gmisc.h"
@@ -42,6 +43,16 @@ gList<const Node *> *Infoset::MemberList() const {
   return list;
 }
 
+namespace {
+
+// An element of the tree owned until the tree holds it. The elements'
+// destructors are the tree's, so each deleter is made where they are
+// accessible.
+template <class T>
+using Unlinked = std::unique_ptr<T, void (*)(T *)>;
+
+}  // namespace
+
 void Infoset::PrintActions(gOutput &out) const {
   out << "{ ";
   for (int i = 1; i <= actions.Length(); ++i)
@@ -50,13 +61,10 @@ void Infoset::PrintActions(gOutput &out) const {
 }
 
 Action *Infoset::InsertAction(int where) {
-  Action *a = new Action(where, this);
-  try {
-    actions.InsertAt(a, where);
-  } catch (...) {
-    delete a;
-    throw;
-  }
+  Unlinked<Action> owned(new Action(where, this), [](Action *x) { delete x; });
+  Action *a = owned.get();
+  actions.InsertAt(a, where);
+  owned.release();
   for (int i = where + 1; i <= actions.Length(); ++i) actions[i]->number = i;
   return a;
 }
@@ -141,13 +149,10 @@ EFOutcome::EFOutcome(FullEfg *g, int n, int numPlayers)
 
 FullEfg::FullEfg()
     : title("UNTITLED"), root(nullptr), chance(nullptr) {
-  chance = new EFPlayer(this, 0);
-  try {
-    root = new Node(this, nullptr);
-  } catch (...) {
-    delete chance;
-    throw;
-  }
+  Unlinked<EFPlayer> ownChance(new EFPlayer(this, 0), [](EFPlayer *x) { delete x; });
+  chance = ownChance.get();
+  root = new Node(this, nullptr);
+  ownChance.release();
 }
 
 FullEfg::FullEfg(const FullEfg &g, Node *subroot)
@@ -427,13 +432,12 @@ EFOutcome *FullEfg::GetOutcomeByIndex(int n) const {
 
 Infoset *FullEfg::CreateInfoset(int n, EFPlayer *p, int k) {
   if (k < 1) throw Efg::Exception();
-  Infoset *s = p->IsChance() ? new ChanceInfoset(this, n, p, k) : new Infoset(this, n, p, k);
-  try {
-    p->infosets.Append(s);
-  } catch (...) {
-    delete s;
-    throw;
-  }
+  Unlinked<Infoset> owned(
+      p->IsChance() ? new ChanceInfoset(this, n, p, k) : new Infoset(this, n, p, k),
+      [](Infoset *x) { delete x; });
+  Infoset *s = owned.get();
+  p->infosets.Append(s);
+  owned.release();
   return s;
 }
 
@@ -444,13 +448,10 @@ EFOutcome *FullEfg::CreateOutcomeByIndex(int n) {
 
 void FullEfg::NewOutcomeNumbered(int n) {
   Edit();
-  auto *o = new EFOutcome(this, n, players.Length());
-  try {
-    outcomes.Append(o);
-  } catch (...) {
-    delete o;
-    throw;
-  }
+  Unlinked<EFOutcome> o(new EFOutcome(this, n, players.Length()),
+                       [](EFOutcome *x) { delete x; });
+  outcomes.Append(o.get());
+  o.release();
 }
 
 void FullEfg::JoinAsMove(Infoset *s, Node *n) {

@@ -5,6 +5,7 @@
 // moves and the game is marked changed; structural edits also move the
 // structure counter.
 
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -39,13 +40,12 @@ EFPlayer *FullEfg::NewPlayer() {
   Edit();
   StructureChanged();
   DeleteLexicon();
-  auto *p = new EFPlayer(this, players.Length() + 1);
-  try {
-    players.Append(p);
-  } catch (...) {
-    delete p;
-    throw;
-  }
+  // EFPlayer's destructor is the tree's: the deleter is made here.
+  std::unique_ptr<EFPlayer, void (*)(EFPlayer *)> owned(new EFPlayer(this, players.Length() + 1),
+                                                        [](EFPlayer *x) { delete x; });
+  EFPlayer *p = owned.get();
+  players.Append(p);
+  owned.release();
   for (int i = 1; i <= outcomes.Length(); ++i) {
     outcomes[i]->payoffs.Append(gNumber(0));
     outcomes[i]->doublePayoffs.Append(0.0);

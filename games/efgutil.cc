@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -382,24 +383,19 @@ bool IsPerfectRecall(const Efg &efg, Infoset *&s1, Infoset *&s2) {
 bool IsPerfectRecall(const Efg &efg) { return RecallIndex(efg).AllClean(); }
 
 FullEfg *CompressEfg(const Efg &efg, const EFSupport &sup) {
-  auto *copy = new FullEfg(static_cast<const FullEfg &>(efg), nullptr);
-  try {
-    for (int i = 1; i <= efg.NumPlayers(); ++i) {
-      const EFPlayer *from = efg.Players()[i];
-      EFPlayer *to = copy->Players()[i];
-      for (int j = 1; j <= from->NumInfosets() && j <= to->NumInfosets(); ++j) {
-        const Infoset *s = from->GetInfoset(j);
-        Infoset *t = to->GetInfoset(j);
-        for (int n = s->NumActions(); n >= 1; --n)
-          if (!sup.ActionNumber(s->GetAction(n)) && n <= t->NumActions())
-            copy->DeleteAction(t, t->GetAction(n));
-      }
+  auto copy = std::make_unique<FullEfg>(static_cast<const FullEfg &>(efg), nullptr);
+  for (int i = 1; i <= efg.NumPlayers(); ++i) {
+    const EFPlayer *from = efg.Players()[i];
+    EFPlayer *to = copy->Players()[i];
+    for (int j = 1; j <= from->NumInfosets() && j <= to->NumInfosets(); ++j) {
+      const Infoset *s = from->GetInfoset(j);
+      Infoset *t = to->GetInfoset(j);
+      for (int n = s->NumActions(); n >= 1; --n)
+        if (!sup.ActionNumber(s->GetAction(n)) && n <= t->NumActions())
+          copy->DeleteAction(t, t->GetAction(n));
     }
-  } catch (...) {
-    delete copy;
-    throw;
   }
-  return copy;
+  return copy.release();
 }
 
 bool HasProperSubgame(const Efg &efg, const Node *n) {

@@ -21,17 +21,13 @@ Lexicon::~Lexicon() {
 }
 
 void Lexicon::AddStrategy(EFPlayer *p) {
-  auto *v = new gArray<int>(p->NumInfosets());
+  auto v = std::make_unique<gArray<int>>(p->NumInfosets());
   for (int j = 1; j <= p->NumInfosets(); ++j) {
     const Infoset *s = p->GetInfoset(j);
     (*v)[j] = s->enumFlag ? s->enumAction : 0;
   }
-  try {
-    strategies[p->GetNumber()].Append(v);
-  } catch (...) {
-    delete v;
-    throw;
-  }
+  strategies[p->GetNumber()].Append(v.get());
+  v.release();
 }
 
 void Lexicon::EnumerateStrategies(const EFSupport &S, EFPlayer *p, Node *n, Node *c) {

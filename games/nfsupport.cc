@@ -3,6 +3,7 @@
 #include "games/nfsupport.h"
 
 #include <memory>
+#include <vector>
 
 // ---------------------------------------------------------------- per player
 
@@ -45,22 +46,26 @@ bool nfgSupportPlayer::RemoveStrategy(Strategy *s) {
 
 // ---------------------------------------------------------------- support
 
+namespace {
+
+// Fills sets[1..] with make(pl), player by player; until every set is
+// made, those made so far belong to this function.
+template <class Make>
+void MakeSets(gArray<nfgSupportPlayer *> &sets, const Make &make) {
+  std::vector<std::unique_ptr<nfgSupportPlayer>> made;
+  made.reserve(static_cast<size_t>(sets.Length()));
+  for (int pl = 1; pl <= sets.Length(); ++pl) made.push_back(make(pl));
+  for (int pl = 1; pl <= sets.Length(); ++pl) sets[pl] = made[pl - 1].release();
+}
+
+}  // namespace
+
 NFSupport::NFSupport(const Nfg &n) : nfg(const_cast<Nfg *>(&n)), sets(n.NumPlayers()) {
-  try {
-    for (int pl = 1; pl <= sets.Length(); ++pl) sets[pl] = new nfgSupportPlayer(n.Players()[pl]);
-  } catch (...) {
-    for (int pl = 1; pl <= sets.Length(); ++pl) delete sets[pl];
-    throw;
-  }
+  MakeSets(sets, [&n](int pl) { return std::make_unique<nfgSupportPlayer>(n.Players()[pl]); });
 }
 
 NFSupport::NFSupport(const NFSupport &s) : nfg(s.nfg), name(s.name), sets(s.sets.Length()) {
-  try {
-    for (int pl = 1; pl <= sets.Length(); ++pl) sets[pl] = new nfgSupportPlayer(*s.sets[pl]);
-  } catch (...) {
-    for (int pl = 1; pl <= sets.Length(); ++pl) delete sets[pl];
-    throw;
-  }
+  MakeSets(sets, [&s](int pl) { return std::make_unique<nfgSupportPlayer>(*s.sets[pl]); });
 }
 
 NFSupport::~NFSupport() {

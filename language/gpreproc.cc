@@ -1,5 +1,7 @@
 #include "language/gpreproc.h"
 
+#include <memory>
+
 #include "foundation/gmisc.h"
 #include "foundation/gsystem.h"
 #include "language/progdir.h"
@@ -302,12 +304,9 @@ void gPreprocessor::IncludeCommand(gText &line) {
     if (file) {
       line += "True";
       // A push that fails for want of memory must not leak the file.
-      try {
-        inputs.Push(file);
-      } catch (...) {
-        delete file;
-        throw;
-      }
+      std::unique_ptr<gInput> owned(file);
+      inputs.Push(file);
+      owned.release();
       lines.Push(1);
       files.Push(path);
     } else {

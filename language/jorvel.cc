@@ -133,14 +133,7 @@ Portion *Jorvel::VarFind(const gText &name) const {
 void Jorvel::VarDefine(const gText &name, Portion *value) {
   Owned held(value);
   if (name.Length() == 0) throw zemRuntimeError("Tried to define empty variable name");
-  Portion *resolved = held.release();
-  try {
-    ResolveRef(resolved);
-  } catch (...) {
-    delete resolved;
-    throw;
-  }
-  held.reset(resolved);
+  ResolveRef(held);
 
   gText key;
   RefHashTable &table = TableOf(name, key);
@@ -192,6 +185,13 @@ void Jorvel::ResolveRef(Portion *&value) const {
   value = copy;
 }
 
+void Jorvel::ResolveRef(std::unique_ptr<Portion> &value) const {
+  if (!value || !IsReferenceValue(value.get())) return;
+  const Portion *variable = VarFind(static_cast<const ReferencePortion *>(value.get())->Value());
+  if (!variable) return;
+  value.reset(variable->RefCopy());
+}
+
 // ---------------------------------------------------------------- assignment
 
 Portion *Jorvel::DefineAssigned(const gText &name, Portion *rhs) {
@@ -205,22 +205,8 @@ Portion *Jorvel::Assign(Portion *lhsIn, Portion *rhsIn) {
   Owned lhs(lhsIn), rhs(rhsIn);
   const gText name = IsReferenceValue(lhs.get()) ? ReferenceName(lhs.get()) : gText();
 
-  Portion *r = rhs.release();
-  try {
-    ResolveRef(r);
-  } catch (...) {
-    delete r;
-    throw;
-  }
-  rhs.reset(r);
-  Portion *l = lhs.release();
-  try {
-    ResolveRef(l);
-  } catch (...) {
-    delete l;
-    throw;
-  }
-  lhs.reset(l);
+  ResolveRef(rhs);
+  ResolveRef(lhs);
 
   if (lhs->Referent() == rhs->Referent()) return lhs.release();
   if (IsReferenceValue(rhs.get()))
@@ -375,14 +361,8 @@ Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemSignature &signat
       args[i] = value->RefCopy();
     }
 
-    Portion *result = Execute(body);
-    try {
-      ResolveRef(result);
-    } catch (...) {
-      delete result;
-      throw;
-    }
-    Owned held(result);
+    Owned held(Execute(body));
+    ResolveRef(held);
     if (IsReferenceValue(held.get())) {
       const gText function = scopeName.Left(scopeName.Length() - 1);
       throw zemRuntimeError("Reference to unknown variable " + ReferenceName(held.get()) +

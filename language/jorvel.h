@@ -20,6 +20,7 @@
 // Errors are zemRuntimeError; a failed VarDefine or Assign leaves the
 // variable as it was and deletes the values it was given.
 
+#include <memory>
 #include <vector>
 
 #include "foundation/gstack.h"
@@ -77,6 +78,8 @@ class Jorvel {
   // copy of that variable's value (deleting the reference); any other value
   // stays.
   void ResolveRef(Portion *&value) const;
+  // The same for a value held in an owner: on a throw the owner keeps it.
+  void ResolveRef(std::unique_ptr<Portion> &value) const;
 
   // lhs := rhs. Takes both values; returns a reference copy of the assigned
   // value (lhs itself when it was updated in place).

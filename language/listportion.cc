@@ -129,13 +129,10 @@ int ListPortion::Insert(Portion *item, int n) {
   gList<Portion *> &elements = rep->elements;
   if (n < 1) n = 1;
   if (n > elements.Length() + 1) n = elements.Length() + 1;
-  try {
-    elements.InsertAt(item, n);
-  } catch (...) {
-    // Out of memory for the link: the list owns item all the same.
-    delete item;
-    throw;
-  }
+  // Out of memory for the link: the list owns item all the same.
+  std::unique_ptr<Portion> owned(item);
+  elements.InsertAt(item, n);
+  owned.release();
   if (s.Depth + 1u > rep->depth) rep->depth = s.Depth + 1u;
 
   if (untypedItem) {

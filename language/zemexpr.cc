@@ -33,14 +33,9 @@ Portion *VariableOrValue(zemExpression &e) {
     if (const Portion *value = gJorvel->VarFind(var->Name())) return value->RefCopy();
     return new ReferencePortion(var->Name());
   }
-  Portion *v = e.Evaluate();
-  try {
-    gJorvel->ResolveRef(v);
-  } catch (...) {
-    delete v;
-    throw;
-  }
-  return v;
+  std::unique_ptr<Portion> v(e.Evaluate());
+  gJorvel->ResolveRef(v);
+  return v.release();
 }
 
 // Evaluates a guard: true when it is the plain boolean True.
@@ -61,12 +56,9 @@ zemReqParameterList::~zemReqParameterList() {
 }
 
 void zemReqParameterList::Append(zemExpression *expression) {
-  try {
-    params.Append(expression);
-  } catch (...) {
-    delete expression;
-    throw;
-  }
+  std::unique_ptr<zemExpression> owned(expression);
+  params.Append(expression);
+  owned.release();
 }
 
 zemOptParameterList::~zemOptParameterList() {
@@ -74,30 +66,27 @@ zemOptParameterList::~zemOptParameterList() {
 }
 
 void zemOptParameterList::Append(const gText &name, zemExpression *expression) {
+  std::unique_ptr<zemExpression> owned(expression);
+  names.Append(name);
   try {
-    names.Append(name);
-    try {
-      params.Append(expression);
-    } catch (...) {
-      names.Remove(names.Length());
-      throw;
-    }
+    params.Append(expression);
   } catch (...) {
-    delete expression;
+    names.Remove(names.Length());  // the two lists stay in step
     throw;
   }
+  owned.release();
 }
 
 zemParameterList::zemParameterList(zemReqParameterList *r, zemOptParameterList *o)
-    : req(r), opt(o) {
-  try {
-    if (!req) req = new zemReqParameterList;
-    if (!opt) opt = new zemOptParameterList;
-  } catch (...) {
-    delete req;
-    delete opt;
-    throw;
-  }
+    : req(nullptr), opt(nullptr) {
+  // Both lists are the object's from the start, also when making an empty
+  // one fails.
+  std::unique_ptr<zemReqParameterList> ownReq(r);
+  std::unique_ptr<zemOptParameterList> ownOpt(o);
+  if (!ownReq) ownReq = std::make_unique<zemReqParameterList>();
+  if (!ownOpt) ownOpt = std::make_unique<zemOptParameterList>();
+  req = ownReq.release();
+  opt = ownOpt.release();
 }
 
 zemParameterList::~zemParameterList() {
@@ -180,12 +169,9 @@ zemListConstant::~zemListConstant() {
 }
 
 void zemListConstant::Append(zemExpression *element) {
-  try {
-    elements.Append(element);
-  } catch (...) {
-    delete element;
-    throw;
-  }
+  std::unique_ptr<zemExpression> owned(element);
+  elements.Append(element);
+  owned.release();
 }
 
 // The elements' current values: a variable contributes a value copy, so the

@@ -83,11 +83,7 @@ zemExpression *zemPendingDefinition::Build(zemExpression *body) {
   }
   Reset();
   if (!body) return new zemDeleteFunction(function.release());
-  zemFunction *f = function.release();
-  try {
-    return new zemFunctionDef(f, body);
-  } catch (...) {
-    delete f;
-    throw;
-  }
+  auto *definition = new zemFunctionDef(function.get(), body);
+  function.release();
+  return definition;
 }

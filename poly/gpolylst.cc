@@ -1,5 +1,7 @@
 #include "poly/gpolylst.h"
 
+#include <memory>
+
 #include "foundation/gdouble.h"
 #include "foundation/gstream.h"
 #include "poly/gspace.h"
@@ -43,13 +45,9 @@ void gPolyList<T>::DeleteAll() {
 
 template <class T>
 gPolyList<T> &gPolyList<T>::operator+=(const gPoly<T> &p) {
-  gPoly<T> *copy = new gPoly<T>(p);
-  try {
-    List.Append(copy);
-  } catch (...) {
-    delete copy;
-    throw;
-  }
+  auto copy = std::make_unique<gPoly<T>>(p);
+  List.Append(copy.get());
+  copy.release();
   return *this;
 }
 
