@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "foundation/gstream.h"
 #include "pivoting/btableau.h"
@@ -237,27 +238,63 @@ void LUdecomp<T>::FactorDense(const Columns &columns, Factors &f) const {
   }
 }
 
+namespace {
+
+// One row of the sparse elimination: its nonzeros, in no order.
+template <class T>
+struct SparseRow {
+  std::vector<int> col;
+  std::vector<T> val;
+  int Find(int c) const {
+    for (std::size_t k = 0; k < col.size(); k++)
+      if (col[k] == c) return static_cast<int>(k);
+    return -1;
+  }
+  void Erase(int k) {
+    col[k] = col.back();
+    val[k] = val.back();
+    col.pop_back();
+    val.pop_back();
+  }
+};
+
+// Subtracts multiplier times the pivot row (already divided by the pivot)
+// from each row below, dropping its entry in column q and recording each
+// new nonzero's row in holders; where is -1 everywhere before and after.
+template <class T>
+void EliminateBelow(std::vector<SparseRow<T>> &M, const SparseRow<T> &pivotRow, int q,
+                    const std::vector<std::pair<int, T>> &below, std::vector<int> &where,
+                    std::vector<std::vector<int>> &holders) {
+  for (const auto &[r, multiplier] : below) {
+    SparseRow<T> &target = M[r];
+    if (const int k = target.Find(q); k >= 0) target.Erase(k);
+    if (multiplier == T(0)) continue;
+    for (std::size_t k = 0; k < target.col.size(); k++) where[target.col[k]] = static_cast<int>(k);
+    for (std::size_t k = 0; k < pivotRow.col.size(); k++) {
+      const int c = pivotRow.col[k];
+      const T product = pivotRow.val[k] * multiplier;
+      if (where[c] >= 0) {
+        T &x = target.val[where[c]];
+        x = x - product;
+      } else {
+        target.col.push_back(c);
+        target.val.push_back(T(0) - product);
+        holders[c].push_back(r);
+      }
+    }
+    for (int c : target.col) where[c] = -1;
+  }
+}
+
+}  // namespace
+
 // Rows of nonzeros by identity (their position at the start), with rowAt and
 // posOf mapping them to their current positions, and per column the rows
 // that have held a nonzero there.
 template <class T>
 void LUdecomp<T>::FactorSparse(const Columns &columns, Factors &f) const {
   const int m = rows;
-  struct Row {
-    std::vector<int> col;
-    std::vector<T> val;
-    int Find(int c) const {
-      for (std::size_t k = 0; k < col.size(); k++)
-        if (col[k] == c) return static_cast<int>(k);
-      return -1;
-    }
-    void Erase(int k) {
-      col[k] = col.back();
-      val[k] = val.back();
-      col.pop_back();
-      val.pop_back();
-    }
-  };
+  using Row = SparseRow<T>;
   std::vector<Row> M(m);
   std::vector<std::vector<int>> holders(m);
   for (int c = 0; c < m; c++)
@@ -318,25 +355,7 @@ void LUdecomp<T>::FactorSparse(const Columns &columns, Factors &f) const {
     f.lower.Append(q, T(1) / pivot, eta);
 
     for (T &v : pivotRow.val) v = v / pivot;
-    for (const auto &[r, multiplier] : below) {
-      Row &target = M[r];
-      if (const int k = target.Find(q); k >= 0) target.Erase(k);
-      if (multiplier == T(0)) continue;
-      for (std::size_t k = 0; k < target.col.size(); k++) where[target.col[k]] = static_cast<int>(k);
-      for (std::size_t k = 0; k < pivotRow.col.size(); k++) {
-        const int c = pivotRow.col[k];
-        const T product = pivotRow.val[k] * multiplier;
-        if (where[c] >= 0) {
-          T &x = target.val[where[c]];
-          x = x - product;
-        } else {
-          target.col.push_back(c);
-          target.val.push_back(T(0) - product);
-          holders[c].push_back(r);
-        }
-      }
-      for (int c : target.col) where[c] = -1;
-    }
+    EliminateBelow(M, pivotRow, q, below, where, holders);
   }
 
   // U's columns: the entries left in the rows, by position.
