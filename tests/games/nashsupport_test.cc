@@ -19,6 +19,7 @@
 #include "games/efgfile.h"
 #include "games/lexicon.h"
 #include "games/nfg_util.h"
+#include "support/lrs.h"
 #include "support/random_efg.h"
 #include "support/oracle.h"
 #include "support/requiretool.h"
@@ -186,29 +187,15 @@ std::vector<StrategySets> LrsnashSupports(const Nfg &n) {
       f << "\n";
     }
   }
-  // Lines "2 y_1 .. y_n payoff" precede the line "1 x_1 .. x_m payoff"
-  // they pair with.
-  std::istringstream out(oracle::Run("lrsnash " + in + " 2>&1"));
+  // A strategy is in the support where its probability is not 0.
+  const auto support = [](const std::vector<gRational> &probabilities) {
+    std::vector<int> in;
+    for (size_t j = 0; j < probabilities.size(); ++j)
+      if (!(probabilities[j] == gRational(0))) in.push_back(static_cast<int>(j) + 1);
+    return in;
+  };
   std::vector<StrategySets> found;
-  std::vector<std::vector<int>> pending;
-  for (std::string line; std::getline(out, line);) {
-    std::istringstream words(line);
-    std::string who;
-    if (!(words >> who) || (who != "1" && who != "2")) continue;
-    std::vector<std::string> values;
-    for (std::string t; words >> t;) values.push_back(t);
-    EXPECT_EQ(static_cast<int>(values.size()), (who == "1" ? m : k) + 1) << line;
-    values.pop_back();
-    std::vector<int> support;
-    for (size_t j = 0; j < values.size(); ++j)
-      if (values[j] != "0") support.push_back(static_cast<int>(j) + 1);
-    if (who == "2") {
-      pending.push_back(support);
-      continue;
-    }
-    for (const auto &y : pending) found.push_back({support, y});
-    pending.clear();
-  }
+  for (const auto &e : oracle::LrsnashEquilibria(in, m, k)) found.push_back({support(e.x), support(e.y)});
   return found;
 }
 

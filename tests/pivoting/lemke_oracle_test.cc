@@ -21,6 +21,7 @@
 #include "foundation/rational.h"
 #include "pivoting/lhtableau.h"
 #include "pivoting/ltableau.h"
+#include "support/lrs.h"
 #include "support/oracle.h"
 #include "support/requiretool.h"
 #include "tests/pivoting/pivot_fixtures.h"
@@ -126,22 +127,13 @@ template <class T>
 // lrsnash
 //--------------------------------------------------------------------------
 
-gRational ParseRational(const std::string &token) {
-  const std::size_t slash = token.find('/');
-  if (slash == std::string::npos) return gRational(std::stol(token), 1L);
-  return gRational(std::stol(token.substr(0, slash)), std::stol(token.substr(slash + 1)));
-}
-
 class Lrsnash {
  public:
   Lrsnash() : scratch("lemke_oracle_"), dir(scratch.Path()) {}
 
-  // Every equilibrium lrsnash lists. Its output gives, for each extreme
-  // strategy of player 1 (a line "1 x_1 .. x_m payoff"), the matching
-  // extreme strategies of player 2 on the lines "2 y_1 .. y_n payoff" just
-  // before it.
+  // Every equilibrium lrsnash lists.
   std::vector<Profile<gRational>> Equilibria(const Game &g) {
-    const fs::path in = dir / "game.txt", out = dir / "game.out";
+    const fs::path in = dir / "game.txt";
     {
       std::ofstream f(in);
       f << g.m << " " << g.n << "\n\n";
@@ -155,32 +147,11 @@ class Lrsnash {
         f << "\n";
       }
     }
-    const std::string command = "lrsnash " + in.string() + " > " + out.string() + " 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-
+    int status = -1;
     std::vector<Profile<gRational>> found;
-    std::vector<std::vector<gRational>> pendingY;
-    std::ifstream f(out);
-    std::string line;
-    while (std::getline(f, line)) {
-      std::istringstream words(line);
-      std::string who;
-      if (!(words >> who) || (who != "1" && who != "2")) continue;
-      std::vector<gRational> values;
-      for (std::string token; words >> token;) values.push_back(ParseRational(token));
-      const int size = who == "1" ? g.m : g.n;
-      if (static_cast<int>(values.size()) != size + 1) {
-        ADD_FAILURE() << "unexpected lrsnash line: " << line;
-        continue;
-      }
-      values.pop_back();  // the payoff
-      if (who == "2") {
-        pendingY.push_back(values);
-        continue;
-      }
-      for (const auto &y : pendingY) found.push_back(Profile<gRational>{values, y});
-      pendingY.clear();
-    }
+    for (auto &e : oracle::LrsnashEquilibria(in.string(), g.m, g.n, &status))
+      found.push_back(Profile<gRational>{std::move(e.x), std::move(e.y)});
+    EXPECT_EQ(status, 0) << "lrsnash " << in.string();
     return found;
   }
 

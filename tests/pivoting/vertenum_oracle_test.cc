@@ -16,6 +16,7 @@
 
 #include "foundation/rational.h"
 #include "pivoting/vertenum.h"
+#include "support/lrs.h"
 #include "support/oracle.h"
 #include "support/requiretool.h"
 #include "support/teststatus.h"
@@ -37,22 +38,7 @@ std::set<std::vector<std::string>> LrsVertices(const Matrix &A, const std::strin
   const int n = static_cast<int>(A[0].size());
   const std::string input = dir + "/p.ine";
   oracle::WriteLrsPolytope(input, A);
-  std::istringstream out(oracle::Run("lrs '" + input + "' 2>/dev/null"));
-  std::set<std::vector<std::string>> vertices;
-  std::string line;
-  bool inside = false;
-  while (std::getline(out, line)) {
-    if (line.rfind("begin", 0) == 0) inside = true;
-    if (!inside || line.rfind("end", 0) == 0) continue;
-    std::istringstream fields(line);
-    std::string first;
-    if (!(fields >> first) || first != "1") continue;
-    std::vector<std::string> point;
-    std::string x;
-    while (fields >> x) point.push_back(x);
-    if (static_cast<int>(point.size()) == n) vertices.insert(point);
-  }
-  return vertices;
+  return oracle::LrsVertices(input, n);
 }
 
 template <class T>

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,57 +15,25 @@
 #include "games/mixedsol.h"
 #include "games/nfsupport.h"
 #include "solver_fixtures.h"
+#include "support/lrs.h"
 #include "support/oracle.h"
 
 namespace fixtures {
 
 // A mixed profile of a two-person game as two exact probability vectors.
-struct Pair {
-  std::vector<gRational> x, y;
-};
+using Pair = oracle::LrsnashEquilibrium;
 
-inline gRational ParseRational(const std::string &token) {
-  const std::size_t slash = token.find('/');
-  if (slash == std::string::npos) return gRational(std::stol(token), 1L);
-  return gRational(std::stol(token.substr(0, slash)), std::stol(token.substr(slash + 1)));
-}
-
+// lrsnash on games given by their integer payoffs, in a scratch folder of
+// its own.
 class Lrsnash {
  public:
   Lrsnash() : scratch("solvers_lrsnash_") {}
 
-  // Every equilibrium lrsnash lists for payoffs a (player 1) and b. Its
-  // output gives, for each extreme strategy of player 1 (a line
-  // "1 x_1 .. x_m payoff"), the matching strategies of player 2 on the
-  // lines "2 y_1 .. y_n payoff" just before it.
+  // Every equilibrium lrsnash lists for payoffs a (player 1) and b.
   std::vector<Pair> Equilibria(const IntMatrix &a, const IntMatrix &b) {
-    const int m = static_cast<int>(a.size()), n = static_cast<int>(a[0].size());
     const std::string in = scratch.File("game.txt");
     bimatrix::WriteLrsnashGame(in, a, b);
-    std::istringstream out(oracle::Run("lrsnash " + in + " 2>&1"));
-    std::vector<Pair> found;
-    std::vector<std::vector<gRational>> pendingY;
-    std::string line;
-    while (std::getline(out, line)) {
-      std::istringstream words(line);
-      std::string who;
-      if (!(words >> who) || (who != "1" && who != "2")) continue;
-      std::vector<gRational> values;
-      for (std::string token; words >> token;) values.push_back(ParseRational(token));
-      const int size = who == "1" ? m : n;
-      if (static_cast<int>(values.size()) != size + 1) {
-        ADD_FAILURE() << "unexpected lrsnash line: " << line;
-        continue;
-      }
-      values.pop_back();  // the payoff
-      if (who == "2") {
-        pendingY.push_back(values);
-        continue;
-      }
-      for (const auto &y : pendingY) found.push_back(Pair{values, y});
-      pendingY.clear();
-    }
-    return found;
+    return oracle::LrsnashEquilibria(in, static_cast<int>(a.size()), static_cast<int>(a[0].size()));
   }
 
  private:

@@ -50,14 +50,16 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path, ignored);
 }
 
-std::string Run(const std::string &command) {
+std::string Run(const std::string &command, int *status) {
   std::string out;
+  if (status != nullptr) *status = -1;
   FILE *pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return out;
   char buffer[4096];
   std::size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
+  const int ended = pclose(pipe);
+  if (status != nullptr) *status = ended;
   return out;
 }
 

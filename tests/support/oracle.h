@@ -43,7 +43,9 @@ class ScratchDir {
 };
 
 // The standard output of a shell command; empty when it cannot start.
-std::string Run(const std::string &command);
+// When status is given, it gets the command's exit status (0 when it ran
+// and succeeded, -1 when it could not start).
+std::string Run(const std::string &command, int *status = nullptr);
 
 // Whether a shell command ran and exited with status 0.
 bool Succeeds(const std::string &command);
