@@ -24,10 +24,9 @@
 #include "language/zemfunc.h"
 #include "language/zemparse.h"
 #include "language/zemstatus.h"
+#include "support/oracle.h"
 
 namespace {
-
-constexpr const char *kPython = "/usr/bin/python3";
 
 Portion *Plus(Portion **a) {
   return new NumberPortion(static_cast<NumberPortion *>(a[0])->Value() +
@@ -72,7 +71,7 @@ double PythonSeconds(const std::string &body) {
   close(fd);
   double t = -1;
   if (written) {
-    const std::string command = std::string(kPython) + " '" + path + "' 2>/dev/null";
+    const std::string command = std::string(oracle::kPython) + " '" + path + "' 2>/dev/null";
     if (FILE *pipe = popen(command.c_str(), "r")) {
       if (std::fscanf(pipe, "%lf", &t) != 1) t = -1;
       pclose(pipe);

@@ -18,11 +18,9 @@
 
 namespace pypeer {
 
-inline const char *kPython = "/usr/bin/python3";
+using oracle::kPython;
 
-inline bool Available(const std::string &modules) {
-  return oracle::Succeeds(std::string(kPython) + " -c 'import " + modules + "' > /dev/null 2>&1");
-}
+inline bool Available(const std::string &modules) { return oracle::PythonHas(modules); }
 
 // The seconds a peer script reports (its output's last number); negative
 // when it printed none.

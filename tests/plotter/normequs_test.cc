@@ -8,6 +8,7 @@
 #include "plot_test_util.h"
 #include "plotter/normequs.h"
 #include "plotter/probvect.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -232,18 +233,14 @@ TEST(GridSolver, AgreesWithTheNumPyLattice) {
     const std::string text = RunGrid(s, dir / "o.out");
     const std::string ours = text.substr(text.find("Data:\n") + 6,
                                          text.find("Simulation") - text.find("Data:\n") - 6);
-    std::string cmd = "/usr/bin/python3 " + std::string(ZEM_TEST_DATA) +
+    std::string cmd = std::string(oracle::kPython) + " " + std::string(ZEM_TEST_DATA) +
                       "/../plotter/grid_oracle.py " + std::to_string(c.dim) + " " +
                       std::to_string(c.p_step) + " " + std::to_string(c.m_error) +
                       " 0.5 4 0.5 1";
     for (double v : c.payoffs) cmd += " " + std::to_string(v);
-    std::FILE *pipe = popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string theirs;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) theirs.append(buf, n);
-    ASSERT_EQ(pclose(pipe), 0) << "the NumPy oracle failed: " << cmd;
+    int status = -1;
+    const std::string theirs = oracle::Run(cmd, &status);
+    ASSERT_EQ(status, 0) << "the NumPy oracle failed: " << cmd;
     EXPECT_FALSE(ours.empty()) << c.dim;
     EXPECT_EQ(ours, theirs) << c.dim;
   }

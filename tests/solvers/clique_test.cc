@@ -150,7 +150,7 @@ for line in open(sys.argv[1]):
     graphs.push_back(es);
   }
   input.close();
-  std::istringstream answers(oracle::Run(std::string(fixtures::kPython) + " " + script + " " +
+  std::istringstream answers(oracle::Run(std::string(oracle::kPython) + " " + script + " " +
                                          dir.File("graphs.txt")));
   for (size_t g = 0; g < graphs.size(); g++) {
     SCOPED_TRACE(g);

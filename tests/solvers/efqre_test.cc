@@ -344,7 +344,7 @@ print('%.3e' % worst)
       in << "\n";
     }
     in.close();
-    const std::string out = oracle::Run(std::string(fixtures::kPython) + " " + script + " " +
+    const std::string out = oracle::Run(std::string(oracle::kPython) + " " + script + " " +
                                         dir.File("points.txt"));
     ASSERT_FALSE(out.empty());
     EXPECT_LT(std::stod(out), 1e-6) << "trial " << trial << " worst deviation " << out;

@@ -217,7 +217,7 @@ for idx in zip(*np.nonzero(ok)):
       auto game = fixtures::RandomNfg(shape, values, rng);
       fixtures::WriteNfgArrays(*game, dir.File("game.txt"));
       std::vector<std::string> want;
-      std::istringstream out(oracle::Run(std::string(fixtures::kPython) + " " + script + " " +
+      std::istringstream out(oracle::Run(std::string(oracle::kPython) + " " + script + " " +
                                          dir.File("game.txt")));
       for (std::string line; std::getline(out, line);) want.push_back(line);
       TestStatus status;

@@ -358,7 +358,7 @@ for step in range(1, M):
     fixtures::WriteNfgArrays(*game, dir.File("game.txt"));
     std::ostringstream args;
     args << " 0.5 4.0 0.25 " << delp << " 0.1";
-    std::istringstream out(oracle::Run(std::string(fixtures::kPython) + " " + script + " " +
+    std::istringstream out(oracle::Run(std::string(oracle::kPython) + " " + script + " " +
                                        dir.File("game.txt") + args.str()));
     std::vector<std::string> want;
     for (std::string line; std::getline(out, line);) want.push_back(line);

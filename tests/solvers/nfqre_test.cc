@@ -124,7 +124,7 @@ print('%.3e' % worst)
     }
     in.close();
     const std::string out =
-        oracle::Run(std::string(fixtures::kPython) + " " + script + " " + dir.File("points.txt"));
+        oracle::Run(std::string(oracle::kPython) + " " + script + " " + dir.File("points.txt"));
     ASSERT_FALSE(out.empty());
     EXPECT_LT(std::stod(out), 1e-6) << "worst deviation " << out;
   }

@@ -84,17 +84,9 @@ def read_arrays(path):
 #include <cstdlib>
 
 #include "support/oracle.h"
+#include "support/requiretool.h"
 
 namespace fixtures {
-
-// Debian's interpreter, which the python3-numpy, -scipy and -networkx
-// packages install into; another python3 may come first on PATH.
-inline const char *kPython = "/usr/bin/python3";
-
-// Whether /usr/bin/python3 imports every module of the comma-separated list.
-inline bool PythonHas(const std::string &modules) {
-  return oracle::Succeeds(std::string(kPython) + " -c 'import " + modules + "' > /dev/null 2>&1");
-}
 
 // Everything a function writes to a FILE *, as text.
 class CapturedFile {
@@ -119,20 +111,5 @@ class CapturedFile {
 };
 
 }  // namespace fixtures
-
-// In a test body: skips, or fails when oracles are required, unless
-// /usr/bin/python3 has the modules.
-#define ZEM_REQUIRE_PYTHON(modules)                                                   \
-  do {                                                                                \
-    if (!::fixtures::PythonHas(modules)) {                                            \
-      const std::string why = std::string("/usr/bin/python3 lacks ") + (modules) +     \
-                              " (apt-get install python3-numpy python3-scipy "        \
-                              "python3-networkx)";                                    \
-      if (::oracle::Required())                                                       \
-        FAIL() << why << "; ZEM_REQUIRE_ORACLES is set, so this is an error";         \
-      else                                                                            \
-        GTEST_SKIP() << why;                                                          \
-    }                                                                                 \
-  } while (0)
 
 #endif  // TESTS_SOLVERS_SOLVER_FIXTURES_H

@@ -134,7 +134,7 @@ for line in open(sys.argv[1]):
     r = linprog(c, A_ub=A, b_ub=np.zeros(n), A_eq=eq, b_eq=[1], bounds=[(0, None)] * m + [(None, None)], method='highs')
     print('%.15g' % -r.fun)
 )";
-  std::istringstream values(oracle::Run(std::string(fixtures::kPython) + " " + script + " " +
+  std::istringstream values(oracle::Run(std::string(oracle::kPython) + " " + script + " " +
                                         dir.File("games.txt")));
   for (double v : ours) {
     double want;

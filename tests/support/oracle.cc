@@ -25,6 +25,10 @@ bool OnPath(const std::string &tool) {
   return false;
 }
 
+bool PythonHas(const std::string &modules) {
+  return Succeeds(std::string(kPython) + " -c 'import " + modules + "' > /dev/null 2>&1");
+}
+
 bool Required() {
   const char *flag = std::getenv("ZEM_REQUIRE_ORACLES");
   return flag != nullptr && *flag != '\0' && std::string(flag) != "0";

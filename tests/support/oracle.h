@@ -17,6 +17,14 @@ namespace oracle {
 // Whether an executable of that name is in a folder of PATH.
 bool OnPath(const std::string &tool);
 
+// Debian's Python interpreter, which the python3-numpy, -scipy and
+// -networkx packages install into; another python3 may come first on PATH.
+inline constexpr const char *kPython = "/usr/bin/python3";
+
+// Whether kPython imports every module of the comma-separated list
+// ("numpy, scipy").
+bool PythonHas(const std::string &modules);
+
 // Whether a missing oracle must fail its test rather than skip it: true
 // when ZEM_REQUIRE_ORACLES is set to anything but "" or "0" (CI sets it).
 bool Required();

@@ -23,4 +23,18 @@
     }                                                                      \
   } while (0)
 
+// The same for the modules of kPython (a comma-separated list).
+#define ZEM_REQUIRE_PYTHON(modules)                                                  \
+  do {                                                                               \
+    if (!::oracle::PythonHas(modules)) {                                             \
+      const std::string why = std::string(::oracle::kPython) + " lacks " + (modules) + \
+                              " (apt-get install python3-numpy python3-scipy "       \
+                              "python3-networkx)";                                   \
+      if (::oracle::Required())                                                      \
+        FAIL() << why << "; ZEM_REQUIRE_ORACLES is set, so this is an error";        \
+      else                                                                           \
+        GTEST_SKIP() << why;                                                         \
+    }                                                                                \
+  } while (0)
+
 #endif  // TESTS_SUPPORT_REQUIRETOOL_H
