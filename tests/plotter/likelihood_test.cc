@@ -13,6 +13,7 @@
 #include "plot_test_util.h"
 #include "recording_surface.h"
 #include "plotter/likelihood.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(OverlayData, WritesTheLikelihoodFileAndOffersItForLoading) {
   EXPECT_EQ(OverlayData(model, v, sink), "");  // "Load Now" off
   ASSERT_NE(model.observations, nullptr);
   EXPECT_EQ(model.observations->solved, 1);
-  EXPECT_EQ(ReadFile(dir / "like.out"), ReadFile(Fixture("like_golden.out")));
+  golden::ExpectMatches(ReadFile(dir / "like.out"), Fixture("like_golden.out"));
   v.load_now = 1;
   EXPECT_EQ(OverlayData(model, v, sink), dir / "like.out");
   // "Load Now" without "Save Like": no likelihood file, nothing to open.

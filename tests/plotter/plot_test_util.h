@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "plotter/equdata.h"
+#include "support/golden.h"
 
 namespace plottest {
 
@@ -22,12 +23,7 @@ inline std::string Fixture(const std::string &name) {
   return std::string(ZEM_TEST_DATA) + "/plotter/" + name;
 }
 
-inline std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string ReadFile(const std::string &path) { return golden::FileText(path); }
 
 inline void WriteFile(const std::string &path, const std::string &text) {
   std::ofstream out(path, std::ios::binary);

@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "support/golden.h"
 #include "support/teststatus.h"
 
 namespace {
@@ -256,15 +255,8 @@ TEST(Minimisers, TraceMatchesGolden) {
     Powell(p, dirs, f, fret, iter, 100, 2e-10, 2, 1e-30, trace, 3, true, status);
   }
   EXPECT_EQ(trace.FloatMode(), 'f');
-  const std::string path = std::string(ZEM_TEST_DATA) + "/solvers/funcmin_trace.golden";
-  std::ifstream in(path);
-  std::stringstream golden;
-  golden << in.rdbuf();
-  if (!in) {
-    std::ofstream(path + ".new") << trace.Text();
-    FAIL() << "missing golden file " << path << " (wrote .new)";
-  }
-  EXPECT_EQ(std::string(trace.Text()), golden.str());
+  golden::ExpectMatches(std::string(trace.Text()),
+                        std::string(ZEM_TEST_DATA) + "/solvers/funcmin_trace.golden");
 }
 
 }  // namespace

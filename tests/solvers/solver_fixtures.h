@@ -18,6 +18,7 @@
 #include "games/efgfile.h"
 #include "games/nfg.h"
 #include "support/bimatrix.h"
+#include "support/golden.h"
 #include "support/randomnfg.h"
 
 namespace fixtures {
@@ -39,15 +40,7 @@ inline std::unique_ptr<FullEfg> EfgFromText(const std::string &text) {
 // Compares text with the golden file tests/data/solvers/<name>; when the
 // file is missing, writes <name>.new beside it and fails.
 inline void ExpectGolden(const std::string &text, const std::string &name) {
-  const std::string path = std::string(ZEM_TEST_DATA) + "/solvers/" + name;
-  std::ifstream in(path);
-  if (!in) {
-    std::ofstream(path + ".new") << text;
-    FAIL() << "missing golden file " << path << " (wrote .new)";
-  }
-  std::stringstream golden;
-  golden << in.rdbuf();
-  EXPECT_EQ(text, golden.str()) << "golden file " << name;
+  golden::ExpectMatches(text, std::string(ZEM_TEST_DATA) + "/solvers/" + name);
 }
 
 // Random games of any shape (shared with the benchmarks).
