@@ -18,6 +18,8 @@
 #include <string>
 #include <type_traits>
 
+#include "support/oracle.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,15 +29,7 @@ std::string S(const gText &t) { return std::string(static_cast<const char *>(t))
 // A fresh scratch directory per test, removed afterwards.
 class ScratchDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char &c : name)
-      if (c == '/') c = '_';
-    dir_ = fs::path(::testing::TempDir()) / ("gstream_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(scratch_.Path().empty()); }
 
   std::string Path(const char *name) const { return (dir_ / name).string(); }
   static std::string Contents(const std::string &path) {
@@ -48,7 +42,8 @@ class ScratchDir : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  fs::path dir_;
+  oracle::ScratchDir scratch_{"gstream_"};
+  fs::path dir_{scratch_.Path()};
 };
 
 // ------------------------------------------------------------ exceptions
@@ -171,14 +166,12 @@ TEST(gOutputState, DefaultsAndClear) {
 }
 
 // Switches LC_NUMERIC to a locale with a decimal comma: an installed one, or
-// one compiled from the system's locale sources into scratch (which the
-// caller removes).
-bool SetCommaLocale(fs::path &scratch) {
+// one compiled from the system's locale sources into the caller's scratch
+// folder.
+bool SetCommaLocale(const oracle::ScratchDir &scratch) {
   if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
-  if (!fs::exists("/usr/share/i18n/locales/de_DE")) return false;
-  fs::path dir = fs::path(::testing::TempDir()) / ("gstream_locales_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  scratch = dir;
+  if (!fs::exists("/usr/share/i18n/locales/de_DE") || scratch.Path().empty()) return false;
+  const fs::path dir = scratch.Path();
   std::string cmd = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) return false;
   setenv("LOCPATH", dir.c_str(), 1);
@@ -186,12 +179,8 @@ bool SetCommaLocale(fs::path &scratch) {
 }
 
 TEST(gOutputState, RealsIgnoreTheProcessLocale) {
-  fs::path scratch;
-  bool ok = SetCommaLocale(scratch);
-  if (!ok) {
-    if (!scratch.empty()) fs::remove_all(scratch);
-    GTEST_SKIP() << "no locale with a decimal comma is available";
-  }
+  const oracle::ScratchDir scratch("gstream_locales_");
+  if (!SetCommaLocale(scratch)) GTEST_SKIP() << "no locale with a decimal comma is available";
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 0.5);
   gStringOutput out;
@@ -201,7 +190,6 @@ TEST(gOutputState, RealsIgnoreTheProcessLocale) {
   float y = 0;
   in >> x >> y;
   std::setlocale(LC_NUMERIC, "C");
-  if (!scratch.empty()) fs::remove_all(scratch);
   EXPECT_STREQ(probe, "0,5");  // the locale really is in force
   EXPECT_EQ(S(out.Text()), "0.500000 1.250000");
   EXPECT_EQ(x, 2.25);

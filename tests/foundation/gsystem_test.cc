@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/gstream.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -37,8 +38,10 @@ class SavedEnv {
   bool set = false;
 };
 
+// A path in the test program's scratch folder, which goes at its end.
 std::string TempPath(const char *stem) {
-  return std::string(::testing::TempDir()) + stem + std::to_string(getpid());
+  static const oracle::ScratchDir scratch("gsystem_");
+  return scratch.File(stem);
 }
 
 bool Exists(const std::string &path) {

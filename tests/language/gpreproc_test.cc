@@ -15,6 +15,7 @@
 #include "foundation/gsystem.h"
 #include "language/progdir.h"
 #include "support/fakecmdinput.h"
+#include "support/oracle.h"
 
 namespace {
 
@@ -51,29 +52,6 @@ std::vector<Statement> Statements(const std::string &text, std::string *err = nu
   FakeCmdInput input(text);
   return Statements(input, err);
 }
-
-// A scratch folder under TMPDIR (or /tmp), removed with its contents.
-class ScratchDir {
- public:
-  ScratchDir() {
-    const char *tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zempreXXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) path = buf.data();
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::string Write(const std::string &name, const std::string &content) const {
-    std::string full = path + "/" + name;
-    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-    std::ofstream(full, std::ios::binary) << content;
-    return full;
-  }
-  std::string path;
-};
 
 // Sets an environment variable for the life of the object.
 class EnvVar {
@@ -180,13 +158,13 @@ TEST(Preprocessor, RawTextKeepsComments) {
 class IncludeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(dir.path.empty());
-    ASSERT_FALSE(empty.path.empty());
+    ASSERT_FALSE(dir.Path().empty());
+    ASSERT_FALSE(empty.Path().empty());
     SetProgramDirectory(nullptr);
   }
   void TearDown() override { SetProgramDirectory(nullptr); }
 
-  ScratchDir dir, empty;
+  oracle::ScratchDir dir{"zempre"}, empty{"zempre"};
   EnvVar home{"HOME", nullptr}, zemlib{"ZEMLIB", nullptr};
 };
 
@@ -219,24 +197,24 @@ TEST_F(IncludeTest, SearchOrder) {
     return got.size() > 1 ? got[1] : Statement{};
   };
   {
-    EnvVar h("HOME", (dir.path + "/h").c_str()), l("ZEMLIB", (dir.path + "/l").c_str());
-    SetProgramDirectory((dir.path + "/p").c_str());
+    EnvVar h("HOME", (dir.Path() + "/h").c_str()), l("ZEMLIB", (dir.Path() + "/l").c_str());
+    SetProgramDirectory((dir.Path() + "/p").c_str());
     EXPECT_EQ(first("Include[\"x.zem\"]\n"), (Statement{"home\n", inHome, 1}));
   }
   {
-    EnvVar h("HOME", empty.path.c_str()), l("ZEMLIB", (dir.path + "/l").c_str());
+    EnvVar h("HOME", empty.Path().c_str()), l("ZEMLIB", (dir.Path() + "/l").c_str());
     EXPECT_EQ(first("Include[\"x.zem\"]\n"), (Statement{"lib\n", inLib, 1}));
   }
   {
-    EnvVar h("HOME", empty.path.c_str());
+    EnvVar h("HOME", empty.Path().c_str());
     // Backslashes of the directory are turned into slashes.
-    std::string prog = dir.path + "\\p";
+    std::string prog = dir.Path() + "\\p";
     SetProgramDirectory(prog.c_str());
     EXPECT_EQ(first("Include[\"x.zem\"]\n"), (Statement{"prog\n", inProg, 1}));
   }
   {
     // A name with a slash is looked for under that name only.
-    EnvVar h("HOME", dir.path.c_str());
+    EnvVar h("HOME", dir.Path().c_str());
     std::string err;
     auto got = Statements("Include[\"h/x.zem\"]\n", &err);
     EXPECT_EQ(got[0].text, "False\n");
@@ -248,7 +226,7 @@ TEST_F(IncludeTest, GetPathInAFile) {
   const std::string b = dir.Write("p\\a.zem", "GetPath[]\n");
   auto got2 = Statements("Include[\"" + b + "\"]\n");
   ASSERT_GE(got2.size(), 2u);
-  EXPECT_EQ(got2[1].text, "\"" + dir.path + "/p\\\\a.zem\"\n");
+  EXPECT_EQ(got2[1].text, "\"" + dir.Path() + "/p\\\\a.zem\"\n");
 }
 
 TEST_F(IncludeTest, LevelsClosedAfterIncludeInsideBrackets) {
@@ -264,7 +242,7 @@ TEST_F(IncludeTest, LevelsClosedAfterIncludeInsideBrackets) {
 }
 
 TEST_F(IncludeTest, SelfIncludeStopsAtTheLimit) {
-  const std::string self = dir.path + "/self.zem";
+  const std::string self = dir.Path() + "/self.zem";
   dir.Write("self.zem", "Include[\"" + self + "\"]\n");
   std::string err;
   auto got = Statements("Include[\"" + self + "\"]\nlast\n", &err);

@@ -126,7 +126,7 @@ TEST(OverlayData, ARefusedRunKeepsTheEarlierLikelihoodFile) {
     EXPECT_EQ(ReadFile(like), first) << exp;
   }
   std::vector<std::string> names;
-  for (const auto &e : std::filesystem::directory_iterator(dir.path)) {
+  for (const auto &e : std::filesystem::directory_iterator(dir.Path())) {
     names.push_back(e.path().filename().string());
   }
   std::sort(names.begin(), names.end());

@@ -99,7 +99,7 @@ TEST(OneDot, SameNameIsReplacedOnlyWhenTheReductionIsComplete) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   int files = 0;
-  for (const auto &e : std::filesystem::directory_iterator(dir.path)) {
+  for (const auto &e : std::filesystem::directory_iterator(dir.Path())) {
     (void)e;
     files++;
   }

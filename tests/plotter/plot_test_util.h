@@ -16,6 +16,7 @@
 
 #include "plotter/equdata.h"
 #include "support/golden.h"
+#include "support/oracle.h"
 
 namespace plottest {
 
@@ -30,20 +31,11 @@ inline void WriteFile(const std::string &path, const std::string &text) {
   out << text;
 }
 
-// A fresh folder under the system's temporary one, removed at the end.
-class ScratchDir {
+// The support library's scratch folder, with dir / "name" for a path in it.
+class ScratchDir : public oracle::ScratchDir {
  public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "plottestXXXXXX").string();
-    char *made = mkdtemp(tmpl.data());
-    path = made ? made : "";
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::string operator/(const std::string &name) const { return path + "/" + name; }
-  std::string path;
+  ScratchDir() : oracle::ScratchDir("plottest") {}
+  std::string operator/(const std::string &name) const { return File(name); }
 };
 
 // The header of a data file with one information set per entry of

@@ -54,6 +54,14 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path, ignored);
 }
 
+std::string ScratchDir::Write(const std::string &file, const std::string &content) const {
+  const std::string full = File(file);
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ignored);
+  std::ofstream(full, std::ios::binary) << content;
+  return full;
+}
+
 std::string Run(const std::string &command, int *status) {
   std::string out;
   if (status != nullptr) *status = -1;

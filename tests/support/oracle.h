@@ -45,6 +45,9 @@ class ScratchDir {
   const std::string &Path() const { return path; }
   // Path() + "/" + file.
   std::string File(const std::string &file) const { return path + "/" + file; }
+  // Writes content to File(file), making the folders on its way; returns
+  // that path.
+  std::string Write(const std::string &file, const std::string &content) const;
 
  private:
   std::string path;
