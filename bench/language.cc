@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 
-#include "console/main/zembuiltins.h"
 #include "foundation/gstream.h"
 #include "language/expression.h"
 #include "language/jorvel.h"
@@ -25,6 +24,7 @@
 #include "language/zemparse.h"
 #include "language/zemstatus.h"
 #include "support/oracle.h"
+#include "support/zemmachine.h"
 
 namespace {
 
@@ -43,9 +43,8 @@ Portion *Less(Portion **a) {
 
 // The machine, with the arithmetic the statements need when the general
 // built-ins do not provide it yet.
-struct Machine {
-  Machine() : m(gin, gout, gerr, ZemBuiltins()) {
-    gJorvel = &m;
+struct Machine : ZemMachine {
+  Machine() {
     const struct {
       const char *name, *prototype;
       zemHandler handler;
@@ -55,8 +54,6 @@ struct Machine {
     for (const auto &r : rows)
       if (!m.FunctionNamed(r.name)) m.AddFunction(new zemFunction(r.prototype, r.handler, 1));
   }
-  ~Machine() { gJorvel = nullptr; }
-  Jorvel m;
 };
 
 // Seconds python3 reports for its own timing of body (which must set the

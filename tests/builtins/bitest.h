@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "console/main/zembuiltins.h"
 #include "foundation/gstream.h"
 #include "language/jorvel.h"
 #include "language/listportion.h"
 #include "language/portion.h"
 #include "language/zemfunc.h"
 #include "language/zemstatus.h"
+#include "support/zemmachine.h"
 
 namespace bitest {
 
@@ -60,10 +60,8 @@ std::string ErrorOf(F f) {
   return "no error";
 }
 
-class BuiltinTest : public ::testing::Test {
+class BuiltinTest : public ZemMachineTest {
  protected:
-  BuiltinTest() : m(gin, gout, gerr, ZemBuiltins()) { gJorvel = &m; }
-  ~BuiltinTest() override { gJorvel = nullptr; }
 
   // Runs signature sig of the function name on args, after filling the
   // missing optional arguments; the result is the caller's.
@@ -87,8 +85,6 @@ class BuiltinTest : public ::testing::Test {
     Args args(values);
     return ErrorOf([&] { Call(name, sig, args); });
   }
-
-  Jorvel m;
 };
 
 // Captures gout (and gerr) while it lives.

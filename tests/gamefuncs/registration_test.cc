@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "console/main/zembuiltins.h"
 #include "foundation/gstream.h"
 #include "language/jorvel.h"
 #include "language/listportion.h"
 #include "language/portion.h"
 #include "language/zemfunc.h"
 #include "support/signaturegolden.h"
+#include "support/zemmachine.h"
 
 namespace {
 
@@ -24,12 +24,7 @@ std::string Str(const gText &t) { return std::string(static_cast<const char *>(t
 
 std::string Line(const zemFunction &f, int i) { return SignatureLine(f, i, StreamOrText); }
 
-class RegistrationTest : public ::testing::Test {
- protected:
-  RegistrationTest() : m(gin, gout, gerr, ZemBuiltins()) { gJorvel = &m; }
-  ~RegistrationTest() override { gJorvel = nullptr; }
-  Jorvel m;
-};
+using RegistrationTest = ZemMachineTest;
 
 TEST_F(RegistrationTest, EverySignatureInOrder) {
   Golden golden;

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "console/main/zembuiltins.h"
 #include "foundation/gstream.h"
 #include "games/mixed.h"
 #include "games/mixedsol.h"
@@ -31,6 +30,7 @@
 #include "language/zemfunc.h"
 #include "language/zemparse.h"
 #include "language/zemstatus.h"
+#include "support/zemmachine.h"
 
 namespace sftest {
 
@@ -97,18 +97,9 @@ class InterruptingOutput : public gStringOutput {
   int left;
 };
 
-class MachineTest : public ::testing::Test {
+class MachineTest : public ZemMachineTest {
  protected:
-  MachineTest() : m(gin, gout, gerr, ZemBuiltins()) {
-    previous = gJorvel;
-    gJorvel = &m;
-    gzemStatus.Reset();
-  }
-  ~MachineTest() override {
-    m.Clear();
-    gJorvel = previous;
-    gzemStatus.Reset();
-  }
+  ~MachineTest() override { m.Clear(); }
 
   // Defines <name> as the game of the text, <name>S as its full support,
   // <name>M as the centroid of that support, and <name>P1, <name>P2, ... as
@@ -179,9 +170,6 @@ class MachineTest : public ::testing::Test {
     }
     return std::unique_ptr<Portion>(s.Handler(args.data()));
   }
-
-  Jorvel m;
-  Jorvel *previous = nullptr;
 };
 
 }  // namespace sftest
