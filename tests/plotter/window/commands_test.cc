@@ -275,7 +275,7 @@ TEST_F(Commands, GridSolverRunOpensItsFile) {
 
 TEST_F(Commands, GridSolverRefusalsAndCancels) {
   const std::string cwd = std::filesystem::current_path().string();
-  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
   {
     DialogScript script;
     script
@@ -327,7 +327,7 @@ TEST_F(Commands, GridSolverRefusalsAndCancels) {
   }
   // No run used its default file, and none is left behind.
   std::vector<std::string> left;
-  for (const auto &e : std::filesystem::directory_iterator(dir.path)) {
+  for (const auto &e : std::filesystem::directory_iterator(dir.Path())) {
     left.push_back(e.path().filename().string());
   }
   EXPECT_TRUE(left.empty()) << left.front();
