@@ -20,8 +20,8 @@
 #include "games/lexicon.h"
 #include "games/nfg_util.h"
 #include "support/lrs.h"
-#include "support/random_efg.h"
 #include "support/oracle.h"
+#include "support/random_efg.h"
 #include "support/requiretool.h"
 #include "support/teststatus.h"
 
@@ -189,10 +189,10 @@ std::vector<StrategySets> LrsnashSupports(const Nfg &n) {
   }
   // A strategy is in the support where its probability is not 0.
   const auto support = [](const std::vector<gRational> &probabilities) {
-    std::vector<int> in;
+    std::vector<int> members;
     for (size_t j = 0; j < probabilities.size(); ++j)
-      if (!(probabilities[j] == gRational(0))) in.push_back(static_cast<int>(j) + 1);
-    return in;
+      if (!(probabilities[j] == gRational(0))) members.push_back(static_cast<int>(j) + 1);
+    return members;
   };
   std::vector<StrategySets> found;
   for (const auto &e : oracle::LrsnashEquilibria(in, m, k)) found.push_back({support(e.x), support(e.y)});
