@@ -3,6 +3,7 @@
 
 #include "foundation/gstream.h"
 #include "pivoting/tableau.h"
+#include "pivoting/tableaucheck.h"
 
 gText Tableau<gRational>::BadDenom::Message() const { return "Bad Denominator in Tableau"; }
 
@@ -193,6 +194,7 @@ void Tableau<gRational>::Pivot(int r, int col) {
     if (s < 0) x.Negate();
     solution[i] = gRational(x);
   }
+  tableaucheck::AfterPivot(*this);
 }
 
 // The integer tableau of a basis is d B'^-1 times the scaled columns, with

@@ -1,6 +1,7 @@
 #include "pivoting/tableau.h"
 
 #include "foundation/gstream.h"
+#include "pivoting/tableaucheck.h"
 
 Tableau<double>::Tableau(const gMatrix<double> &A_, const gVector<double> &b_)
     : Tableau(A_, gArray<int>(0), b_) {}
@@ -58,6 +59,7 @@ void Tableau<double>::Pivot(int outrow, int col) {
   }
   Solve(b, solution);
   pivotCount++;
+  tableaucheck::AfterPivot(*this);
 }
 
 void Tableau<double>::Refactor() {

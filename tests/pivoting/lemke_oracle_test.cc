@@ -23,6 +23,7 @@
 #include "pivoting/ltableau.h"
 #include "support/lrs.h"
 #include "support/oracle.h"
+#include "support/pivotwatch.h"
 #include "support/requiretool.h"
 #include "tests/pivoting/pivot_fixtures.h"
 
@@ -186,6 +187,7 @@ std::string Describe(const Game &g) {
 }
 
 TEST(LemkeOracle, EveryEndPointIsAnEquilibriumThatLrsnashLists) {
+  const CheckEveryPivot checks;
   ZEM_REQUIRE_TOOL("lrsnash", "lrslib");
   Lrsnash lrs;
   std::mt19937 rng(7031);
@@ -228,6 +230,7 @@ TEST(LemkeOracle, EveryEndPointIsAnEquilibriumThatLrsnashLists) {
 // tableau's tie tolerance are told apart before the lexicographic rule, so
 // nearly equal ratios no longer send the double path astray.
 TEST(LemkeOracle, DoublePathsEndWhereTheExactOnesDo) {
+  const CheckEveryPivot checks;
   ZEM_REQUIRE_TOOL("lrsnash", "lrslib");
   Lrsnash lrs;
   std::mt19937 rng(90210);
@@ -271,6 +274,7 @@ TEST(LemkeOracle, DoublePathsEndWhereTheExactOnesDo) {
 // y = (5/6, 0, 1/6), no equilibrium. The only equilibrium is
 // x = (43/47, 4/47), y = (11/15, 4/15, 0), reached from every label.
 TEST(LemkeOracle, NearlyTiedRatiosInDouble) {
+  const CheckEveryPivot checks;
   const Game g{2, 3, {75, 59, 52, 67, 81, 92}, {65, 69, 70, 79, 36, 25}};
   const Profile<gRational> only{{gRational(43, 47), gRational(4, 47)},
                                 {gRational(11, 15), gRational(4, 15), gRational(0)}};
@@ -288,6 +292,7 @@ TEST(LemkeOracle, NearlyTiedRatiosInDouble) {
 // Small payoff ranges and copied rows or columns make ties in the ratio
 // tests; repeated payoffs make pure strategies with several best replies.
 TEST(LemkeOracle, DegenerateGamesStillEndAtEquilibria) {
+  const CheckEveryPivot checks;
   std::mt19937 rng(4242);
   std::vector<Game> games;
   games.push_back(Game{2, 3, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}});

@@ -19,6 +19,7 @@
 #include "foundation/rational.h"
 #include "pivoting/lpsolve.h"
 #include "support/oracle.h"
+#include "support/pivotwatch.h"
 #include "support/requiretool.h"
 #include "support/teststatus.h"
 
@@ -187,7 +188,14 @@ class LPSolveOracle : public testing::Test {
     ZEM_REQUIRE_TOOL("glpsol", "glpk-utils");
     ASSERT_FALSE(dir.Path().empty());
   }
+  // Every pivot's tableau consistent, and some pivots made.
+  void TearDown() override {
+    if (!IsSkipped()) {
+      EXPECT_GT(CheckEveryPivot::Checks(), 0);
+    }
+  }
   oracle::ScratchDir dir{"lpsolve_oracle_"};
+  const CheckEveryPivot checks;
 };
 
 TEST_F(LPSolveOracle, DoubleAgreesWithGlpsol) { CrossCheck<double>(dir.Path(), false); }

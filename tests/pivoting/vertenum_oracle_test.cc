@@ -18,6 +18,7 @@
 #include "pivoting/vertenum.h"
 #include "support/lrs.h"
 #include "support/oracle.h"
+#include "support/pivotwatch.h"
 #include "support/requiretool.h"
 #include "support/teststatus.h"
 
@@ -84,7 +85,14 @@ class VertEnumOracle : public testing::Test {
     ZEM_REQUIRE_TOOL("lrs", "lrslib");
     ASSERT_FALSE(dir.Path().empty());
   }
+  // Every pivot's tableau consistent, and some pivots made.
+  void TearDown() override {
+    if (!IsSkipped()) {
+      EXPECT_GT(CheckEveryPivot::Checks(), 0);
+    }
+  }
   oracle::ScratchDir dir{"vertenum_oracle_"};
+  const CheckEveryPivot checks;
 };
 
 TEST_F(VertEnumOracle, ExactVerticesEqualLrs) {
