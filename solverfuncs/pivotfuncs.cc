@@ -1,5 +1,5 @@
 // The pivoting solver built-ins: EnumMixedSolve, LcpSolve and LpSolve on
-// normal-form supports, and the matrix forms LcpSolve[a, b],
+// normal- and extensive-form supports, and the matrix forms LcpSolve[a, b],
 // LpSolve[a, b, c, nEqualities] and VertEnum[A, b].
 //
 // The game signatures check the game before anything is run or printed,
@@ -17,6 +17,8 @@
 #include "foundation/gmisc.h"
 #include "foundation/gvector.h"
 #include "foundation/rational.h"
+#include "games/efg.h"
+#include "games/efsupport.h"
 #include "games/mixedsol.h"
 #include "games/nfg.h"
 #include "games/nfgutil.h"
@@ -27,74 +29,166 @@
 #include "pivoting/lpsolve.h"
 #include "pivoting/ltableau.h"
 #include "pivoting/vertenum.h"
-#include "solverfuncs/efgsolvers.h"
 #include "solverfuncs/resultlists.h"
 #include "solverfuncs/sfframe.h"
 #include "solverfuncs/sfregister.h"
+#include "solvers/csseqform.h"
+#include "solvers/efgsubsolve.h"
 #include "solvers/enummixed.h"
 #include "solvers/lemke.h"
+#include "solvers/seqform.h"
 #include "solvers/zsum.h"
 
 using namespace sf;
 
 namespace {
 
-const NFSupport &SupportArg(Portion *p) { return static_cast<NfSupportPortion *>(p)->Value(); }
-
 // ---------------------------------------------------------------- games
 
 // EnumMixedSolve[support->NFSUPPORT, {stopAfter}, {precision}, {nPivots<->},
-//                {time<->}, {traceFile<->}, {traceLevel}, {cliques}]
-Portion *EnumMixedNfg(Portion **a) {
-  const NFSupport &support = SupportArg(a[0]);
-  // The driver finds nothing in a game of other than two players; refused,
-  // as an empty list would read as "no equilibrium".
-  if (support.Game().NumPlayers() != 2) throw zemRuntimeError("Only valid for two-person games");
+//                {time<->}, {traceFile<->}, {traceLevel}, {cliques}], and on
+// an EFSUPPORT with {asNfg} (True) second: the extensive form is solved
+// through its reduced normal form only.
+namespace enummixed {
+
+enum Arg {
+  kSupport, kStopAfter, kPrecision, kNPivots, kTime, kTraceFile, kTraceLevel, kCliques, kArgs
+};
+
+void ReadOptions(EnumParams &params, const FormArgs &a) {
+  ReadAlgOptions(params, a, kStopAfter, kPrecision, kTraceFile);
+  params.cliques = BoolArg(a[kCliques]);
+}
+
+// The enumeration pairs the vertices of two players' polyhedra: any other
+// number of players would give an empty list that reads as "no
+// equilibrium", so it is refused.
+void RequireTwoPlayers(int numPlayers) {
+  if (numPlayers != 2) throw zemRuntimeError("Only valid for two-person games");
+}
+
+Portion *Nfg(Portion **p) {
+  const FormArgs a(p, Form::kNfg);
+  const NFSupport &support = NfSupportArg(a[kSupport]);
+  RequireTwoPlayers(support.Game().NumPlayers());
   EnumParams params(gzemStatus);
-  params.stopAfter = IntArg(a[1]);
-  params.precision = PrecisionOption(a[2]);
-  params.traceFile = &StreamOption(a[5]);
-  params.traceLevel = IntArg(a[6]);
-  params.cliques = BoolArg(a[7]);
+  ReadOptions(params, a);
   gList<MixedSolution> solutions;
-  RunCounted(a[3], a[4], [&](int &nPivots, double &time) {
+  RunCounted(a[kNPivots], a[kTime], [&](int &nPivots, double &time) {
     RunEnumMixed(support, params, solutions, nPivots, time);
   });
   return new Mixed_ListPortion(solutions);
 }
 
+Portion *Efg(Portion **p) {
+  const FormArgs a(p, Form::kEfg);
+  if (!a.AsNfg()) throw zemRuntimeError("algorithm not implemented for extensive forms");
+  const EFSupport &support = EfSupportArg(a[kSupport]);
+  RequireTwoPlayers(support.Game().NumPlayers());
+  WarnImperfectRecall(support.Game(), "EnumMixed");
+  return RunAdapter<EnumBySubgame, EnumParams>(
+      support, [&](EnumParams &params) { ReadOptions(params, a); }, a[kNPivots], a[kTime]);
+}
+
+void Register(zemFunction *f, int sig, Form form) {
+  const TwinParams par = SetTwinSig(f, sig, form, form == Form::kNfg ? Nfg : Efg, kArgs, true);
+  if (form == Form::kNfg) {
+    par(kSupport, "support", PortionSpec(porNFSUPPORT));
+  } else {
+    par(kSupport, "support", PortionSpec(porEFSUPPORT));
+  }
+  par(kStopAfter, "stopAfter", PortionSpec(porINTEGER), ExactDefault(0));
+  par(kPrecision, "precision", PortionSpec(porPRECISION), FloatDefault());
+  par(kNPivots, "nPivots", PortionSpec(porINTEGER), ExactDefault(0), true);
+  par(kTime, "time", PortionSpec(porNUMBER), DoubleDefault(0.0), true);
+  par.Trace(kTraceFile);
+  par(kCliques, "cliques", PortionSpec(porBOOLEAN), BoolDefault(false));
+}
+
+}  // namespace enummixed
+
 // LcpSolve[support->NFSUPPORT, {stopAfter}, {precision}, {nPivots<->},
-//          {time<->}, {traceFile<->}, {traceLevel}]
-Portion *LcpNfg(Portion **a) {
-  const NFSupport &support = SupportArg(a[0]);
-  if (support.Game().NumPlayers() > 2) throw zemRuntimeError("Only valid for two-person games");
+//          {time<->}, {traceFile<->}, {traceLevel}], and on an EFSUPPORT
+// with {asNfg} (False) second: the sequence form, or the reduced normal
+// form when asNfg.
+namespace lcp {
+
+enum Arg { kSupport, kStopAfter, kPrecision, kNPivots, kTime, kTraceFile, kTraceLevel, kArgs };
+
+void ReadOptions(AlgParams &params, const FormArgs &a) {
+  ReadAlgOptions(params, a, kStopAfter, kPrecision, kTraceFile);
+}
+
+void RequireTwoPlayers(int numPlayers) {
+  if (numPlayers > 2) throw zemRuntimeError("Only valid for two-person games");
+}
+
+Portion *Nfg(Portion **p) {
+  const FormArgs a(p, Form::kNfg);
+  const NFSupport &support = NfSupportArg(a[kSupport]);
+  RequireTwoPlayers(support.Game().NumPlayers());
   LemkeParams params(gzemStatus);
-  params.stopAfter = IntArg(a[1]);
-  params.precision = PrecisionOption(a[2]);
-  params.traceFile = &StreamOption(a[5]);
-  params.traceLevel = IntArg(a[6]);
+  ReadOptions(params, a);
   gList<MixedSolution> solutions;
-  RunCounted(a[3], a[4], [&](int &nPivots, double &time) {
+  RunCounted(a[kNPivots], a[kTime], [&](int &nPivots, double &time) {
     RunLemke(support, params, solutions, nPivots, time);
   });
   return new Mixed_ListPortion(solutions);
 }
 
-// LpSolve[support->NFSUPPORT, {precision}, {nPivots<->}, {time<->},
-//         {traceFile<->}, {traceLevel}]
-Portion *LpNfg(Portion **a) {
-  const NFSupport &support = SupportArg(a[0]);
-  const Nfg &nfg = support.Game();
-  if (nfg.NumPlayers() > 2 || !IsConstSum(nfg)) {
-    throw zemRuntimeError("Only valid for two-person zero-sum games");
+Portion *Efg(Portion **p) {
+  const FormArgs a(p, Form::kEfg);
+  const EFSupport &support = EfSupportArg(a[kSupport]);
+  RequireTwoPlayers(support.Game().NumPlayers());
+  WarnImperfectRecall(support.Game(), "Lcp");
+  auto read = [&](AlgParams &params) { ReadOptions(params, a); };
+  if (a.AsNfg()) return RunAdapter<efgLcpNfgSolve, LemkeParams>(support, read, a[kNPivots], a[kTime]);
+  return RunAdapter<efgLcpSolve, SeqFormParams>(support, read, a[kNPivots], a[kTime]);
+}
+
+void Register(zemFunction *f, int sig, Form form) {
+  const TwinParams par = SetTwinSig(f, sig, form, form == Form::kNfg ? Nfg : Efg, kArgs);
+  if (form == Form::kNfg) {
+    par(kSupport, "support", PortionSpec(porNFSUPPORT));
+    par(kTime, "time", PortionSpec(porNUMBER), ExactDefault(0), true);
+  } else {
+    par(kSupport, "support", PortionSpec(porEFSUPPORT));
+    par(kTime, "time", PortionSpec(porNUMBER), DoubleDefault(0.0), true);
   }
+  par(kStopAfter, "stopAfter", PortionSpec(porINTEGER), ExactDefault(1));
+  par(kPrecision, "precision", PortionSpec(porPRECISION), FloatDefault());
+  par(kNPivots, "nPivots", PortionSpec(porINTEGER), ExactDefault(0), true);
+  par.Trace(kTraceFile);
+}
+
+}  // namespace lcp
+
+// LpSolve[support->NFSUPPORT, {precision}, {nPivots<->}, {time<->},
+//         {traceFile<->}, {traceLevel}], and on an EFSUPPORT with {asNfg}
+// (False) second: the sequence form, or the reduced normal form when
+// asNfg. It offers no stopAfter: one solution.
+namespace lp {
+
+enum Arg { kSupport, kPrecision, kNPivots, kTime, kTraceFile, kTraceLevel, kArgs };
+
+void ReadOptions(AlgParams &params, const FormArgs &a) {
+  params.stopAfter = 1;
+  ReadAlgOptions(params, a, kNotOffered, kPrecision, kTraceFile);
+}
+
+void RequireTwoPersonZeroSum(int numPlayers, bool constSum) {
+  if (numPlayers > 2 || !constSum) throw zemRuntimeError("Only valid for two-person zero-sum games");
+}
+
+Portion *Nfg(Portion **p) {
+  const FormArgs a(p, Form::kNfg);
+  const NFSupport &support = NfSupportArg(a[kSupport]);
+  const ::Nfg &nfg = support.Game();
+  RequireTwoPersonZeroSum(nfg.NumPlayers(), IsConstSum(nfg));
   ZSumParams params(gzemStatus);
-  params.stopAfter = 1;  // the function offers no stopAfter: one solution
-  params.precision = PrecisionOption(a[1]);
-  params.traceFile = &StreamOption(a[4]);
-  params.traceLevel = IntArg(a[5]);
+  ReadOptions(params, a);
   gList<MixedSolution> solutions;
-  RunCounted(a[2], a[3], [&](int &nPivots, double &time) {
+  RunCounted(a[kNPivots], a[kTime], [&](int &nPivots, double &time) {
     // The driver finds nothing in a game of fewer than two players, but its
     // solution builder reads player 2's support all the same; answer as it
     // means to: no solutions, no pivots, no time.
@@ -102,6 +196,28 @@ Portion *LpNfg(Portion **a) {
   });
   return new Mixed_ListPortion(solutions);
 }
+
+Portion *Efg(Portion **p) {
+  const FormArgs a(p, Form::kEfg);
+  const EFSupport &support = EfSupportArg(a[kSupport]);
+  const ::Efg &game = support.Game();
+  RequireTwoPersonZeroSum(game.NumPlayers(), game.IsConstSum());
+  WarnImperfectRecall(game, "Lp");
+  auto read = [&](AlgParams &params) { ReadOptions(params, a); };
+  if (a.AsNfg()) return RunAdapter<efgLpNfgSolve, ZSumParams>(support, read, a[kNPivots], a[kTime]);
+  return RunAdapter<efgLpSolve, CSSeqFormParams>(support, read, a[kNPivots], a[kTime]);
+}
+
+void Register(zemFunction *f, int sig, Form form) {
+  const TwinParams par = SetTwinSig(f, sig, form, form == Form::kNfg ? Nfg : Efg, kArgs);
+  par(kSupport, "support", PortionSpec(form == Form::kNfg ? porNFSUPPORT : porEFSUPPORT));
+  par(kPrecision, "precision", PortionSpec(porPRECISION), FloatDefault());
+  par(kNPivots, "nPivots", PortionSpec(porINTEGER), ExactDefault(0), true);
+  par(kTime, "time", PortionSpec(porNUMBER), DoubleDefault(0.0), true);
+  par.Trace(kTraceFile);
+}
+
+}  // namespace lp
 
 // ---------------------------------------------------------------- matrices
 
@@ -186,15 +302,18 @@ std::unique_ptr<gVector<T>> VectorArg(Portion *p, const char *name, int length,
 // The complementarity problem of the square matrix a and b, solved by the
 // complementary path from the covering variable, label 0, whose column
 // (column 0) has 1 in every row; the basic values by row.
+// LcpSolve[a->LIST(LIST(NUMBER)), b->LIST(NUMBER), {precision}]
+enum LcpMatrixArg { kLcpA, kLcpB, kLcpPrecision, kLcpMatrixArgs };
+
 template <class T>
 Portion *LcpMatrix(Portion **a) {
-  std::unique_ptr<gMatrix<T>> A = MatrixArg<T>(a[0], "a");
+  std::unique_ptr<gMatrix<T>> A = MatrixArg<T>(a[kLcpA], "a");
   const int n = A->NumRows();
   if (A->NumColumns() != n) {
     throw zemRuntimeError("a must be square: it has " + Count(n) + " rows and " +
                           Count(A->NumColumns()) + " columns");
   }
-  std::unique_ptr<gVector<T>> b = VectorArg<T>(a[1], "b", n, "row of a");
+  std::unique_ptr<gVector<T>> b = VectorArg<T>(a[kLcpB], "b", n, "row of a");
   gMatrix<T> M(1, n, 0, n);
   for (int i = 1; i <= n; ++i) {
     M(i, 0) = T(1);
@@ -207,24 +326,30 @@ Portion *LcpMatrix(Portion **a) {
   return ArrayToList(x);
 }
 
-// LcpSolve[a->LIST(LIST(NUMBER)), b->LIST(NUMBER), {precision}]
 Portion *LcpMatrixSolve(Portion **a) {
-  return PrecisionOption(a[2]) ? LcpMatrix<gRational>(a) : LcpMatrix<double>(a);
+  return PrecisionOption(a[kLcpPrecision]) ? LcpMatrix<gRational>(a) : LcpMatrix<double>(a);
 }
 
 gNumber CostNumber(double x) { return gNumber(x); }
 gNumber CostNumber(const gRational &x) { return gNumber(x); }
 
+// LpSolve[a, b, c, nEqualities->NUMBER, {precision}, {isFeasible<->},
+//         {isBounded<->}, {optimalCost<->}]
+enum LpMatrixArg {
+  kLpA, kLpB, kLpC, kLpNEqualities, kLpPrecision, kLpIsFeasible, kLpIsBounded, kLpOptimalCost,
+  kLpMatrixArgs
+};
+
 // max c.x subject to A x <= b, x >= 0, the last nEqualities rows equalities.
 template <class T>
 Portion *LpMatrix(Portion **a) {
-  std::unique_ptr<gMatrix<T>> A = MatrixArg<T>(a[0], "a");
-  std::unique_ptr<gVector<T>> b = VectorArg<T>(a[1], "b", A->NumRows(), "row of a");
-  std::unique_ptr<gVector<T>> c = VectorArg<T>(a[2], "c", A->NumColumns(), "column of a");
-  const int nEqualities = IntArg(a[3]);
+  std::unique_ptr<gMatrix<T>> A = MatrixArg<T>(a[kLpA], "a");
+  std::unique_ptr<gVector<T>> b = VectorArg<T>(a[kLpB], "b", A->NumRows(), "row of a");
+  std::unique_ptr<gVector<T>> c = VectorArg<T>(a[kLpC], "c", A->NumColumns(), "column of a");
+  const int nEqualities = IntArg(a[kLpNEqualities]);
   if (nEqualities < 0 || nEqualities > A->NumRows()) {
     throw zemRuntimeError("nEqualities must lie between 0 and the number of rows of a (" +
-                          Count(A->NumRows()) + "), not " + ToText(Number(a[3])));
+                          Count(A->NumRows()) + "), not " + ToText(Number(a[kLpNEqualities])));
   }
   LPSolve<T> lp(*A, *b, *c, nEqualities, gzemStatus);
   // The solver's vector holds every variable it used (the columns of a,
@@ -233,25 +358,26 @@ Portion *LpMatrix(Portion **a) {
   gVector<T> x(A->NumColumns());
   for (int j = 1; j <= A->NumColumns(); ++j) x[j] = lp.OptimumVector()[j];
   std::unique_ptr<ListPortion> result(ArrayToList(x));
-  static_cast<BoolPortion *>(a[5])->SetValue(lp.IsFeasible() ? 1 : 0);
-  static_cast<BoolPortion *>(a[6])->SetValue(lp.IsBounded() ? 1 : 0);
-  static_cast<NumberPortion *>(a[7])->SetValue(CostNumber(lp.OptimumCost()));
+  static_cast<BoolPortion *>(a[kLpIsFeasible])->SetValue(lp.IsFeasible() ? 1 : 0);
+  static_cast<BoolPortion *>(a[kLpIsBounded])->SetValue(lp.IsBounded() ? 1 : 0);
+  static_cast<NumberPortion *>(a[kLpOptimalCost])->SetValue(CostNumber(lp.OptimumCost()));
   return result.release();
 }
 
-// LpSolve[a, b, c, nEqualities->NUMBER, {precision}, {isFeasible<->},
-//         {isBounded<->}, {optimalCost<->}]
 Portion *LpMatrixSolve(Portion **a) {
-  return PrecisionOption(a[4]) ? LpMatrix<gRational>(a) : LpMatrix<double>(a);
+  return PrecisionOption(a[kLpPrecision]) ? LpMatrix<gRational>(a) : LpMatrix<double>(a);
 }
 
 // The vertices of { x >= 0 : A x <= -b }, which the enumeration lists for a
 // right-hand side b <= 0 only (with a positive entry the origin is no point
 // of the set, and what it reported would be no vertices).
+// VertEnum[A->LIST(LIST(NUMBER)), b->LIST(NUMBER), {precision}]
+enum VertEnumArg { kVertA, kVertB, kVertPrecision, kVertEnumArgs };
+
 template <class T>
 Portion *VertEnumMatrix(Portion **a) {
-  std::unique_ptr<gMatrix<T>> A = MatrixArg<T>(a[0], "A");
-  std::unique_ptr<gVector<T>> b = VectorArg<T>(a[1], "b", A->NumRows(), "row of A");
+  std::unique_ptr<gMatrix<T>> A = MatrixArg<T>(a[kVertA], "A");
+  std::unique_ptr<gVector<T>> b = VectorArg<T>(a[kVertB], "b", A->NumRows(), "row of A");
   for (int i = b->First(); i <= b->Last(); ++i) {
     if ((*b)[i] > T(0)) {
       throw zemRuntimeError("b must have no positive entry (the vertices listed are those of "
@@ -267,13 +393,11 @@ Portion *VertEnumMatrix(Portion **a) {
   return result.release();
 }
 
-// VertEnum[A->LIST(LIST(NUMBER)), b->LIST(NUMBER), {precision}]
 Portion *VertEnumSolve(Portion **a) {
-  return PrecisionOption(a[2]) ? VertEnumMatrix<gRational>(a) : VertEnumMatrix<double>(a);
+  return PrecisionOption(a[kVertPrecision]) ? VertEnumMatrix<gRational>(a) : VertEnumMatrix<double>(a);
 }
 
 const PortionSpec kNumber(porNUMBER);
-const PortionSpec kInteger(porINTEGER);
 const PortionSpec kNumberList(porNUMBER, 1);
 const PortionSpec kMatrix(porNUMBER, 2);
 
@@ -281,87 +405,43 @@ const PortionSpec kMatrix(porNUMBER, 2);
 
 void RegisterEnumMixedSolve(Jorvel *machine) {
   auto *f = new zemFunction("EnumMixedSolve", 2);
-  SetSig(f, 0, EnumMixedNfg, PortionSpec(porMIXED, 1), 8);
-  SetPar(f, 0, 0, "support", PortionSpec(porNFSUPPORT));
-  SetPar(f, 0, 1, "stopAfter", kInteger, ExactDefault(0));
-  SetPar(f, 0, 2, "precision", PortionSpec(porPRECISION), FloatDefault());
-  SetPar(f, 0, 3, "nPivots", kInteger, ExactDefault(0), true);
-  SetPar(f, 0, 4, "time", kNumber, DoubleDefault(0.0), true);
-  SetTraceParams(f, 0, 5);
-  SetPar(f, 0, 7, "cliques", PortionSpec(porBOOLEAN), BoolDefault(false));
-
-  SetSig(f, 1, EnumMixedEfg, PortionSpec(porBEHAV, 1), 9);
-  SetPar(f, 1, 0, "support", PortionSpec(porEFSUPPORT));
-  SetPar(f, 1, 1, "asNfg", PortionSpec(porBOOLEAN), BoolDefault(true));
-  SetPar(f, 1, 2, "stopAfter", kInteger, ExactDefault(0));
-  SetPar(f, 1, 3, "precision", PortionSpec(porPRECISION), FloatDefault());
-  SetPar(f, 1, 4, "nPivots", kInteger, ExactDefault(0), true);
-  SetPar(f, 1, 5, "time", kNumber, DoubleDefault(0.0), true);
-  SetTraceParams(f, 1, 6);
-  SetPar(f, 1, 8, "cliques", PortionSpec(porBOOLEAN), BoolDefault(false));
+  enummixed::Register(f, 0, Form::kNfg);
+  enummixed::Register(f, 1, Form::kEfg);
   machine->AddFunction(f);
 }
 
 void RegisterLcpSolve(Jorvel *machine) {
   auto *f = new zemFunction("LcpSolve", 3);
-  SetSig(f, 0, LcpNfg, PortionSpec(porMIXED, 1), 7);
-  SetPar(f, 0, 0, "support", PortionSpec(porNFSUPPORT));
-  SetPar(f, 0, 1, "stopAfter", kInteger, ExactDefault(1));
-  SetPar(f, 0, 2, "precision", PortionSpec(porPRECISION), FloatDefault());
-  SetPar(f, 0, 3, "nPivots", kInteger, ExactDefault(0), true);
-  SetPar(f, 0, 4, "time", kNumber, ExactDefault(0), true);
-  SetTraceParams(f, 0, 5);
-
-  SetSig(f, 1, LcpEfg, PortionSpec(porBEHAV, 1), 8);
-  SetPar(f, 1, 0, "support", PortionSpec(porEFSUPPORT));
-  SetPar(f, 1, 1, "asNfg", PortionSpec(porBOOLEAN), BoolDefault(false));
-  SetPar(f, 1, 2, "stopAfter", kInteger, ExactDefault(1));
-  SetPar(f, 1, 3, "precision", PortionSpec(porPRECISION), FloatDefault());
-  SetPar(f, 1, 4, "nPivots", kInteger, ExactDefault(0), true);
-  SetPar(f, 1, 5, "time", kNumber, DoubleDefault(0.0), true);
-  SetTraceParams(f, 1, 6);
-
-  SetSig(f, 2, LcpMatrixSolve, kNumberList, 3);
-  SetPar(f, 2, 0, "a", kMatrix);
-  SetPar(f, 2, 1, "b", kNumberList);
-  SetPar(f, 2, 2, "precision", PortionSpec(porPRECISION), FloatDefault());
+  lcp::Register(f, 0, Form::kNfg);
+  lcp::Register(f, 1, Form::kEfg);
+  SetSig(f, 2, LcpMatrixSolve, kNumberList, kLcpMatrixArgs);
+  SetPar(f, 2, kLcpA, "a", kMatrix);
+  SetPar(f, 2, kLcpB, "b", kNumberList);
+  SetPar(f, 2, kLcpPrecision, "precision", PortionSpec(porPRECISION), FloatDefault());
   machine->AddFunction(f);
 }
 
 void RegisterLpSolve(Jorvel *machine) {
   auto *f = new zemFunction("LpSolve", 3);
-  SetSig(f, 0, LpNfg, PortionSpec(porMIXED, 1), 6);
-  SetPar(f, 0, 0, "support", PortionSpec(porNFSUPPORT));
-  SetPar(f, 0, 1, "precision", PortionSpec(porPRECISION), FloatDefault());
-  SetPar(f, 0, 2, "nPivots", kInteger, ExactDefault(0), true);
-  SetPar(f, 0, 3, "time", kNumber, DoubleDefault(0.0), true);
-  SetTraceParams(f, 0, 4);
-
-  SetSig(f, 1, LpEfg, PortionSpec(porBEHAV, 1), 7);
-  SetPar(f, 1, 0, "support", PortionSpec(porEFSUPPORT));
-  SetPar(f, 1, 1, "asNfg", PortionSpec(porBOOLEAN), BoolDefault(false));
-  SetPar(f, 1, 2, "precision", PortionSpec(porPRECISION), FloatDefault());
-  SetPar(f, 1, 3, "nPivots", kInteger, ExactDefault(0), true);
-  SetPar(f, 1, 4, "time", kNumber, DoubleDefault(0.0), true);
-  SetTraceParams(f, 1, 5);
-
-  SetSig(f, 2, LpMatrixSolve, kNumberList, 8);
-  SetPar(f, 2, 0, "a", kMatrix);
-  SetPar(f, 2, 1, "b", kNumberList);
-  SetPar(f, 2, 2, "c", kNumberList);
-  SetPar(f, 2, 3, "nEqualities", kNumber);
-  SetPar(f, 2, 4, "precision", PortionSpec(porPRECISION), FloatDefault());
-  SetPar(f, 2, 5, "isFeasible", PortionSpec(porBOOLEAN), BoolDefault(false), true);
-  SetPar(f, 2, 6, "isBounded", PortionSpec(porBOOLEAN), BoolDefault(false), true);
-  SetPar(f, 2, 7, "optimalCost", kNumber, ExactDefault(0), true);
+  lp::Register(f, 0, Form::kNfg);
+  lp::Register(f, 1, Form::kEfg);
+  SetSig(f, 2, LpMatrixSolve, kNumberList, kLpMatrixArgs);
+  SetPar(f, 2, kLpA, "a", kMatrix);
+  SetPar(f, 2, kLpB, "b", kNumberList);
+  SetPar(f, 2, kLpC, "c", kNumberList);
+  SetPar(f, 2, kLpNEqualities, "nEqualities", kNumber);
+  SetPar(f, 2, kLpPrecision, "precision", PortionSpec(porPRECISION), FloatDefault());
+  SetPar(f, 2, kLpIsFeasible, "isFeasible", PortionSpec(porBOOLEAN), BoolDefault(false), true);
+  SetPar(f, 2, kLpIsBounded, "isBounded", PortionSpec(porBOOLEAN), BoolDefault(false), true);
+  SetPar(f, 2, kLpOptimalCost, "optimalCost", kNumber, ExactDefault(0), true);
   machine->AddFunction(f);
 }
 
 void RegisterVertEnum(Jorvel *machine) {
   auto *f = new zemFunction("VertEnum", 1);
-  SetSig(f, 0, VertEnumSolve, kMatrix, 3);
-  SetPar(f, 0, 0, "A", kMatrix);
-  SetPar(f, 0, 1, "b", kNumberList);
-  SetPar(f, 0, 2, "precision", PortionSpec(porPRECISION), FloatDefault());
+  SetSig(f, 0, VertEnumSolve, kMatrix, kVertEnumArgs);
+  SetPar(f, 0, kVertA, "A", kMatrix);
+  SetPar(f, 0, kVertB, "b", kNumberList);
+  SetPar(f, 0, kVertPrecision, "precision", PortionSpec(porPRECISION), FloatDefault());
   machine->AddFunction(f);
 }

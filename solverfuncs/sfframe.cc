@@ -4,8 +4,26 @@
 
 #include "games/efg.h"
 #include "games/efgutil.h"
+#include "language/gameportion.h"
+#include "solvers/algparams.h"
 
 namespace sf {
+
+const NFSupport &NfSupportArg(Portion *p) {
+  return static_cast<NfSupportPortion *>(p)->Value();
+}
+
+const EFSupport &EfSupportArg(Portion *p) {
+  return static_cast<EfSupportPortion *>(p)->Value();
+}
+
+void ReadAlgOptions(AlgParams &params, const FormArgs &a, int stopAfter, int precision,
+                    int traceFile) {
+  if (stopAfter != kNotOffered) params.stopAfter = IntArg(a[stopAfter]);
+  if (precision != kNotOffered) params.precision = PrecisionOption(a[precision]);
+  params.traceFile = &StreamOption(a[traceFile]);
+  params.traceLevel = IntArg(a[traceFile + 1]);
+}
 
 double DoubleOption(Portion *p) { return Number(p).ToDouble(); }
 
@@ -33,6 +51,17 @@ void WarnImperfectRecall(const Efg &game, const char *method) {
 void SetTraceParams(zemFunction *f, int i, int j) {
   SetPar(f, i, j, "traceFile", PortionSpec(porOUTPUT), NullOutDefault(), true);
   SetPar(f, i, j + 1, "traceLevel", PortionSpec(porNUMBER), ExactDefault(0));
+}
+
+TwinParams SetTwinSig(zemFunction *f, int i, Form form, zemHandler handler, int nfgCount,
+                      bool asNfgDefault) {
+  if (form == Form::kNfg) {
+    SetSig(f, i, handler, PortionSpec(porMIXED, 1), nfgCount);
+  } else {
+    SetSig(f, i, handler, PortionSpec(porBEHAV, 1), nfgCount + 1);
+    SetPar(f, i, kAsNfg, "asNfg", PortionSpec(porBOOLEAN), BoolDefault(asNfgDefault));
+  }
+  return TwinParams(f, i, form);
 }
 
 Portion *ExactDefault(long n) { return new NumberPortion(gNumber(n)); }
