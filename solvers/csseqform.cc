@@ -7,6 +7,7 @@
 #include "games/behav.h"
 #include "games/efgutil.h"
 #include "pivoting/lpsolve.h"
+#include "pivoting/tolerance.h"
 #include "solvers/finitegame.h"
 
 CSSeqFormParams::~CSSeqFormParams() = default;
@@ -102,8 +103,15 @@ void CSSeqFormModule<T>::BuildSolutions(gList<BehavSolution> &solutions) const {
   solutions.Flush();
   for (int k = 1; k <= bases.Length(); k++) {
     const BFS<T> &basis = bases[k];
-    // A label's value counts only when the label is basic and positive.
+    // A label's value counts only when the label is basic and positive. A
+    // parent sequence must also exceed the fine tolerance: in double a
+    // realisation value at round-off level marks a set reached with
+    // probability 0, and dividing by it would give wild probabilities. In
+    // exact arithmetic the tolerance is 0.
+    T eps;
+    ::Epsilon(eps, kFineToleranceDigits);
     auto counts = [&](int label) { return basis.HasKey(label) && basis(label) > T(0); };
+    auto reached = [&](int label) { return basis.HasKey(label) && basis(label) > eps; };
     BehavProfile<T> profile(support);
     WalkSequences(support, labels, false,
                   [&](const Node *x, const gNumber &, int seq1, int seq2, const gNumber &,
@@ -116,7 +124,7 @@ void CSSeqFormModule<T>::BuildSolutions(gList<BehavSolution> &solutions) const {
                     for (int j = 1; j <= support.NumActions(h); j++) {
                       const int label = sign * (f + j);
                       profile(pl, h->GetNumber(), j) =
-                          counts(parent) && counts(label) ? basis(label) / basis(parent) : T(0);
+                          reached(parent) && counts(label) ? basis(label) / basis(parent) : T(0);
                     }
                   });
     solutions.Append(BehavSolution(profile, EfgAlg_LpEfg));

@@ -4,7 +4,9 @@
 // count and every probability of the solution, hashed. The hashes were
 // taken before the sparse pricing, the sparse factorisation and the
 // refactorisation rule for long eta files came in; each of those must leave
-// every run as it was, pivot for pivot.
+// every run as it was, pivot for pivot. (The hashes of the larger trees
+// were retaken when sets behind a parent sequence of round-off value came
+// to be read as unreached; their pivot counts stayed.)
 
 #include <gtest/gtest.h>
 
@@ -43,10 +45,10 @@ struct PinnedRun {
 
 const PinnedRun kRuns[] = {
     {100, 96, 11572894789871370281ull},
-    {200, 161, 1618691770793569120ull},
-    {500, 569, 18092307635010494404ull},
-    {1000, 694, 429463146935140028ull},
-    {2000, 3092, 392579793751653254ull},
+    {200, 161, 12470446618963930502ull},
+    {500, 569, 13654840800206899667ull},
+    {1000, 694, 4048366632476236760ull},
+    {2000, 3092, 15567097362090311331ull},
 };
 
 class CSSeqFormRuns : public testing::TestWithParam<PinnedRun> {};

@@ -104,6 +104,40 @@ TEST(CSSeqForm, RandomTreesAgreeWithGlpsolAndTheReducedForm) {
   EXPECT_GE(trees, 15);
 }
 
+TEST(CSSeqForm, BenchTreesGiveProbabilitiesInDouble) {
+  // The benchmark's zero-sum trees: in double some sets sit behind parent
+  // sequences whose realisation value is round-off, not play. Every
+  // probability lies in [0, 1], no set's add up to more than 1, and the
+  // value is the program's.
+  ZEM_REQUIRE_TOOL("glpsol", "glpk-utils");
+  oracle::ScratchDir dir("csseqform_bench");
+  for (int n : {100, 200}) {
+    SCOPED_TRACE(n);
+    std::unique_ptr<FullEfg> e = efgtest::ZeroSumTreeWithSequences(n);
+    EFSupport support(*e);
+    const LpRun r = Solve(support, 0);
+    ASSERT_EQ(r.solutions.Length(), 1);
+    const BehavSolution &sol = r.solutions[1];
+    for (int pl = 1; pl <= 2; pl++) {
+      for (int k = 1; k <= e->Players()[pl]->NumInfosets(); k++) {
+        SCOPED_TRACE(testing::Message() << "player " << pl << " set " << k);
+        const Infoset *h = e->Players()[pl]->GetInfoset(k);
+        double sum = 0;
+        for (int j = 1; j <= h->NumActions(); j++) {
+          const double p = sol.Profile()(pl, k, j).ToDouble();
+          EXPECT_GE(p, -1e-12);
+          EXPECT_LE(p, 1 + 1e-12);
+          sum += p;
+        }
+        EXPECT_LE(sum, 1 + 1e-9);
+      }
+    }
+    const double value = GlpsolValue(support, dir, false);
+    EXPECT_NEAR(sol.Profile().Payoff(1).ToDouble(), value,
+                1e-8 * std::max(1.0, std::fabs(value)));
+  }
+}
+
 // Player 1 picks L (a play without outcome, worth 0) or R, where player 2
 // picks between -1/2 and -1 for player 1, or an interior outcome pays
 // first. Zero-sum throughout.
