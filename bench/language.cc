@@ -8,6 +8,8 @@
 // and the ratio ours / python3.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +18,9 @@
 #include <memory>
 #include <string>
 
+#include "console/consolehost.h"
+#include "console/terminal.h"
+#include "console/winoutput.h"
 #include "foundation/gstream.h"
 #include "language/expression.h"
 #include "language/jorvel.h"
@@ -135,6 +140,104 @@ void BM_ListConstant(benchmark::State &state) {
       "    i = i + 1\nt = time.perf_counter() - t0");
 }
 
+// The value of a statement printed as the terminal program prints it: the
+// console streams into the terminal host, whose descriptors are /dev/null,
+// so that what is measured is the formatting and the writing, not a reader.
+void BM_PrintList(benchmark::State &state) {
+  Machine machine;
+  const int null = open("/dev/null", O_WRONLY);
+  if (null < 0) {
+    state.SkipWithError("/dev/null did not open");
+    return;
+  }
+  {
+    gTerminal terminal(-1, null, null);
+    gConsoleHost *previous = gSetConsoleHost(&terminal);
+    {
+      gConsoleStreams streams;
+      RaceWithPython(
+          state,
+          [&] {
+            Parse("List[1, 1000000, 1]", "bench", 1, "");
+            terminal.EndWaitCursor();  // the statement's end
+          },
+          "f = open('/dev/null', 'w')\nt0 = time.perf_counter()\nprint(list(range(1, 1000001)), file=f)\n"
+          "f.flush()\nt = time.perf_counter() - t0");
+    }
+    gSetConsoleHost(previous);
+  }
+  close(null);
+}
+
+void BM_GrowList(benchmark::State &state) {
+  Machine machine;
+  RaceWithPython(
+      state,
+      [] { RunStatement("l := {}; i := 0; While[Less[i, 10000], l := l & {i}; i := i + 1]"); },
+      "t0 = time.perf_counter()\nl = []\ni = 0\nwhile i < 10000:\n    l = l + [i]\n    i = i + 1\n"
+      "t = time.perf_counter() - t0");
+}
+
+// The resident size in MB now.
+double ResidentMB() {
+  long pages = 0, resident = 0;
+  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// The most the resident size has been since ResetPeak, in MB.
+double PeakMB() {
+  double kb = 0;
+  if (FILE *f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmHWM: %lf", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb / 1e3;
+}
+void ResetPeak() {
+  if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
+// Memory, not time: kept_MB is what a variable holding 10^6 integers adds
+// to the resident size; length_peak_MB is what Length[l] then adds to the
+// resident peak (nothing unless it copies the list); peer_kept_MB is
+// python3's resident growth for the same list. Freed memory is handed back
+// first, so that what earlier benchmarks left does not hide the growth.
+// The iteration time is the building of the list.
+void BM_KeptList(benchmark::State &state) {
+  Machine machine;
+  double kept = 0, lengthPeak = 0;
+  for (auto _ : state) {
+    RunStatement("l := 0");
+    malloc_trim(0);
+    const double before = ResidentMB();
+    const auto t0 = std::chrono::steady_clock::now();
+    RunStatement("l := List[1, 1000000, 1]");
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    malloc_trim(0);
+    const double resident = ResidentMB();
+    kept = resident - before;
+    ResetPeak();
+    RunStatement("n := Length[l]");
+    lengthPeak = PeakMB() - resident;
+  }
+  RunStatement("l := 0");
+  state.counters["kept_MB"] = kept;
+  state.counters["length_peak_MB"] = lengthPeak;
+  state.counters["peer_kept_MB"] = PythonSeconds(
+      "import os\ndef rss():\n    return int(open('/proc/self/statm').read().split()[1]) * "
+      "os.sysconf('SC_PAGE_SIZE') / 1e6\nr0 = rss()\nl = list(range(1, 1000001))\nt = rss() - r0");
+}
+
 // 10,000 lines of typical statements, in both languages.
 std::string ZemScript() {
   std::string s;
@@ -183,6 +286,9 @@ void BM_ParseScript(benchmark::State &state) {
 BENCHMARK(BM_SumLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UserFunction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ListConstant)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PrintList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GrowList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KeptList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ParseScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/gflush.h"
 #include "foundation/gsystem.h"
 #include "language/builtinkit.h"
 #include "language/zemstatus.h"
@@ -53,10 +54,11 @@ Portion *Shell(Portion **a) {
   const gText &command = Text(a[0]);
   const char *c = command.Length() > 0 ? static_cast<const char *>(command) : nullptr;
   int result;
+  // What the console has written comes before what the command writes.
+  gFlushOutput();
   if (BoolArg(a[1])) {
     result = System::Spawn(c);
   } else {
-    // What the console has written comes before what the command writes.
     std::fflush(nullptr);
     result = System::Shell(c);
   }

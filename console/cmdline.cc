@@ -1,5 +1,7 @@
 #include "console/cmdline.h"
 
+#include "foundation/gflush.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -12,6 +14,8 @@ gFileLineSource::gFileLineSource(FILE *file_) : file(file_) {}
 bool gFileLineSource::ReadLine(std::string &line) {
   line.clear();
   if (atEnd || !file) return false;
+  // Whoever feeds the lines may wait for the answer to the last one.
+  gFlushOutput();
   int c = std::getc(file);
   if (afterCR && c == '\n') c = std::getc(file);
   afterCR = false;

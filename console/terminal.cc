@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio_ext.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/gflush.h"
 #include "language/zemstatus.h"
 
 namespace {
@@ -17,6 +19,16 @@ namespace {
 constexpr char EndKey = static_cast<char>(255);
 // How long the rest of an escape sequence split over two reads may take.
 constexpr int SequenceWaitMs = 100;
+// Held output beyond this is written at once, whatever the line or
+// statement, so that a long listing does not pile up in memory.
+constexpr size_t HeldLimit = 64 * 1024;
+
+// The terminal whose held output gFlushOutput writes: the newest one.
+gTerminal *holder = nullptr;
+
+void FlushHolder() {
+  if (holder) holder->Flush();
+}
 
 // What the signal handlers need; one terminal per process has them. The
 // handlers only read the modes and store flags.
@@ -119,7 +131,15 @@ void WriteAll(int fd, const char *p, size_t len) {
 }  // namespace
 
 gTerminal::gTerminal(int in_, int out_, int err_)
-    : in(in_), out(out_), err(err_), inputIsTerminal(isatty(in_) != 0) {
+    : in(in_),
+      out(out_),
+      err(err_),
+      inputIsTerminal(isatty(in_) != 0),
+      outputIsTerminal(isatty(out_) != 0),
+      errorIsTerminal(isatty(err_) != 0),
+      previousHolder(holder),
+      previousFlush(gSetOutputFlush(FlushHolder)) {
+  holder = this;
   if (inputIsTerminal && state.fd < 0) {
     state.fd = in;
     tcgetattr(in, &state.user);
@@ -127,6 +147,11 @@ gTerminal::gTerminal(int in_, int out_, int err_)
 }
 
 gTerminal::~gTerminal() {
+  Flush();
+  if (holder == this) {
+    holder = previousHolder;
+    gSetOutputFlush(previousFlush);
+  }
   if (state.fd == in) {
     RestoreUserMode();
     state.fd = -1;
@@ -152,6 +177,7 @@ void gTerminal::InstallSignalHandlers() {
 }
 
 void gTerminal::BeginWaitCursor() {
+  Flush();
   if (state.fd == in) RestoreUserMode();
   // A request to quit that came while the keys of this statement were
   // being read (the terminal raw, so no interrupt was raised): the
@@ -160,6 +186,7 @@ void gTerminal::BeginWaitCursor() {
 }
 
 void gTerminal::EndWaitCursor() {
+  Flush();
   if (state.fd != in || state.rawOn) return;
   struct termios mode;
   if (tcgetattr(in, &mode) != 0) return;
@@ -175,11 +202,13 @@ void gTerminal::EndWaitCursor() {
 }
 
 void gTerminal::Exit(int status) {
+  Flush();
   if (state.fd == in) RestoreUserMode();
   std::exit(status);
 }
 
 bool gTerminal::Pump() {
+  Flush();
   for (;;) {
     if (state.quit) return false;
     struct pollfd fds[2] = {{in, POLLIN, 0}, {state.wake[0], POLLIN, 0}};
@@ -266,21 +295,35 @@ void gTerminal::Translate(unsigned char byte) {
 }
 
 void gTerminal::Write(gConsoleChannel channel, const char *text, size_t len) {
-  const int fd = channel == gConsoleChannel::Error ? err : out;
-  // Whatever the C library holds for the same descriptors goes first.
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const bool tty = isatty(fd) != 0;
-  std::string buf;
-  buf.reserve(len + 8);
+  const bool toError = channel == gConsoleChannel::Error;
+  const int fd = toError ? err : out;
+  const bool tty = toError ? errorIsTerminal : outputIsTerminal;
+  // The other channel's text goes first, so that the order stays; so does
+  // text written through the C library since the last write here (a
+  // solver's report on stdout), which comes after what is held.
+  if (fd != heldFd || __fpending(stdout) > 0 || __fpending(stderr) > 0) {
+    Flush();
+    heldFd = fd;
+  }
+  bool lineEnd = false;
   for (size_t i = 0; i < len; ++i) {
     const char c = text[i];
     if (c == '\a') continue;
     if (c == '\r' && tty) {
-      buf += "\r\033[K";
+      held += "\r\033[K";
       continue;
     }
-    buf += c;
+    if (c == '\n') lineEnd = true;
+    held += c;
   }
-  WriteAll(fd, buf.data(), buf.size());
+  if ((lineEnd && tty) || held.size() >= HeldLimit) Flush();
+}
+
+void gTerminal::Flush() {
+  WriteAll(heldFd, held.data(), held.size());
+  held.clear();
+  // What the C library holds for the same descriptors was written after
+  // the held text (Write lets none of it wait behind new text).
+  std::fflush(stdout);
+  std::fflush(stderr);
 }

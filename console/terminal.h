@@ -17,10 +17,14 @@
 // key 255; a byte 255 from the terminal itself is dropped.
 //
 // Output: standard output goes to the output descriptor, standard error to
-// the error descriptor, unbuffered, so the two stay in the order written. On
-// a terminal, LF starts a new line, CR returns to the line's start and
-// erases to its end, BS moves left without erasing; BEL is dropped
-// everywhere (the view ignores it too).
+// the error descriptor. Text is held and written with one system call: on a
+// terminal at each line end, elsewhere when a statement ends; in any case
+// before the other channel is written, before keys or the standard input
+// are read, before a shell command runs (gFlushOutput), when much is held,
+// and on the way out. So the two channels stay in the order written. On a
+// terminal, LF starts a new line, CR returns to the line's start and erases
+// to its end, BS moves left without erasing; BEL is dropped everywhere (the
+// view ignores it too). Whether a descriptor is a terminal is asked once.
 //
 // Invariant: the input terminal is in raw mode exactly while rawOn is set;
 // the mode the user had is put back on every way out (destruction, Exit,
@@ -34,7 +38,7 @@
 class gTerminal : public gConsoleHost, public gConsoleSink, public gKeySource {
  public:
   gTerminal(int in = 0, int out = 1, int err = 2);
-  // Puts the user's terminal mode back.
+  // Writes what is held and puts the user's terminal mode back.
   ~gTerminal() override;
 
   // Whether the input descriptor is a terminal.
@@ -50,6 +54,8 @@ class gTerminal : public gConsoleHost, public gConsoleSink, public gKeySource {
 
   char GetKey() override;
   void Write(gConsoleChannel channel, const char *text, size_t len) override;
+  // Writes the text held for either channel.
+  void Flush();
 
   // Waits until a key can be read or the request to quit has come; false
   // for the request to quit.
@@ -71,7 +77,11 @@ class gTerminal : public gConsoleHost, public gConsoleSink, public gKeySource {
   void Translate(unsigned char byte);
 
   int in, out, err;
-  bool inputIsTerminal;
+  bool inputIsTerminal, outputIsTerminal, errorIsTerminal;
+  std::string held;      // text for heldFd not yet written
+  int heldFd = -1;
+  gTerminal *previousHolder;
+  void (*previousFlush)();
   std::string ready;     // decoded keys not yet handed out
   size_t head = 0;
   std::string sequence;  // an escape sequence being decoded

@@ -7,6 +7,7 @@
 #include "console/consolehost.h"
 #include "console/mathhook.h"
 #include "console/progpath.h"
+#include "foundation/gflush.h"
 #include "foundation/gmath.h"
 #include "foundation/gstream.h"
 #include "games/efgstatus.h"
@@ -23,6 +24,7 @@ CWinEditApp::CWinEditApp(gCmdLineInput &input, const char *argv0, zemRegistratio
     Startup(argv0, builtins);
   } catch (const gException &e) {
     startupFailed = true;
+    gFlushOutput();
     std::fprintf(stderr, "ZEM EXCEPTION:%s; Caught in zem, main()\n",
                  static_cast<const char *>(e.Message()));
     std::fflush(stderr);

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "foundation/gflush.h"
+
 gInput::~gInput() = default;
 gOutput::~gOutput() = default;
 
@@ -273,6 +275,23 @@ void gNullInput::SetPosition(long) {}
 
 // ============================================================ gStdInput
 
+namespace {
+constinit gOutputFlush outputFlush = nullptr;
+}  // namespace
+
+gOutputFlush gSetOutputFlush(gOutputFlush flush) {
+  gOutputFlush previous = outputFlush;
+  outputFlush = flush;
+  return previous;
+}
+
+void gFlushOutput() {
+  if (outputFlush) outputFlush();
+}
+
+// A read of the process's standard input first lets out what is held for
+// its output, so that a prompt is seen before the program waits.
+
 gInput *gStdInput::SetTarget(gInput *target) {
   gInput *previous = target_;
   target_ = target == this ? nullptr : target;
@@ -280,34 +299,42 @@ gInput *gStdInput::SetTarget(gInput *target) {
 }
 
 gInput &gStdInput::operator>>(int &x) {
+  if (!target_) gFlushOutput();
   if (target_) *target_ >> x; else gFileInput::operator>>(x);
   return *this;
 }
 gInput &gStdInput::operator>>(unsigned int &x) {
+  if (!target_) gFlushOutput();
   if (target_) *target_ >> x; else gFileInput::operator>>(x);
   return *this;
 }
 gInput &gStdInput::operator>>(long &x) {
+  if (!target_) gFlushOutput();
   if (target_) *target_ >> x; else gFileInput::operator>>(x);
   return *this;
 }
 gInput &gStdInput::operator>>(char &c) {
+  if (!target_) gFlushOutput();
   if (target_) *target_ >> c; else gFileInput::operator>>(c);
   return *this;
 }
 gInput &gStdInput::operator>>(double &x) {
+  if (!target_) gFlushOutput();
   if (target_) *target_ >> x; else gFileInput::operator>>(x);
   return *this;
 }
 gInput &gStdInput::operator>>(float &x) {
+  if (!target_) gFlushOutput();
   if (target_) *target_ >> x; else gFileInput::operator>>(x);
   return *this;
 }
 gInput &gStdInput::ReadWord(char *buf, size_t size) {
+  if (!target_) gFlushOutput();
   if (target_) target_->ReadWord(buf, size); else gFileInput::ReadWord(buf, size);
   return *this;
 }
 bool gStdInput::GetChar(char &c) {
+  if (!target_) gFlushOutput();
   return target_ ? target_->GetChar(c) : gFileInput::GetChar(c);
 }
 void gStdInput::UngetChar(char c) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/gflush.h"
+
 namespace {
 
 // A pseudo-terminal: the test plays the user at the master side, the
@@ -117,6 +119,81 @@ TEST_F(Pty, EndOfTerminalInputEndsKeys) {
   master = -1;
   EXPECT_EQ(static_cast<unsigned char>(terminal.GetKey()), 255);
   master = open("/dev/null", O_RDONLY);  // for TearDown
+}
+
+TEST_F(Pty, OutputHeldUntilTheLineEnds) {
+  gTerminal terminal(slave, slave, slave);
+  terminal.EndWaitCursor();  // raw: typed keys are not echoed
+  terminal.Write(gConsoleChannel::Output, "ab", 2);
+  terminal.Write(gConsoleChannel::Output, "c", 1);
+  EXPECT_EQ(Screen(), "");
+  terminal.Write(gConsoleChannel::Output, "d\ne", 3);
+  EXPECT_EQ(Screen(), "abcd\r\ne");
+  // A prompt without a line end shows before keys are read.
+  terminal.Write(gConsoleChannel::Output, "> ", 2);
+  EXPECT_EQ(Screen(), "");
+  Type("k");
+  EXPECT_EQ(terminal.GetKey(), 'k');
+  EXPECT_EQ(Screen(), "> ");
+}
+
+// Reads what a pipe holds now, without waiting for more.
+std::string Drain(int fd) {
+  std::string text;
+  char buf[256];
+  struct pollfd p = {fd, POLLIN, 0};
+  while (poll(&p, 1, 0) > 0) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+TEST(TerminalPipe, OutputHeldUntilTheStatementEnds) {
+  int outs[2], errs[2];
+  ASSERT_EQ(pipe(outs), 0);
+  ASSERT_EQ(pipe(errs), 0);
+  {
+    gTerminal terminal(-1, outs[1], errs[1]);
+    terminal.Write(gConsoleChannel::Output, "1\n", 2);
+    terminal.Write(gConsoleChannel::Output, "2\n", 2);
+    EXPECT_EQ(Drain(outs[0]), "");
+    // The error line comes after what was written before it.
+    terminal.Write(gConsoleChannel::Error, "E\n", 2);
+    EXPECT_EQ(Drain(outs[0]), "1\n2\n");
+    EXPECT_EQ(Drain(errs[0]), "");
+    terminal.Write(gConsoleChannel::Output, "3\n", 2);
+    EXPECT_EQ(Drain(errs[0]), "E\n");
+    // Before a shell command or a read of the standard input.
+    gFlushOutput();
+    EXPECT_EQ(Drain(outs[0]), "3\n");
+    terminal.Write(gConsoleChannel::Output, "4\n", 2);
+    terminal.BeginWaitCursor();
+    EXPECT_EQ(Drain(outs[0]), "4\n");
+    terminal.Write(gConsoleChannel::Output, "5", 1);
+    terminal.EndWaitCursor();
+    EXPECT_EQ(Drain(outs[0]), "5");
+    terminal.Write(gConsoleChannel::Error, "6", 1);
+  }
+  // And on the way out.
+  EXPECT_EQ(Drain(errs[0]), "6");
+  // With no terminal left, nothing is held and the flush does nothing.
+  gFlushOutput();
+  for (int fd : {outs[0], outs[1], errs[0], errs[1]}) close(fd);
+}
+
+TEST(TerminalPipe, LongOutputIsNotHeldWhole) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+  gTerminal terminal(-1, fds[1], fds[1]);
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 200; ++i) terminal.Write(gConsoleChannel::Output, line.data(), line.size());
+  EXPECT_GT(Drain(fds[0]).size(), 100000u);
+  terminal.Flush();
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST(TerminalPipe, OutputToAPipeIsPlain) {
