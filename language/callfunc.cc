@@ -95,22 +95,23 @@ CallFuncObj::CallFuncObj(zemFunction *function, int callLine, const gText &callF
   numSignatures = SigCount(Func());
   for (int s = 0; s < numSignatures; ++s)
     if (ParamCount(Sig(Func(), s)) > maxParams) maxParams = ParamCount(Sig(Func(), s));
-  if (maxParams <= zemInlineParams) {
-    args = inlineArgs;
-    info = inlineInfo;
-    games = inlineGames;
-    gamesEfg = inlineGamesEfg;
-  } else {
-    args = new Portion *[maxParams];
-    info = new ArgInfo[maxParams];
-    games = new void *[maxParams];
-    gamesEfg = new bool[maxParams];
+  args = inlineArgs;
+  slots = inlineSlots;
+  if (maxParams > zemInlineParams) {
+    heapArgs.reset(new Portion *[maxParams]);
+    heapSlots.reset(new Slot[maxParams]);
+    args = heapArgs.get();
+    slots = heapSlots.get();
   }
   for (int i = 0; i < maxParams; ++i) {
     args[i] = nullptr;
-    info[i] = ArgInfo();
+    slots[i] = Slot();
   }
-  stillMatching = numSignatures <= zemInlineParams ? inlineMatching : new bool[numSignatures];
+  stillMatching = inlineMatching;
+  if (numSignatures > zemInlineParams) {
+    heapMatching.reset(new bool[numSignatures]);
+    stillMatching = heapMatching.get();
+  }
   for (int s = 0; s < numSignatures; ++s) stillMatching[s] = true;
   outer = activeCalls;
   activeCalls = this;
@@ -120,19 +121,11 @@ CallFuncObj::~CallFuncObj() {
   activeCalls = outer;
   for (int i = 0; i < maxParams; ++i) {
     delete args[i];
-    delete info[i].undefinedRef;
+    delete slots[i].undefinedRef;
   }
-  if (args != inlineArgs) {
-    delete[] args;
-    delete[] info;
-  }
-  if (stillMatching != inlineMatching) delete[] stillMatching;
   for (int g = 0; g < numGames; ++g) {
-    if (--Jorvel::GameRefCount(games[g]) == 0) zemDeleteGame(games[g], gamesEfg[g]);
-  }
-  if (games != inlineGames) {
-    delete[] games;
-    delete[] gamesEfg;
+    Slot &held = slots[g];
+    if (--Jorvel::GameRefCount(held.game) == 0) zemDeleteGame(held.game, held.gameEfg);
   }
   delete privateCopy;
 }
@@ -158,13 +151,13 @@ void CallFuncObj::HoldGame(const Portion *value) {
   void *game = owner->Game();
   if (!game) return;
   ++Jorvel::GameRefCount(game);
-  games[numGames] = game;
-  gamesEfg[numGames] = owner->GameIsEfg();
+  slots[numGames].game = game;
+  slots[numGames].gameEfg = owner->GameIsEfg();
   ++numGames;
 }
 
 ReferencePortion *CallFuncObj::GetParamRef(int i) const {
-  return i >= 0 && i < maxParams ? info[i].undefinedRef : nullptr;
+  return i >= 0 && i < maxParams ? slots[i].undefinedRef : nullptr;
 }
 
 // ------------------------------------------------------------ binding
@@ -241,8 +234,8 @@ bool CallFuncObj::SetCurrParam(Portion *value, bool mayConvert, bool settled) {
       args[p] = value;
       boundKeys[p] = key;
       keyed[p] = true;
-      info[p].supplied = true;
-      info[p].mayConvert = mayConvert;
+      slots[p].supplied = true;
+      slots[p].mayConvert = mayConvert;
       HoldGame(value);
       ++nextParam;
       ++deferred;
@@ -261,9 +254,10 @@ void CallFuncObj::BindDeferred() {
   nextParam = 0;
   for (int p = 0; p < n; ++p) {
     Portion *value = args[p];
-    const bool mayConvert = info[p].mayConvert;
+    const bool mayConvert = slots[p].mayConvert;
     args[p] = nullptr;
-    info[p] = ArgInfo();
+    slots[p].undefinedRef = nullptr;
+    slots[p].supplied = slots[p].mayConvert = false;
     Bind(value, mayConvert, false);
   }
 }
@@ -290,7 +284,7 @@ void CallFuncObj::Bind(Portion *value, bool mayConvert, bool hold) {
   const int p = nextParam;
   if (memo && p < zemInlineParams) keyed[p] = KeyOf(value, boundKeys[p]);
   if (p >= maxParams) throw zemRuntimeError(Name() + "[] called with too many parameters");
-  if (info[p].supplied)
+  if (slots[p].supplied)
     throw zemRuntimeError(Name() + "[] called with parameter #" + Num(p + 1) +
                           " multiply defined");
 
@@ -351,9 +345,9 @@ void CallFuncObj::Bind(Portion *value, bool mayConvert, bool hold) {
 
   held.release();
   args[p] = bound;
-  info[p].undefinedRef = undefinedRef;
-  info[p].supplied = true;
-  info[p].mayConvert = mayConvert;
+  slots[p].undefinedRef = undefinedRef;
+  slots[p].supplied = true;
+  slots[p].mayConvert = mayConvert;
   if (hold) HoldGame(bound);
   ++nextParam;
 }
@@ -401,7 +395,7 @@ int CallFuncObj::ComputeFuncIndex() {
   if (chosen == -1) {
     int last = -1;
     for (int i = 0; i < maxParams; ++i)
-      if (args[i] || info[i].undefinedRef) last = i;
+      if (args[i] || slots[i].undefinedRef) last = i;
     Tally direct, integral;
     for (int s = 0; s < numSignatures; ++s) {
       const zemSignature &sig = Sig(Func(), s);
@@ -413,7 +407,7 @@ int CallFuncObj::ComputeFuncIndex() {
           const int fit =
               ArgumentFit(args[j], specs[j], param.Spec, sig.Flags & sigLISTABLE, false);
           if (fit != 2) grade = fit;
-        } else if ((info[j].undefinedRef && !param.ByReference) ||
+        } else if ((slots[j].undefinedRef && !param.ByReference) ||
                    (!param.Default && param.Spec.Type != porUNDEFINED)) {
           grade = 0;
         }
@@ -454,7 +448,7 @@ void CallFuncObj::CompleteArgs() {
   for (int i = 0; i < ParamCount(sig); ++i) {
     const zemParameter &param = Param(sig, i);
     const PortionSpec spec = param.Spec;
-    if (!info[i].supplied) {
+    if (!slots[i].supplied) {
       if (!param.Default) throw missing(i);
       args[i] = param.Default->ValCopy();
     } else if (!args[i]) {
@@ -473,7 +467,7 @@ void CallFuncObj::CompleteArgs() {
       } else if (!param.ByReference) {
         throw zemRuntimeError(Name() + "[] value parameter #" + Num(i + 1) + ", \"" +
                               param.Name + "\", undefined");
-      } else if (!info[i].undefinedRef) {
+      } else if (!slots[i].undefinedRef) {
         throw zemRuntimeError(Name() + "[] undefined parameter #" + Num(i + 1) + ", \"" +
                               param.Name + "\", passed by value");
       } else {
@@ -481,7 +475,7 @@ void CallFuncObj::CompleteArgs() {
       }
     }
     if (args[i] && !param.ByReference && args[i]->IsReference()) {
-      if (!info[i].mayConvert)
+      if (!slots[i].mayConvert)
         throw zemRuntimeError(Name() + "[] value parameter #" + Num(i + 1) + ", \"" +
                               param.Name + "\", passed by reference");
       std::unique_ptr<Portion> ref(args[i]);
@@ -536,11 +530,11 @@ Portion *CallFuncObj::CallFunction(Jorvel *machine, Portion **out) {
   }
 
   for (int i = 0; i < n; ++i) {
-    if (!Param(done, i).ByReference && info[i].undefinedRef) {
-      delete info[i].undefinedRef;
-      info[i].undefinedRef = nullptr;
+    if (!Param(done, i).ByReference && slots[i].undefinedRef) {
+      delete slots[i].undefinedRef;
+      slots[i].undefinedRef = nullptr;
     }
-    if (!info[i].undefinedRef) {
+    if (!slots[i].undefinedRef) {
       delete args[i];
       args[i] = nullptr;
     } else {
@@ -557,7 +551,7 @@ Portion *CallFuncObj::CallNormalFunction(Jorvel *machine, Portion **a) {
   if (sig.Flags & sigSAMEGAME) {
     void *game = nullptr;
     for (int i = 0; i < n; ++i) {
-      if (!info[i].supplied || !a[i] || !a[i]->Game()) continue;
+      if (!slots[i].supplied || !a[i] || !a[i]->Game()) continue;
       if (!game)
         game = a[i]->Game();
       else if (a[i]->Game() != game)

@@ -24,6 +24,8 @@
 //    every argument (of the referent, for a reference copy), so the games
 //    cannot go while the call runs.
 
+#include <memory>
+
 #include "foundation/gtext.h"
 #include "language/portionspec.h"
 
@@ -100,12 +102,17 @@ class CallFuncObj {
   static void FunctionChanging(const gText &name);
 
  private:
-  struct ArgInfo {
+  // What the call keeps for one position besides its argument: the
+  // undefined variable given there and how the argument was given. A held
+  // game takes the next free slot, whatever its argument's position (one
+  // count per position at most, so maxParams slots suffice).
+  struct Slot {
     ReferencePortion *undefinedRef = nullptr;
+    void *game = nullptr;
     bool supplied = false;
     bool mayConvert = false;
+    bool gameEfg = false;
   };
-
   const zemFunction &Func() const { return *func; }
   const gText &Name() const;
   int ComputeFuncIndex();
@@ -138,20 +145,19 @@ class CallFuncObj {
   int nextParam = 0;
   bool listedCall = false;
 
+  // The arguments stay one array of their own: the handlers and the user
+  // function's scope read and replace them through it.
   Portion **args;
-  ArgInfo *info;
+  Slot *slots;
   bool *stillMatching;
   int numSignatures;
-  Portion *inlineArgs[zemInlineParams];
-  ArgInfo inlineInfo[zemInlineParams];
-  bool inlineMatching[zemInlineParams];
-
-  // Games held for the call: up to one per position.
-  void **games;
-  bool *gamesEfg;
   int numGames = 0;
-  void *inlineGames[zemInlineParams];
-  bool inlineGamesEfg[zemInlineParams];
+  Portion *inlineArgs[zemInlineParams];
+  Slot inlineSlots[zemInlineParams];
+  bool inlineMatching[zemInlineParams];
+  std::unique_ptr<Portion *[]> heapArgs;
+  std::unique_ptr<Slot[]> heapSlots;
+  std::unique_ptr<bool[]> heapMatching;
 
   CallFuncObj *outer;  // the call in progress that this one interrupted
 
