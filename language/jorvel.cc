@@ -207,7 +207,20 @@ Portion *Jorvel::Assign(Portion *lhsIn, Portion *rhsIn) {
 
   ResolveRef(rhs);
   ResolveRef(lhs);
+  return AssignResolved(name, lhs.release(), rhs.release());
+}
 
+Portion *Jorvel::AssignVariable(const gText &name, Portion *rhsIn) {
+  Owned rhs(rhsIn);
+  ResolveRef(rhs);
+  // What resolving the variable's reference value would give.
+  const Portion *variable = VarFind(name);
+  Owned lhs(variable ? variable->RefCopy() : new ReferencePortion(name));
+  return AssignResolved(name, lhs.release(), rhs.release());
+}
+
+Portion *Jorvel::AssignResolved(const gText &name, Portion *lhsIn, Portion *rhsIn) {
+  Owned lhs(lhsIn), rhs(rhsIn);
   if (lhs->Referent() == rhs->Referent()) return lhs.release();
   if (IsReferenceValue(rhs.get()))
     throw zemRuntimeError("Undefined variable " + ReferenceName(rhs.get()));

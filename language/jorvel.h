@@ -84,6 +84,9 @@ class Jorvel {
   // lhs := rhs. Takes both values; returns a reference copy of the assigned
   // value (lhs itself when it was updated in place).
   Portion *Assign(Portion *lhs, Portion *rhs);
+  // name := rhs: Assign with the reference value naming the variable as
+  // lhs, without making that value first.
+  Portion *AssignVariable(const gText &name, Portion *rhs);
   // Removes the variable a REFERENCE value names, if it exists; takes the
   // reference. True, or "UnAssign[] called on a non-reference value".
   bool UnAssign(Portion *ref);
@@ -156,6 +159,9 @@ class Jorvel {
   // Defines a new or redefined variable from an assigned value (its value
   // copy when it is a reference copy) and returns a reference copy of it.
   Portion *DefineAssigned(const gText &name, Portion *rhs);
+  // The rest of an assignment once both sides are resolved; takes both.
+  // name is the variable lhs named, or empty when lhs named none.
+  Portion *AssignResolved(const gText &name, Portion *lhs, Portion *rhs);
   // Throws when a user-function call may not nest deeper.
   void CheckCallDepth() const;
 

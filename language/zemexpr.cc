@@ -144,6 +144,10 @@ zemAssignment::~zemAssignment() {
 }
 
 Portion *zemAssignment::Evaluate() {
+  // A variable name evaluates to nothing but its name: the machine takes
+  // the name itself.
+  if (const zemVarName *var = lhs->AsVarName(); var && !var->IsQuit())
+    return gJorvel->AssignVariable(var->Name(), rhs->Evaluate());
   Value left(lhs->Evaluate());
   Value right(rhs->Evaluate());
   return gJorvel->Assign(left.release(), right.release());

@@ -73,6 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
         // A by-reference local removed by the body defines nothing.
         Case{"NewFunction[wb[v<->NUMBER], v :=]; wb[u]; Show[IsDefined[u]]", "False\n|"},
         Case{"NewFunction[wb[v<->NUMBER], v := 3]; wb[u]; Show[u]", "3\n|"},
+        // Assignments to a variable name: first definitions, updates in
+        // place, the refusals and their texts.
+        Case{"x := y", "ERROR: Undefined variable y\n|"},
+        Case{"x := 1; x := \"a\"",
+             "ERROR: Cannot change the type of variable \"x\" from NUMBER to TEXT\n|"},
+        Case{"l := {1, 2}; l := {}",
+             "ERROR: Cannot change the type of variable \"l\" from LIST(NUMBER) to "
+             "LIST(UNDEFINED)\n|"},
+        Case{"x := 1; Show[x := x]; Show[x]", "1\n1\n|"},
+        Case{"x := 1; y := x; y := 5; Show[{x, y}]", "{ 1, 5 }\n|"},
+        Case{"v := 2; Show[v := v + v]; Show[v]", "4\n4\n|"},
+        Case{"$$g := 3; Show[$$g := $$g + 1]; Show[$$g]", "4\n4\n|"},
+        Case{"$p := 3; Show[$p := 5]; Show[$p]", "5\n5\n|"},
+        Case{"u := {}; Show[u := {1}]; w := {1, 2}; Show[w := {3}]", "{ 1 }\n{ 3 }\n|"},
+        Case{"NewFunction[h[a->NUMBER], a := a + 1; a]; x := 7; Show[h[x]]; Show[x]", "8\n7\n|"},
         // A definition evaluated twice.
         Case{"i := 0; While[Less[i, 2], NewFunction[fd[], 1]; i := i + 1]; Show[fd[]]",
              "1\n|Replacing fd[] =: ANYTYPE\n"},
