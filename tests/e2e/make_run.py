@@ -11,60 +11,22 @@ runs.
 """
 
 import argparse
-import fcntl
 import os
-import select
 import shutil
-import subprocess
 import sys
 import tempfile
-import termios
 import time
 
+from ptyterm import PtySession
 
-class Session:
-    def __init__(self, command, cwd, env):
-        self.master, slave = os.openpty()
 
-        def controlling_terminal():
-            os.setsid()
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-        self.proc = subprocess.Popen(
-            command, cwd=cwd, env=env, stdin=slave, stdout=slave, stderr=slave,
-            preexec_fn=controlling_terminal)
-        os.close(slave)
-        self.screen = b""
-
-    def type(self, keys):
-        os.write(self.master, keys)
-
-    def wait_for(self, text, seconds=30):
-        """Reads the screen until it holds text; False on timeout."""
-        deadline = time.monotonic() + seconds
-        while text not in self.screen:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return False
-            ready, _, _ = select.select([self.master], [], [], left)
-            if ready:
-                try:
-                    self.screen += os.read(self.master, 4096)
-                except OSError:
-                    return text in self.screen
-        return True
-
+class Session(PtySession):
     def status(self):
         """make's exit status; None when it does not end."""
         deadline = time.monotonic() + 30
         while self.proc.poll() is None and time.monotonic() < deadline:
             # Keep the terminal drained so that nothing blocks on output.
-            ready, _, _ = select.select([self.master], [], [], 0.1)
-            if ready:
-                try:
-                    self.screen += os.read(self.master, 4096)
-                except OSError:
-                    pass
+            self.read_some(0.1)
         return self.proc.poll()
 
 

@@ -10,9 +10,7 @@ status 0, the terminal mode restored.
 """
 
 import argparse
-import fcntl
 import os
-import select
 import shutil
 import signal
 import subprocess
@@ -21,41 +19,13 @@ import tempfile
 import termios
 import time
 
+from ptyterm import PtySession
 
-class Session:
+
+class Session(PtySession):
     def __init__(self, zem, cwd, env):
-        self.master, self.slave = os.openpty()
-        self.before = termios.tcgetattr(self.slave)
+        super().__init__([zem], cwd, env, keep_terminal=True)
 
-        def controlling_terminal():
-            os.setsid()
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-        self.proc = subprocess.Popen(
-            [zem], cwd=cwd, env=env, stdin=self.slave, stdout=self.slave,
-            stderr=self.slave, preexec_fn=controlling_terminal)
-        self.screen = b""
-
-    def type(self, keys):
-        os.write(self.master, keys)
-
-    def wait_for(self, text, seconds=30):
-        """Reads the screen until it holds text; False on timeout."""
-        deadline = time.monotonic() + seconds
-        while text not in self.screen:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return False
-            ready, _, _ = select.select([self.master], [], [], left)
-            if ready:
-                try:
-                    self.screen += os.read(self.master, 4096)
-                except OSError:
-                    return text in self.screen
-        return True
-
-    def mode(self):
-        return termios.tcgetattr(self.slave)
 
 
 def fail(session, why):
