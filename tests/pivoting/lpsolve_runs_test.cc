@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "pivoting/lpsolve.h"
+#include "support/bithash.h"
 #include "support/teststatus.h"
 
 namespace {
@@ -56,20 +56,7 @@ Program Make(Kind kind, int m, unsigned seed) {
   return p;
 }
 
-struct Hash {
-  std::uint64_t h = 14695981039346656037ull;
-  void Add(std::uint64_t v) {
-    for (int k = 0; k < 8; k++) {
-      h ^= (v >> (8 * k)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  }
-  void Add(double d) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    Add(bits);
-  }
-};
+using Hash = testsupport::BitHash;
 
 struct PinnedRun {
   Kind kind;

@@ -11,31 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "games/efsupport.h"
 #include "solvers/csseqform.h"
 #include "support/random_efg.h"
+#include "support/bithash.h"
 #include "support/teststatus.h"
 
 namespace {
 
-struct Hash {
-  std::uint64_t h = 14695981039346656037ull;
-  void Add(std::uint64_t v) {
-    for (int k = 0; k < 8; k++) {
-      h ^= (v >> (8 * k)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  }
-  void Add(double d) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    Add(bits);
-  }
-};
+using Hash = testsupport::BitHash;
 
 struct PinnedRun {
   int sequences;
