@@ -19,39 +19,15 @@
 
 #include "foundation/rational.h"
 #include "pivoting/lpsolve.h"
+#include "support/randomlp.h"
 #include "support/teststatus.h"
 
 namespace {
 
-enum Kind { kDense, kSparse, kInfeasible, kDegenerate };
-
-struct Program {
-  int m, n;
-  std::vector<std::vector<int>> A;  // row by row
-  std::vector<int> b, c;
-};
-
-Program Make(Kind kind, int m, unsigned seed) {
-  const int n = m;
-  Program p{m, n, std::vector<std::vector<int>>(m, std::vector<int>(n)), std::vector<int>(m),
-            std::vector<int>(n)};
-  unsigned x = seed;
-  auto next = [&x](int span) {
-    x = x * 1103515245u + 12345u;
-    return static_cast<int>((x >> 16) % span);
-  };
-  for (auto &row : p.A)
-    for (int &a : row) a = (kind == kSparse && next(10) != 0) ? 0 : 1 + next(9);
-  if (kind == kSparse)  // no empty column, so that the program stays bounded
-    for (int j = 0; j < n; j++) p.A[next(m)][j] = 1 + next(9);
-  for (int &b : p.b) b = kind == kDegenerate ? 60 : 50 + next(50);
-  for (int &c : p.c) c = 1 + next(9);
-  if (kind == kInfeasible) {  // -sum_j x_j <= -(100 n): more than row 1 allows
-    for (int &a : p.A[m - 1]) a = -1;
-    p.b[m - 1] = -100 * n;
-  }
-  return p;
-}
+using testsupport::kDegenerate, testsupport::kDense, testsupport::kInfeasible,
+    testsupport::kSparse;
+using Kind = testsupport::LpKind;
+using Program = testsupport::IntProgram;
 
 template <class T>
 int SolveOurs(const Program &p, gStatus &status) {
@@ -94,7 +70,7 @@ template <class T>
 void BM_InProcess(benchmark::State &state) {
   const Kind kind = static_cast<Kind>(state.range(0));
   const int m = static_cast<int>(state.range(1));
-  const Program p = Make(kind, m, 1234u + 17u * m + kind);
+  const Program p = testsupport::RandomProgram(kind, m, 1234u + 17u * m + kind);
   TestStatus status;
   glp_smcp parm;
   glp_init_smcp(&parm);

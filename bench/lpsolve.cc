@@ -18,29 +18,14 @@
 #include "foundation/rational.h"
 #include "pivoting/lpsolve.h"
 #include "support/oracle.h"
+#include "support/randomlp.h"
 #include "support/teststatus.h"
 
 namespace {
 
-struct Program {
-  int n;
-  std::vector<std::vector<int>> A;
-  std::vector<int> b, c;
-};
-
-Program Dense(int n, unsigned seed) {
-  Program p{n, std::vector<std::vector<int>>(n, std::vector<int>(n)), std::vector<int>(n),
-            std::vector<int>(n)};
-  unsigned x = seed;
-  auto next = [&x](int span) {
-    x = x * 1103515245u + 12345u;
-    return static_cast<int>((x >> 16) % span);
-  };
-  for (auto &row : p.A)
-    for (int &a : row) a = 1 + next(9);
-  for (int &b : p.b) b = 50 + next(50);
-  for (int &c : p.c) c = 1 + next(9);
-  return p;
+// The dense programs of the shared generator.
+testsupport::IntProgram Dense(int n, unsigned seed) {
+  return testsupport::RandomProgram(testsupport::kDense, n, seed);
 }
 
 template <class T>

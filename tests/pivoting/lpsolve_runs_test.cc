@@ -18,43 +18,15 @@
 
 #include "pivoting/lpsolve.h"
 #include "support/bithash.h"
+#include "support/randomlp.h"
 #include "support/teststatus.h"
 
 namespace {
 
-enum Kind { kDense, kSparse, kInfeasible, kDegenerate };
-
-// The benchmark's generator: entries 1..9 (a tenth of them in the sparse
-// kind, with one entry in every column), right sides 50..99 (all 60 when
-// degenerate), and for the infeasible kind a last row asking for more than
-// the others allow.
-struct Program {
-  int m, n;
-  std::vector<std::vector<int>> A;
-  std::vector<int> b, c;
-};
-
-Program Make(Kind kind, int m, unsigned seed) {
-  const int n = m;
-  Program p{m, n, std::vector<std::vector<int>>(m, std::vector<int>(n)), std::vector<int>(m),
-            std::vector<int>(n)};
-  unsigned x = seed;
-  auto next = [&x](int span) {
-    x = x * 1103515245u + 12345u;
-    return static_cast<int>((x >> 16) % span);
-  };
-  for (auto &row : p.A)
-    for (int &a : row) a = (kind == kSparse && next(10) != 0) ? 0 : 1 + next(9);
-  if (kind == kSparse)
-    for (int j = 0; j < n; j++) p.A[next(m)][j] = 1 + next(9);
-  for (int &b : p.b) b = kind == kDegenerate ? 60 : 50 + next(50);
-  for (int &c : p.c) c = 1 + next(9);
-  if (kind == kInfeasible) {
-    for (int &a : p.A[m - 1]) a = -1;
-    p.b[m - 1] = -100 * n;
-  }
-  return p;
-}
+using testsupport::kDegenerate, testsupport::kDense, testsupport::kInfeasible,
+    testsupport::kSparse;
+using Kind = testsupport::LpKind;
+using Program = testsupport::IntProgram;
 
 using Hash = testsupport::BitHash;
 
@@ -90,7 +62,7 @@ class LPSolveRuns : public testing::TestWithParam<PinnedRun> {};
 
 TEST_P(LPSolveRuns, AreThoseOfTheDenseCode) {
   const PinnedRun &r = GetParam();
-  const Program p = Make(r.kind, r.rows, 1234u + 17u * r.rows + r.kind);
+  const Program p = testsupport::RandomProgram(r.kind, r.rows, 1234u + 17u * r.rows + r.kind);
   gMatrix<double> A(p.m, p.n);
   gVector<double> b(1, p.m), c(1, p.n);
   for (int i = 1; i <= p.m; i++) {
