@@ -32,7 +32,7 @@ template <class T>
 void BM_LPSolve(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   const bool exact = !std::is_same_v<T, double>;
-  const Program p = Dense(n, 77u + n);
+  const testsupport::IntProgram p = Dense(n, 77u + n);
   if (!oracle::OnPath("glpsol")) {
     state.SkipWithError("glpsol is not on PATH");
     return;
