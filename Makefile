@@ -81,8 +81,10 @@ build: configure
 test: deps-oracles build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
+# The sanitizer build links the subsystems as shared libraries, so that its
+# test programs do not each carry an instrumented copy of all of them.
 configure-asan: deps-build
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEM_SANITIZE=ON \
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEM_SANITIZE=ON -DZEM_SHARED_LIBS=ON \
 	      -DZEM_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DZEM_WERROR=$(WERROR) \
 	      $(CMAKE_FLAGS)
 
