@@ -26,8 +26,8 @@ gText Num(int n) { return ToText(n); }
 gText TypeText(const Portion *v) {
   const PortionSpec spec = v->Spec();
   if (spec.Type == porNULL)
-    return "NULL(" + PortionSpecToText(PortionSpec(static_cast<const NullPortion *>(v)->DataType())) +
-           ")";
+    return "NULL(" +
+           PortionSpecToText(PortionSpec(static_cast<const NullPortion *>(v)->DataType())) + ")";
   return PortionSpecToText(spec);
 }
 
@@ -90,11 +90,14 @@ CallFuncObj::CallFuncObj(zemFunction *function, int callLine, const gText &callF
       file(callFile),
       memo(callMemo),
       startEpoch(Jorvel::FunctionEpoch()) {
-  memoLive = memo && memo->valid && memo->function == function && memo->machine == gJorvel &&
-             memo->epoch == startEpoch;
+  memoLive = memo && memo->Holds(function, gJorvel, startEpoch);
   numSignatures = SigCount(Func());
-  for (int s = 0; s < numSignatures; ++s)
-    if (ParamCount(Sig(Func(), s)) > maxParams) maxParams = ParamCount(Sig(Func(), s));
+  if (memoLive) {
+    maxParams = memo->maxParams;
+  } else {
+    for (int s = 0; s < numSignatures; ++s)
+      if (ParamCount(Sig(Func(), s)) > maxParams) maxParams = ParamCount(Sig(Func(), s));
+  }
   args = inlineArgs;
   slots = inlineSlots;
   if (maxParams > zemInlineParams) {
@@ -107,12 +110,9 @@ CallFuncObj::CallFuncObj(zemFunction *function, int callLine, const gText &callF
     args[i] = nullptr;
     slots[i] = Slot();
   }
-  stillMatching = inlineMatching;
-  if (numSignatures > zemInlineParams) {
-    heapMatching.reset(new bool[numSignatures]);
-    stillMatching = heapMatching.get();
-  }
-  for (int s = 0; s < numSignatures; ++s) stillMatching[s] = true;
+  // While the memo decides, no signature is looked at: the matching flags
+  // are set up when binding starts in earnest.
+  if (!memoLive) StartMatching();
   outer = activeCalls;
   activeCalls = this;
 }
@@ -131,6 +131,15 @@ CallFuncObj::~CallFuncObj() {
 }
 
 const gText &CallFuncObj::Name() const { return Func().GetName(); }
+
+void CallFuncObj::StartMatching() {
+  stillMatching = inlineMatching;
+  if (numSignatures > zemInlineParams) {
+    heapMatching.reset(new bool[numSignatures]);
+    stillMatching = heapMatching.get();
+  }
+  for (int s = 0; s < numSignatures; ++s) stillMatching[s] = true;
+}
 
 void CallFuncObj::TakePrivateCopy() {
   if (privateCopy) return;
@@ -197,7 +206,8 @@ bool CallFuncObj::SetCurrParamIndex(const gText &name) {
   }
   if (position == -1)
     throw zemRuntimeError("Parameter \"" + name + "\" is not defined for " + Name() + "[]");
-  if (conflict) throw zemRuntimeError("Parameter \"" + name + "\" is ambiguous in " + Name() + "[]");
+  if (conflict)
+    throw zemRuntimeError("Parameter \"" + name + "\" is ambiguous in " + Name() + "[]");
   nextParam = position;
   return true;
 }
@@ -249,6 +259,7 @@ bool CallFuncObj::SetCurrParam(Portion *value, bool mayConvert, bool settled) {
 
 void CallFuncObj::BindDeferred() {
   memoLive = false;
+  StartMatching();
   const int n = deferred;
   deferred = 0;
   nextParam = 0;
@@ -276,7 +287,24 @@ void CallFuncObj::Remember(const Jorvel *machine) {
   memo->epoch = startEpoch;
   memo->count = nextParam;
   memo->chosen = chosen;
+  memo->maxParams = maxParams;
   for (int p = 0; p < nextParam; ++p) memo->keys[p] = keys[p];
+
+  const zemSignature &sig = Sig(Func(), chosen);
+  bool plain = !sig.IsUserDefined && sig.Handler && ParamCount(sig) == nextParam;
+  for (int p = 0; p < nextParam && plain; ++p) {
+    const PortionType t = keys[p].type;
+    plain = !Param(sig, p).ByReference && !keys[p].nullable &&
+            (t == porNUMBER || t == porBOOLEAN || t == porTEXT);
+  }
+  memo->plain = plain;
+  memo->handler = sig.Handler;
+  memo->returnType = sig.ReturnType;
+}
+
+bool CallFuncObj::FitsMemo(const zemCallMemo &memo, int p, const Portion *value) {
+  zemCallMemo::Key key;
+  return KeyOf(value, key) && key == memo.keys[p];
 }
 
 void CallFuncObj::Bind(Portion *value, bool mayConvert, bool hold) {
@@ -285,8 +313,7 @@ void CallFuncObj::Bind(Portion *value, bool mayConvert, bool hold) {
   if (memo && p < zemInlineParams) keyed[p] = KeyOf(value, boundKeys[p]);
   if (p >= maxParams) throw zemRuntimeError(Name() + "[] called with too many parameters");
   if (slots[p].supplied)
-    throw zemRuntimeError(Name() + "[] called with parameter #" + Num(p + 1) +
-                          " multiply defined");
+    throw zemRuntimeError(Name() + "[] called with parameter #" + Num(p + 1) + " multiply defined");
 
   Portion *bound = value;
   ReferencePortion *undefinedRef = nullptr;
@@ -334,7 +361,8 @@ void CallFuncObj::Bind(Portion *value, bool mayConvert, bool hold) {
       }
     } else {
       const zemSignature &sig = Sig(Func(), chosen);
-      if (p >= ParamCount(sig)) throw zemRuntimeError(Name() + "[] called with too many parameters");
+      if (p >= ParamCount(sig))
+        throw zemRuntimeError(Name() + "[] called with too many parameters");
       const zemParameter &param = Param(sig, p);
       if (ArgumentFit(bound, spec, param.Spec, sig.Flags & sigLISTABLE, false) == 0)
         throw zemRuntimeError(Name() + "[]: Type mismatch on parameter #" + Num(p + 1) + ", \"" +
@@ -465,8 +493,8 @@ void CallFuncObj::CompleteArgs() {
           throw missing(i);
         }
       } else if (!param.ByReference) {
-        throw zemRuntimeError(Name() + "[] value parameter #" + Num(i + 1) + ", \"" +
-                              param.Name + "\", undefined");
+        throw zemRuntimeError(Name() + "[] value parameter #" + Num(i + 1) + ", \"" + param.Name +
+                              "\", undefined");
       } else if (!slots[i].undefinedRef) {
         throw zemRuntimeError(Name() + "[] undefined parameter #" + Num(i + 1) + ", \"" +
                               param.Name + "\", passed by value");
@@ -476,8 +504,8 @@ void CallFuncObj::CompleteArgs() {
     }
     if (args[i] && !param.ByReference && args[i]->IsReference()) {
       if (!slots[i].mayConvert)
-        throw zemRuntimeError(Name() + "[] value parameter #" + Num(i + 1) + ", \"" +
-                              param.Name + "\", passed by reference");
+        throw zemRuntimeError(Name() + "[] value parameter #" + Num(i + 1) + ", \"" + param.Name +
+                              "\", passed by reference");
       std::unique_ptr<Portion> ref(args[i]);
       args[i] = ref->ValCopy();
     }
@@ -513,21 +541,9 @@ Portion *CallFuncObj::CallFunction(Jorvel *machine, Portion **out) {
   // The signature may have been replaced while it ran: read it afresh from
   // the object the call uses (a private copy once anything changed).
   const zemSignature &done = Sig(Func(), chosen);
-  if (!result)
-    throw zemRuntimeError("A general error occurred while executing " + Name() + "[]");
+  if (!result) throw zemRuntimeError("A general error occurred while executing " + Name() + "[]");
 
-  const PortionSpec ret = done.ReturnType;
-  const PortionSpec got = result->Spec();
-  auto *untyped = got.Type == porUNDEFINED ? dynamic_cast<ListPortion *>(result.get()) : nullptr;
-  // A result of exactly the declared type (no NULL) always fits.
-  const bool exact = got.Type == ret.Type && got.Depth == ret.Depth && got.Type != porNULL;
-  if (untyped && (listedCall ? got.Depth > ret.Depth : got.Depth == ret.Depth)) {
-    untyped->SetDataType(ret.Type);
-  } else if (!exact && ArgumentFit(result.get(), got, ret, listedCall, true) == 0) {
-    throw zemRuntimeError("Function " + Name() + "[] return type does not match declaration;\n" +
-                          "Expected " + PortionSpecToText(ret) + ", got " +
-                          TypeText(result.get()));
-  }
+  CheckResult(result.get(), done.ReturnType, listedCall, Name());
 
   for (int i = 0; i < n; ++i) {
     if (!Param(done, i).ByReference && slots[i].undefinedRef) {
@@ -542,6 +558,40 @@ Portion *CallFuncObj::CallFunction(Jorvel *machine, Portion **out) {
       args[i] = nullptr;
     }
   }
+  return result.release();
+}
+
+void CallFuncObj::CheckResult(Portion *result, const PortionSpec &ret, bool listed,
+                              const gText &name) {
+  const PortionSpec got = result->Spec();
+  auto *untyped = got.Type == porUNDEFINED ? dynamic_cast<ListPortion *>(result) : nullptr;
+  // A result of exactly the declared type (no NULL) always fits.
+  const bool exact = got.Type == ret.Type && got.Depth == ret.Depth && got.Type != porNULL;
+  if (untyped && (listed ? got.Depth > ret.Depth : got.Depth == ret.Depth)) {
+    untyped->SetDataType(ret.Type);
+  } else if (!exact && ArgumentFit(result, got, ret, listed, true) == 0) {
+    throw zemRuntimeError("Function " + name + "[] return type does not match declaration;\n" +
+                          "Expected " + PortionSpecToText(ret) + ", got " + TypeText(result));
+  }
+}
+
+// What CallFunction does for a plain call once the memo has chosen: the
+// arguments are complete (value copies, no null, no list, no game, none by
+// reference), so only the handler and the result check are left.
+Portion *CallFuncObj::CallPlain(const zemCallMemo &memo, const gText &name, int line,
+                                const gText &file, Portion **args) {
+  Portion *r;
+  try {
+    r = memo.handler(args);
+  } catch (zemQuitOccurred &) {
+    throw;
+  } catch (...) {
+    gout << "In function " << name << "[], in file \"" << file << "\" at line " << line << ":\n";
+    throw;
+  }
+  if (!r) throw zemRuntimeError("A general error occurred while executing " + name + "[]");
+  std::unique_ptr<Portion> result(r);
+  CheckResult(r, memo.returnType, false, name);
   return result.release();
 }
 
@@ -566,7 +616,8 @@ Portion *CallFuncObj::CallNormalFunction(Jorvel *machine, Portion **a) {
     // (The body itself stays alive: the change first gives this call a
     // private copy of the function, which counts the body.)
     const zemSignature own(sig.Body, sig.ReturnType, sig.ParamCount, sig.Params, sig.Flags);
-    return machine->ExecuteUserFunc(sig.Body, own, a, Name() + gText(static_cast<char>(chosen + 1)));
+    return machine->ExecuteUserFunc(sig.Body, own, a,
+                                    Name() + gText(static_cast<char>(chosen + 1)));
   } catch (zemQuitOccurred &) {
     throw;
   } catch (...) {
@@ -603,9 +654,7 @@ bool SameShape(const ListPortion &a, const ListPortion &b) {
 Portion *CallFuncObj::CallListFunction(Jorvel *machine, Portion **top) {
   const int n = ParamCount(Sig(Func(), chosen));
   auto declared = [&](int i) { return Param(Sig(Func(), chosen), i).Spec; };
-  auto deeper = [&](const Portion *v, int i) {
-    return v && v->Spec().Depth > declared(i).Depth;
-  };
+  auto deeper = [&](const Portion *v, int i) { return v && v->Spec().Depth > declared(i).Depth; };
 
   struct Frame {
     std::vector<Portion *> args;  // views: the list elements, not owned

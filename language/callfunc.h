@@ -63,7 +63,22 @@ struct zemCallMemo {
   unsigned long epoch = 0;
   int count = 0;
   int chosen = -1;
+  int maxParams = 0;  // of function, so that a call need not walk its signatures
   Key keys[zemInlineParams];
+
+  // A plain call: the chosen signature is built-in, takes exactly count
+  // parameters, all by value, and every key is a number, boolean or text
+  // that is not null. Such a call, with arguments of these keys made as
+  // value copies, needs nothing of the call object but the handler and the
+  // result check (see CallFuncObj::CallPlain).
+  bool plain = false;
+  Portion *(*handler)(Portion **) = nullptr;
+  PortionSpec returnType;
+
+  // Whether the memo still speaks for a call of function on the machine.
+  bool Holds(const zemFunction *f, const Jorvel *m, unsigned long currentEpoch) const {
+    return valid && function == f && machine == m && epoch == currentEpoch;
+  }
 };
 
 class CallFuncObj {
@@ -101,6 +116,16 @@ class CallFuncObj {
   // every call in progress of it takes a private copy of the function.
   static void FunctionChanging(const gText &name);
 
+  // Whether value, given for position p, has the key the memo names there.
+  static bool FitsMemo(const zemCallMemo &memo, int p, const Portion *value);
+  // Performs a call that memo (plain, and holding for the call) decides,
+  // with args[0 .. memo.count - 1] the value copies of the arguments, each
+  // fitting the memo; args stay the caller's. name, line and file are the
+  // call's, for the messages. The result, owned by the caller; the errors
+  // and the "In function" line are those of an ordinary call.
+  static Portion *CallPlain(const zemCallMemo &memo, const gText &name, int line, const gText &file,
+                            Portion **args);
+
  private:
   // What the call keeps for one position besides its argument: the
   // undefined variable given there and how the argument was given. A held
@@ -121,6 +146,11 @@ class CallFuncObj {
   Portion *CallListFunction(Jorvel *machine, Portion **args);
   void HoldGame(const Portion *value);
   void TakePrivateCopy();
+  // Sets every signature matching, as binding starts.
+  void StartMatching();
+  // Fails unless result fits the declared return type ret (an untyped list
+  // of the declared depth, or deeper in a listed call, takes ret's type).
+  static void CheckResult(Portion *result, const PortionSpec &ret, bool listed, const gText &name);
   // Binds value to the next position with every check; holds its game when
   // hold is set.
   void Bind(Portion *value, bool mayConvert, bool hold);
@@ -136,7 +166,7 @@ class CallFuncObj {
   // positional values only.
   void Remember(const Jorvel *machine);
 
-  const zemFunction *func;   // the table's object, or privateCopy
+  const zemFunction *func;  // the table's object, or privateCopy
   zemFunction *privateCopy = nullptr;
   int line;
   const gText &file;
@@ -149,7 +179,7 @@ class CallFuncObj {
   // function's scope read and replace them through it.
   Portion **args;
   Slot *slots;
-  bool *stillMatching;
+  bool *stillMatching = nullptr;
   int numSignatures;
   int numGames = 0;
   Portion *inlineArgs[zemInlineParams];

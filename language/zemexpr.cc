@@ -315,6 +315,40 @@ struct OutValues {
 
 }  // namespace
 
+// The arguments of a plain call (see zemCallMemo), owned.
+struct zemFunctionCall::PlainArguments {
+  PlainArguments() = default;
+  PlainArguments(const PlainArguments &) = delete;
+  PlainArguments &operator=(const PlainArguments &) = delete;
+  ~PlainArguments() {
+    for (int i = 0; i < count; ++i) delete values[i];
+  }
+  Portion *values[zemInlineParams];
+  int count = 0;
+};
+
+// Every argument is a variable name or a constant, so evaluating them has
+// no effect and nothing can change between an argument and the call: each
+// variable's value is copied at once, which is what the call would make of
+// the reference copy it passes. False, for the ordinary call to take over
+// from the start, when a variable is undefined or a value is not of the
+// kind the memo names at its place.
+bool zemFunctionCall::MakePlainArguments(PlainArguments &a) const {
+  const zemReqParameterList &req = params->Req();
+  for (int i = 1; i <= req.NumParams(); ++i) {
+    zemExpression &e = *req[i];
+    if (const zemVarName *var = e.AsVarName()) {
+      const Portion *value = gJorvel->VarFind(var->Name());
+      if (!value) return false;
+      a.values[a.count++] = value->ValCopy();
+    } else {
+      a.values[a.count++] = e.Evaluate();
+    }
+    if (!CallFuncObj::FitsMemo(*memo, i - 1, a.values[i - 1])) return false;
+  }
+  return true;
+}
+
 zemFunction *zemFunctionCall::Function() {
   if (!cachedFunction || cachedMachine != gJorvel || cachedEpoch != Jorvel::FunctionEpoch()) {
     cachedFunction = gJorvel->FunctionNamed(name);
@@ -331,6 +365,12 @@ Portion *zemFunctionCall::Evaluate() {
 
   const zemReqParameterList &req = params->Req();
   const zemOptParameterList &opt = params->Opt();
+  if (memo && memo->plain && opt.NumParams() == 0 && req.NumParams() == memo->count &&
+      memo->Holds(function, gJorvel, Jorvel::FunctionEpoch()) && QuietTail() == memo->count) {
+    PlainArguments a;
+    if (MakePlainArguments(a))
+      return CallFuncObj::CallPlain(*memo, name, LineNumber(), FileName(), a.values);
+  }
   // Only calls with positional arguments alone use the call site's memo.
   if (!memo && opt.NumParams() == 0) memo = std::make_unique<zemCallMemo>();
   CallFuncObj call(function, LineNumber(), FileName(), opt.NumParams() == 0 ? memo.get() : nullptr);

@@ -33,7 +33,6 @@ class Portion;
 class zemFunction;
 struct zemCallMemo;
 
-
 // The positional arguments of a call, in order, owned.
 class zemReqParameterList {
  public:
@@ -131,6 +130,10 @@ class zemFunctionCall : public zemExpression {
   // The number of positional arguments, counted from the last, that are
   // variable names or constants: evaluating them changes nothing.
   int QuietTail() const;
+  struct PlainArguments;
+  // The arguments of a plain call as the memo asks; false when the call
+  // must go the ordinary way.
+  bool MakePlainArguments(PlainArguments &a) const;
 
   gText name;
   zemParameterList *params;
