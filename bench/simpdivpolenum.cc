@@ -138,6 +138,28 @@ void BM_AllNashLrsnash(benchmark::State &state) {
   state.counters["equilibria"] = found;
 }
 
+// Arguments: n (an n x n game), seed (1, 2, ...): further seeded games of
+// the shapes where the enumeration is slowest against lrsnash, so that the
+// ratio is not that of one game.
+void BM_AllNashLrsnashSeeded(benchmark::State &state) {
+  if (!oracle::OnPath("lrsnash")) {
+    state.SkipWithError("lrsnash is not on PATH");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0)), seed = static_cast<int>(state.range(1));
+  std::mt19937 rng(144 + n + 1000 * seed);
+  auto game = randomnfg::RandomNfg({n, n}, 100, rng);
+  oracle::ScratchDir dir("zem_bench_allnash_");
+  const std::string command = WriteLrsGame(*game, dir);
+  int found = 0;
+  Race(
+      state, [&] { found = AllNash(*game); },
+      [&] {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("lrsnash failed");
+      });
+  state.counters["equilibria"] = found;
+}
+
 // phc on the systems of every candidate support of the game, as RunAllNash
 // enumerates them; the candidates are listed outside the timing.
 void BM_AllNashPhc(benchmark::State &state, const std::vector<int> &shape) {
@@ -175,6 +197,9 @@ BENCHMARK(BM_SimpdivAlone)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AllNashLrsnash)
     ->Arg(2)->Arg(3)->Arg(4)->Arg(5)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AllNashLrsnashSeeded)
+    ->Args({4, 1})->Args({4, 2})->Args({4, 3})->Args({5, 1})->Args({5, 2})->Args({5, 3})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_AllNashPhc, 2x2, std::vector<int>{2, 2})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
