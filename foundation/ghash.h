@@ -20,7 +20,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
+#include "foundation/gguard.h"
 #include "foundation/glist.h"
 #include "foundation/gtext.h"
 
@@ -150,12 +152,13 @@ void HashTable<K, V>::Define(const K &key, V value) {
     return;
   }
   keys[b].Append(key);
-  try {
-    values[b].Append(value);
-  } catch (...) {
-    keys[b].Remove(keys[b].Length());  // keep the two lists in step
-    throw;
-  }
+  // The two lists stay in step: a value that cannot be stored takes its key
+  // out again, moving it out of its node, which allocates nothing.
+  static_assert(std::is_nothrow_move_constructible_v<K>);
+  gList<K> &bucketKeys = keys[b];
+  gGuard dropKey([&bucketKeys]() noexcept { bucketKeys.Remove(bucketKeys.Length()); });
+  values[b].Append(value);
+  dropKey.Dismiss();
 }
 
 template <class K, class V>

@@ -37,6 +37,7 @@
 #include <utility>
 
 #include "foundation/garray.h"
+#include "foundation/gguard.h"
 #include "foundation/gstream.h"
 #include "foundation/gtext.h"
 
@@ -248,21 +249,22 @@ template <class T>
 void gList<T>::CopyChain(const gList<T> &l, gNode *of, gNode *&first, gNode *&last,
                          gNode **mark) {
   first = last = nullptr;
-  try {
-    for (gNode *p = l.head; p; p = p->next) {
-      gNode *node = new gNode(p->data, last, nullptr);
-      if (last)
-        last->next = node;
-      else
-        first = node;
-      last = node;
-      if (p == of && mark) *mark = node;
-    }
-  } catch (...) {
-    FreeChain(first);
-    first = last = nullptr;
-    throw;
+  // The chain is built apart and handed over whole, so a failing copy leaves
+  // first and last null.
+  gNode *made = nullptr, *end = nullptr;
+  gGuard freeMade([&made]() noexcept { FreeChain(made); });
+  for (gNode *p = l.head; p; p = p->next) {
+    gNode *node = new gNode(p->data, end, nullptr);
+    if (end)
+      end->next = node;
+    else
+      made = node;
+    end = node;
+    if (p == of && mark) *mark = node;
   }
+  freeMade.Dismiss();
+  first = made;
+  last = end;
 }
 
 template <class T>
