@@ -9,25 +9,17 @@
 template <class T>
 gPolyList<T>::gPolyList(const gSpace *s, const term_order *o) : Space(s), Order(o) {}
 
+// The filling constructors start from the empty system, so that one that
+// fails part way leaves through the destructor and loses nothing it copied.
 template <class T>
 gPolyList<T>::gPolyList(const gSpace *s, const term_order *o, const gList<gPoly<T>> &polys)
-    : Space(s), Order(o) {
-  try {
-    for (int i = 1; i <= polys.Length(); i++) *this += polys[i];
-  } catch (...) {
-    DeleteAll();
-    throw;
-  }
+    : gPolyList(s, o) {
+  for (int i = 1; i <= polys.Length(); i++) *this += polys[i];
 }
 
 template <class T>
-gPolyList<T>::gPolyList(const gPolyList<T> &other) : Space(other.Space), Order(other.Order) {
-  try {
-    *this += other;
-  } catch (...) {
-    DeleteAll();
-    throw;
-  }
+gPolyList<T>::gPolyList(const gPolyList<T> &other) : gPolyList(other.Space, other.Order) {
+  *this += other;
 }
 
 template <class T>
@@ -35,8 +27,7 @@ gPolyList<T>::~gPolyList() {
   DeleteAll();
 }
 
-// Frees every polynomial held; a constructor that fails part way also
-// leaves through here, so nothing it had copied is lost.
+// Frees every polynomial held.
 template <class T>
 void gPolyList<T>::DeleteAll() {
   for (int i = 1; i <= List.Length(); i++) delete List[i];

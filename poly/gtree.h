@@ -59,19 +59,18 @@ class gTree {
  private:
   gTreeNode<T> *root;
 
+  // No node at all; the state Flush leaves.
+  gTree() : root(nullptr) {}
   void CopyChildren(const gTreeNode<T> *from, gTreeNode<T> *to);
 };
 
+// Delegates to the empty tree first, so that a copy failing part way is
+// freed by the destructor.
 template <class T>
-gTree<T>::gTree(const gTree<T> &other) : root(nullptr) {
+gTree<T>::gTree(const gTree<T> &other) : gTree() {
   if (other.root == nullptr) return;
   root = new gTreeNode<T>(other.root->data, nullptr, nullptr);
-  try {
-    CopyChildren(other.root, root);
-  } catch (...) {
-    Flush();
-    throw;
-  }
+  CopyChildren(other.root, root);
 }
 
 template <class T>
