@@ -36,6 +36,10 @@ class Basis {
   Basis(int firstRow, int lastRow, int firstCol, int lastCol);
   Basis(const Basis &) = default;
   Basis &operator=(const Basis &) = default;
+  // Moves allocate nothing, so a basis can be put back while a failure
+  // unwinds.
+  Basis(Basis &&) noexcept = default;
+  Basis &operator=(Basis &&) noexcept = default;
   virtual ~Basis() = default;
 
   int MinRow() const { return labelOfRow.First(); }

@@ -1,5 +1,8 @@
 #include "pivoting/tableau.h"
 
+#include <utility>
+
+#include "foundation/gguard.h"
 #include "foundation/gstream.h"
 #include "pivoting/tableaucheck.h"
 
@@ -49,14 +52,13 @@ void Tableau<double>::Pivot(int outrow, int col) {
     factors.PrepareUpdate(outrow, col, lastColumn);
   else
     factors.PrepareUpdate(outrow, col);
-  int leaving = basis.Pivot(outrow, col);
+  const int leaving = basis.Pivot(outrow, col);
   lastValid = false;
-  try {
-    factors.Update(outrow, col);
-  } catch (...) {
-    basis.Pivot(outrow, leaving);
-    throw;
-  }
+  // A failed update puts the leaving label back: both labels are valid, so
+  // the reverse pivot only rewrites entries.
+  gGuard unpivot([this, outrow, leaving]() noexcept { basis.Pivot(outrow, leaving); });
+  factors.Update(outrow, col);
+  unpivot.Dismiss();
   Solve(b, solution);
   pivotCount++;
   tableaucheck::AfterPivot(*this);
@@ -104,12 +106,9 @@ void Tableau<double>::SetBasis(const Basis &newBasis) {
   Basis old(basis);
   basis = newBasis;
   lastValid = false;
-  try {
-    factors.Refactor();
-  } catch (...) {
-    basis = old;
-    throw;
-  }
+  gGuard restore([this, &old]() noexcept { basis = std::move(old); });
+  factors.Refactor();
+  restore.Dismiss();
   Solve(b, solution);
 }
 
