@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "foundation/gguard.h"
 #include "foundation/gmisc.h"
 #include "games/lexicon.h"
 #include "games/nfg.h"
@@ -23,8 +24,16 @@ EFPlayer::~EFPlayer() {
   for (int i = 1; i <= infosets.Length(); ++i) delete infosets[i];
 }
 
-Infoset::Infoset(FullEfg *g, int n, EFPlayer *p, int k) : game(g), number(n), player(p) {
-  for (int i = 1; i <= k; ++i) actions.Append(new Action(i, this));
+Infoset::Infoset(FullEfg *g, int n, EFPlayer *p) : game(g), number(n), player(p) {}
+
+// Delegates to the set with no action, so that a failure part way leaves
+// through the destructor, which deletes the actions made so far. Each
+// action's slot is made first, so the action is held from its birth.
+Infoset::Infoset(FullEfg *g, int n, EFPlayer *p, int k) : Infoset(g, n, p) {
+  for (int i = 1; i <= k; ++i) {
+    actions.Append(nullptr);
+    actions[i] = new Action(i, this);
+  }
 }
 
 Infoset::~Infoset() {
@@ -86,15 +95,14 @@ void ChanceInfoset::PrintActions(gOutput &out) const {
 }
 
 Action *ChanceInfoset::InsertAction(int where) {
-  // The probability goes in first: if the action cannot be inserted, the
-  // probability is taken out again and both lists are as they were.
+  // The action goes in first: if its probability cannot be inserted, the
+  // action is taken out again (which only moves pointers) and both lists
+  // are as they were.
+  Action *a = Infoset::InsertAction(where);
+  gGuard takeOut([this, where]() noexcept { Infoset::RemoveAction(where); });
   probs.InsertAt(gNumber(0), where);
-  try {
-    return Infoset::InsertAction(where);
-  } catch (...) {
-    probs.Remove(where);
-    throw;
-  }
+  takeOut.Dismiss();
+  return a;
 }
 
 void ChanceInfoset::RemoveAction(int which) {
@@ -155,51 +163,45 @@ FullEfg::FullEfg()
   ownChance.release();
 }
 
-FullEfg::FullEfg(const FullEfg &g, Node *subroot)
-    : sortFlag(false), title(g.title), comment(g.comment), root(nullptr), chance(nullptr) {
-  try {
-    chance = new EFPlayer(this, 0);
-    root = new Node(this, nullptr);
-    for (int i = 1; i <= g.players.Length(); ++i) {
-      EFPlayer *p = NewPlayer();
-      p->name = g.players[i]->name;
-      const EFPlayer *from = g.players[i];
-      for (int j = 1; j <= from->infosets.Length(); ++j) {
-        const Infoset *s = from->infosets[j];
-        Infoset *t = CreateInfoset(j, p, s->NumActions());
-        t->name = s->name;
-        for (int k = 1; k <= s->NumActions(); ++k) t->actions[k]->name = s->actions[k]->name;
-      }
-    }
-    for (int j = 1; j <= g.chance->infosets.Length(); ++j) {
-      const auto *s = static_cast<const ChanceInfoset *>(g.chance->infosets[j]);
-      auto *t = static_cast<ChanceInfoset *>(CreateInfoset(j, chance, s->NumActions()));
+// Starts from the empty game, so that a copy failing part way leaves
+// through the destructor, which deletes whatever was copied.
+FullEfg::FullEfg(const FullEfg &g, Node *subroot) : FullEfg() {
+  sortFlag = false;
+  title = g.title;
+  comment = g.comment;
+  for (int i = 1; i <= g.players.Length(); ++i) {
+    EFPlayer *p = NewPlayer();
+    p->name = g.players[i]->name;
+    const EFPlayer *from = g.players[i];
+    for (int j = 1; j <= from->infosets.Length(); ++j) {
+      const Infoset *s = from->infosets[j];
+      Infoset *t = CreateInfoset(j, p, s->NumActions());
       t->name = s->name;
-      for (int k = 1; k <= s->NumActions(); ++k) {
-        t->actions[k]->name = s->actions[k]->name;
-        t->probs[k] = s->probs[k];
-      }
+      for (int k = 1; k <= s->NumActions(); ++k) t->actions[k]->name = s->actions[k]->name;
     }
-    for (int i = 1; i <= g.outcomes.Length(); ++i) {
-      EFOutcome *o = CreateOutcomeByIndex(i);
-      o->name = g.outcomes[i]->name;
-      for (int pl = 1; pl <= o->payoffs.Length(); ++pl) o->payoffs[pl] = g.outcomes[i]->payoffs[pl];
+  }
+  for (int j = 1; j <= g.chance->infosets.Length(); ++j) {
+    const auto *s = static_cast<const ChanceInfoset *>(g.chance->infosets[j]);
+    auto *t = static_cast<ChanceInfoset *>(CreateInfoset(j, chance, s->NumActions()));
+    t->name = s->name;
+    for (int k = 1; k <= s->NumActions(); ++k) {
+      t->actions[k]->name = s->actions[k]->name;
+      t->probs[k] = s->probs[k];
     }
-    CopyNodeFrom(root, subroot ? subroot : g.root);
+  }
+  for (int i = 1; i <= g.outcomes.Length(); ++i) {
+    EFOutcome *o = CreateOutcomeByIndex(i);
+    o->name = g.outcomes[i]->name;
+    for (int pl = 1; pl <= o->payoffs.Length(); ++pl) o->payoffs[pl] = g.outcomes[i]->payoffs[pl];
+  }
+  CopyNodeFrom(root, subroot ? subroot : g.root);
 
-    if (subroot) {
-      for (int i = 1; i <= players.Length(); ++i) {
-        gBlock<Infoset *> &sets = players[i]->infosets;
-        for (int j = sets.Length(); j >= 1; --j)
-          if (sets[j]->members.Length() == 0) delete sets.Remove(j);
-      }
+  if (subroot) {
+    for (int i = 1; i <= players.Length(); ++i) {
+      gBlock<Infoset *> &sets = players[i]->infosets;
+      for (int j = sets.Length(); j >= 1; --j)
+        if (sets[j]->members.Length() == 0) delete sets.Remove(j);
     }
-  } catch (...) {
-    DestroySubtree(root);
-    delete chance;
-    for (int i = 1; i <= players.Length(); ++i) delete players[i];
-    for (int i = 1; i <= outcomes.Length(); ++i) delete outcomes[i];
-    throw;
   }
   // A copy is a new game: whatever its building counted, it starts afresh.
   revision = 0;
@@ -457,7 +459,11 @@ void FullEfg::NewOutcomeNumbered(int n) {
 void FullEfg::JoinAsMove(Infoset *s, Node *n) {
   s->members.Append(n);
   n->infoset = s;
-  for (int i = 1; i <= s->NumActions(); ++i) n->children.Append(new Node(this, n));
+  for (int i = 1; i <= s->NumActions(); ++i) {
+    Unlinked<Node> child(new Node(this, n), [](Node *x) { delete x; });
+    n->children.Append(child.get());
+    child.release();
+  }
 }
 
 void FullEfg::RemoveMember(Infoset *s, Node *n) {

@@ -141,6 +141,8 @@ class Infoset {
  protected:
   // A set of player p numbered n with k unnamed actions.
   Infoset(FullEfg *g, int n, EFPlayer *p, int k);
+  // The same with no action yet.
+  Infoset(FullEfg *g, int n, EFPlayer *p);
   virtual ~Infoset();
 
   // Inserts an unnamed action at position where (1..k+1), renumbering the

@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+#include "foundation/gguard.h"
+
 // ------------------------------------------------------------ action arrays
 
 EFActionArray::EFActionArray(const gArray<Action *> &all) {
@@ -30,12 +32,17 @@ bool EFActionArray::Remove(const Action *a) {
   return true;
 }
 
-EFActionSet::EFActionSet(EFPlayer *p) : player(p), infosets(p->NumInfosets()) {
+// The filling constructors delegate to the one with every slot empty, so
+// that a failure part way leaves through the destructor, which deletes the
+// arrays made so far.
+EFActionSet::EFActionSet(EFPlayer *p, int numSets) : player(p), infosets(numSets) {}
+
+EFActionSet::EFActionSet(EFPlayer *p) : EFActionSet(p, p->NumInfosets()) {
   for (int i = 1; i <= infosets.Length(); ++i)
     infosets[i] = new EFActionArray(p->GetInfoset(i)->Actions());
 }
 
-EFActionSet::EFActionSet(const EFActionSet &s) : player(s.player), infosets(s.infosets.Length()) {
+EFActionSet::EFActionSet(const EFActionSet &s) : EFActionSet(s.player, s.infosets.Length()) {
   for (int i = 1; i <= infosets.Length(); ++i) infosets[i] = new EFActionArray(*s.infosets[i]);
 }
 
@@ -56,11 +63,16 @@ bool EFActionSet::operator==(const EFActionSet &s) const {
 
 // ------------------------------------------------------------ supports
 
-EFSupport::EFSupport(const Efg &e) : befg(&e), sets(e.NumPlayers()) {
+// As for the action sets: the filling constructors start from every slot
+// empty, and a failure part way leaves through the destructor.
+EFSupport::EFSupport(const Efg *e, int numPlayers) : befg(e), sets(numPlayers) {}
+
+EFSupport::EFSupport(const Efg &e) : EFSupport(&e, e.NumPlayers()) {
   for (int pl = 1; pl <= sets.Length(); ++pl) sets[pl] = new EFActionSet(e.Players()[pl]);
 }
 
-EFSupport::EFSupport(const EFSupport &s) : name(s.name), befg(s.befg), sets(s.sets.Length()) {
+EFSupport::EFSupport(const EFSupport &s) : EFSupport(s.befg, s.sets.Length()) {
+  name = s.name;
   for (int pl = 1; pl <= sets.Length(); ++pl) sets[pl] = new EFActionSet(*s.sets[pl]);
 }
 
@@ -71,7 +83,11 @@ EFSupport::~EFSupport() {
 EFSupport &EFSupport::operator=(const EFSupport &s) {
   if (this == &s || befg != s.befg) return *this;
   gArray<EFActionSet *> fresh(s.sets.Length());
+  gGuard freeFresh([&fresh]() noexcept {
+    for (int pl = 1; pl <= fresh.Length(); ++pl) delete fresh[pl];
+  });
   for (int pl = 1; pl <= fresh.Length(); ++pl) fresh[pl] = new EFActionSet(*s.sets[pl]);
+  freeFresh.Dismiss();
   for (int pl = 1; pl <= sets.Length(); ++pl) delete sets[pl];
   sets = fresh;
   name = s.name;

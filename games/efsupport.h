@@ -70,6 +70,9 @@ class EFActionSet {
   bool operator==(const EFActionSet &s) const;
 
  private:
+  // numSets empty slots.
+  EFActionSet(EFPlayer *p, int numSets);
+
   EFPlayer *player;
   gArray<EFActionArray *> infosets;
 };
@@ -141,6 +144,9 @@ class EFSupport {
   bool IsReachable(const Node *n) const;
   // Appends to out the non-terminal nodes below n, in preorder.
   void AppendReachableBelow(const Node *n, gList<Node *> &out) const;
+
+  // Unnamed, numPlayers empty slots.
+  EFSupport(const Efg *e, int numPlayers);
 
   gText name;
   const Efg *befg;

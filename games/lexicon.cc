@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/gguard.h"
 #include "foundation/gmisc.h"
 #include "games/lexiconwalk.h"
 
@@ -66,9 +67,12 @@ bool Lexicon::Enumerate(const EFSupport &S, EFPlayer *p, Node *n, long long cap,
     size_t next;
   };
   std::vector<Frame> frames;
-  auto clearMarks = [&]() {
-    for (int j = 1; j <= numSets; ++j) p->GetInfoset(j)->enumFlag = p->GetInfoset(j)->enumAction = 0;
-  };
+  // The marks are cleared on every way out; a complete walk has cleared
+  // them already.
+  gGuard clearMarks([&]() noexcept {
+    for (int j = 1; j <= numSets; ++j)
+      p->GetInfoset(j)->enumFlag = p->GetInfoset(j)->enumAction = 0;
+  });
   gList<gArray<int> *> &list = strategies[p->GetNumber()];
   int i = 0;
   for (;;) {
@@ -97,16 +101,8 @@ bool Lexicon::Enumerate(const EFSupport &S, EFPlayer *p, Node *n, long long cap,
       }
     }
     if (i >= size) {
-      if (cap >= 0 && list.Length() >= cap) {
-        clearMarks();
-        return false;
-      }
-      try {
-        AddStrategy(p);
-      } catch (...) {
-        clearMarks();
-        throw;
-      }
+      if (cap >= 0 && list.Length() >= cap) return false;
+      AddStrategy(p);
     }
     bool resumed = false;
     while (!frames.empty()) {

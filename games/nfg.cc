@@ -58,49 +58,41 @@ void CheckDimensions(const gArray<int> &dim) {
 
 }  // namespace
 
-Nfg::Nfg(const gArray<int> &dim)
-    : dirty(false), revision(0), cacheRevision(-1), title("UNTITLED"), dimensions(dim),
-      players(dim.Length()), efg(nullptr) {
+// The game's fields with no player and no outcome yet. The constructors
+// below delegate here and fill the game in; one that fails part way leaves
+// through the destructor, which deletes whatever was made.
+Nfg::Nfg(const gText &t, const gText &c, const gArray<int> &dim)
+    : dirty(false), revision(0), cacheRevision(-1), title(t), comment(c), dimensions(dim),
+      players(dim.Length()), efg(nullptr) {}
+
+Nfg::Nfg(const gArray<int> &dim) : Nfg("UNTITLED", gText(), dim) {
   CheckDimensions(dim);
   // Renumber the dimensions from 1, whatever range the caller's array had.
   gArray<int> counts(dim.Length());
   for (int pl = 1; pl <= dim.Length(); ++pl) counts[pl] = dim[dim.First() + pl - 1];
   dimensions = counts;
-  try {
-    for (int pl = 1; pl <= players.Length(); ++pl)
-      players[pl] = new NFPlayer(this, pl, dimensions[pl]);
-    IndexStrategies();
-  } catch (...) {
-    for (int pl = 1; pl <= players.Length(); ++pl) delete players[pl];
-    throw;
-  }
+  for (int pl = 1; pl <= players.Length(); ++pl)
+    players[pl] = new NFPlayer(this, pl, dimensions[pl]);
+  IndexStrategies();
 }
 
-Nfg::Nfg(const Nfg &n)
-    : dirty(false), revision(0), cacheRevision(-1), title(n.title), comment(n.comment),
-      dimensions(n.dimensions), players(n.players.Length()), efg(nullptr) {
-  try {
-    for (int pl = 1; pl <= players.Length(); ++pl) {
-      players[pl] = new NFPlayer(this, pl, dimensions[pl]);
-      players[pl]->name = n.players[pl]->name;
-      for (int j = 1; j <= dimensions[pl]; ++j)
-        players[pl]->strategies[j]->name = n.players[pl]->strategies[j]->name;
-    }
-    IndexStrategies();
-    for (int k = 1; k <= n.outcomes.Length(); ++k) {
-      std::unique_ptr<NFOutcome> o(new NFOutcome(this, k, players.Length()));
-      o->name = n.outcomes[k]->name;
-      o->payoffs = n.outcomes[k]->payoffs;
-      outcomes.Append(o.get());
-      o.release();
-    }
-    for (size_t c = 0; c < table.size(); ++c)
-      table[c] = n.table[c] ? outcomes[n.table[c]->number] : nullptr;
-  } catch (...) {
-    for (int pl = 1; pl <= players.Length(); ++pl) delete players[pl];
-    for (int k = 1; k <= outcomes.Length(); ++k) delete outcomes[k];
-    throw;
+Nfg::Nfg(const Nfg &n) : Nfg(n.title, n.comment, n.dimensions) {
+  for (int pl = 1; pl <= players.Length(); ++pl) {
+    players[pl] = new NFPlayer(this, pl, dimensions[pl]);
+    players[pl]->name = n.players[pl]->name;
+    for (int j = 1; j <= dimensions[pl]; ++j)
+      players[pl]->strategies[j]->name = n.players[pl]->strategies[j]->name;
   }
+  IndexStrategies();
+  for (int k = 1; k <= n.outcomes.Length(); ++k) {
+    std::unique_ptr<NFOutcome> o(new NFOutcome(this, k, players.Length()));
+    o->name = n.outcomes[k]->name;
+    o->payoffs = n.outcomes[k]->payoffs;
+    outcomes.Append(o.get());
+    o.release();
+  }
+  for (size_t c = 0; c < table.size(); ++c)
+    table[c] = n.table[c] ? outcomes[n.table[c]->number] : nullptr;
 }
 
 Nfg::~Nfg() {

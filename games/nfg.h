@@ -270,6 +270,8 @@ class Nfg {
   // The builders of the reduced and agent forms fill cells without breaking
   // the association, and set and clear it (games/lexicon.h).
   friend class NfgDerivedForms;
+  // Title, comment and dimensions; no players and no outcomes yet.
+  Nfg(const gText &title, const gText &comment, const gArray<int> &dim);
   void MarkEdited() {
     dirty = true;
     ++revision;

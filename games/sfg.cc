@@ -5,7 +5,10 @@
 
 #include "poly/odometer.h"
 
-Sfg::Sfg(const EFSupport &s)
+// The sequences numbered, no table made yet. The public constructor
+// delegates here, so that a failure while it builds the tables leaves
+// through the destructor, which frees what was made.
+Sfg::Sfg(const EFSupport &s, Numbering)
     : efg(&s.Game()), support(s), seq(s.Game().NumPlayers()),
       isetFlag(s.Game().NumInfosets()), isetRow(s.Game().NumInfosets()),
       infosets(s.Game().NumPlayers()) {
@@ -15,30 +18,28 @@ Sfg::Sfg(const EFSupport &s)
   isetRow = 0;
   NumberSequences();
   isetFlag = 0;
+}
 
+Sfg::Sfg(const EFSupport &s) : Sfg(s, Numbering()) {
+  const int np = efg->NumPlayers();
   // The limit is checked before anything of size is allocated.
   SF = new gNArray<gArray<gNumber> *>(seq);
-  try {
-    for (int k = 0; k < SF->NumElements(); ++k) SF->Flat(k) = new gArray<gNumber>(np);
-    E = new gArray<gRectArray<gNumber> *>(np);
-    for (int pl = 1; pl <= np; ++pl) (*E)[pl] = nullptr;
-    for (int pl = 1; pl <= np; ++pl) {
-      (*E)[pl] = new gRectArray<gNumber>(infosets[pl].Length() + 1, seq[pl]);
-      (*(*E)[pl])(1, 1) = gNumber(1);
-    }
-    sequences = new gArray<SFSequenceSet *>(np);
-    for (int pl = 1; pl <= np; ++pl) (*sequences)[pl] = nullptr;
-    byNumber.resize(np + 1);
-    for (int pl = 1; pl <= np; ++pl) {
-      (*sequences)[pl] = new SFSequenceSet(efg->Players()[pl]);
-      byNumber[pl].assign(seq[pl] + 1, nullptr);
-      byNumber[pl][1] = (*sequences)[pl]->Elements()[1];
-    }
-    FillTables();
-  } catch (...) {
-    Release();
-    throw;
+  for (int k = 0; k < SF->NumElements(); ++k) SF->Flat(k) = new gArray<gNumber>(np);
+  E = new gArray<gRectArray<gNumber> *>(np);
+  for (int pl = 1; pl <= np; ++pl) (*E)[pl] = nullptr;
+  for (int pl = 1; pl <= np; ++pl) {
+    (*E)[pl] = new gRectArray<gNumber>(infosets[pl].Length() + 1, seq[pl]);
+    (*(*E)[pl])(1, 1) = gNumber(1);
   }
+  sequences = new gArray<SFSequenceSet *>(np);
+  for (int pl = 1; pl <= np; ++pl) (*sequences)[pl] = nullptr;
+  byNumber.resize(np + 1);
+  for (int pl = 1; pl <= np; ++pl) {
+    (*sequences)[pl] = new SFSequenceSet(efg->Players()[pl]);
+    byNumber[pl].assign(seq[pl] + 1, nullptr);
+    byNumber[pl][1] = (*sequences)[pl]->Elements()[1];
+  }
+  FillTables();
 }
 
 Sfg::~Sfg() { Release(); }

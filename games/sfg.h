@@ -78,6 +78,9 @@ class Sfg {
   const Sequence &SequenceAt(int pl, int j) const;
   void NumberSequences();
   void FillTables();
+  // Selects the constructor that numbers the sequences only.
+  struct Numbering {};
+  Sfg(const EFSupport &s, Numbering);
   // Frees what the form owns; safe on a partly built form.
   void Release();
 
