@@ -1,5 +1,7 @@
 #include "language/gameportion.h"
 
+#include <memory>
+
 #include "games/behavsol.h"
 #include "games/efbasis.h"
 #include "games/efg.h"
@@ -271,16 +273,17 @@ template class gElementPortion<EfgPortion, FullEfg>;
 
 // ---------------------------------------------------------------- reps
 
+// The payload is owned from the first moment: when the rep cannot be made,
+// the payload goes; when the game's count cannot grow, the destructor
+// releases the rep, and the payload with it.
 template <class Derived, class T>
-gRepPortion<Derived, T>::gRepPortion(T *x) : rep(new Rep(x)) {
-  try {
-    SetGame(RepTraits<T>::GameOf(x));
-  } catch (...) {
-    // The count table could not grow: the value never existed, and the
-    // payload it was given goes with it.
-    Release();
-    throw;
-  }
+gRepPortion<Derived, T>::gRepPortion(std::unique_ptr<T> x) : rep(new Rep(x.get())) {
+  x.release();
+}
+
+template <class Derived, class T>
+gRepPortion<Derived, T>::gRepPortion(T *x) : gRepPortion(std::unique_ptr<T>(x)) {
+  SetGame(RepTraits<T>::GameOf(x));
 }
 
 template <class Derived, class T>
@@ -372,14 +375,15 @@ Efg *GameOfBasis(const EFBasis *b) { return b ? const_cast<Efg *>(&b->Game()) : 
 
 }  // namespace
 
-EfBasisPortion::EfBasisPortion(EFBasis *basis) : gCellPortion<EFBasis *>(basis) {
-  try {
-    SetGame(GameOfBasis(basis));
-  } catch (...) {
-    delete basis;
-    cell->value = nullptr;
-    throw;
-  }
+// As for the reps: the basis is owned from the first moment, and a game
+// count that cannot grow leaves through the destructor, which deletes it.
+EfBasisPortion::EfBasisPortion(std::unique_ptr<EFBasis> basis)
+    : gCellPortion<EFBasis *>(basis.get()) {
+  basis.release();
+}
+
+EfBasisPortion::EfBasisPortion(EFBasis *basis) : EfBasisPortion(std::unique_ptr<EFBasis>(basis)) {
+  SetGame(GameOfBasis(basis));
 }
 
 EfBasisPortion::EfBasisPortion(const EfBasisPortion &source, bool reference)

@@ -24,6 +24,8 @@
 // These values do not test whether their pointers are still valid: the
 // machine removes the values that a game edit made wrong.
 
+#include <memory>
+
 #include "language/portion.h"
 
 class Nfg;
@@ -129,6 +131,8 @@ class gRepPortion : public Portion {
     T *payload;
     int count = 1;
   };
+  // A new rep owning x; no game reference yet.
+  explicit gRepPortion(std::unique_ptr<T> x);
   void Release() noexcept;
 
   Rep *rep;
@@ -202,6 +206,10 @@ class EfBasisPortion : public gCellPortion<EFBasis *>, public gPooled<EfBasisPor
   gText OutputString() const override { return "(EfBasis)"; }
   Portion *ValCopy() const override;
   Portion *RefCopy() const override { return new EfBasisPortion(*this, true); }
+
+ private:
+  // A new cell owning basis; no game reference yet.
+  explicit EfBasisPortion(std::unique_ptr<EFBasis> basis);
 };
 
 #endif  // LANGUAGE_GAMEPORTION_H
