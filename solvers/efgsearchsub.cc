@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/gguard.h"
 #include "games/efgutil.h"
 #include "games/mixed.h"
 #include "solvers/enum.h"
@@ -106,13 +107,10 @@ void efgLiapSolve::SolveSubgame(const FullEfg &game, const EFSupport &support,
                                 gList<BehavSolution> &solutions) {
   const BehavProfile<double> start = starts.StartFor(subgame, support);
   int nEvals = 0, nIters = 0;
-  try {
-    RunEFLiap(game, params, start, solutions, nEvals, nIters);
-  } catch (...) {
-    total += nEvals;
-    throw;
-  }
-  total += nEvals;
+  // The evaluations count towards the total also when an interrupt ends
+  // the run.
+  gGuard addCount([this, &nEvals]() noexcept { total += nEvals; });
+  RunEFLiap(game, params, start, solutions, nEvals, nIters);
 }
 
 efgLiapNfgSolve::efgLiapNfgSolve(const FullEfg &game, const NFLiapParams &p,

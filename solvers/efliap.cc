@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/gguard.h"
 #include "foundation/gmath.h"
 #include "foundation/gmatrix.h"
 #include "solvers/finitegame.h"
@@ -46,24 +47,21 @@ bool RunEFLiap(const FullEfg &game, EFLiapParams &params, const BehavProfile<dou
   const int n = p.Length();
   gMatrix<double> directions(n, n);
   nIters = 0;
+  // The caller gets the count of evaluations on every way out, an interrupt
+  // included.
+  gGuard writeCount([&nEvals, &F]() noexcept { nEvals = F.NumEvals(); });
   for (int attempt = 1; params.nTries == 0 || attempt <= params.nTries; attempt++) {
     if (params.stopAfter > 0 && solutions.Length() >= params.stopAfter) break;
     double value;
     int iter;
     bool converged;
-    try {
-      params.status.Get();
-      if (attempt > 1) RandomSimplexPoint(p);
-      InitPowellDirections(directions, p.Lengths());
-      if (params.traceLevel > 0) trace << "\nTry #: " << attempt << " p: ";
-      converged = Powell(p, directions, F, value, iter, params.maxits1, params.tol1,
-                         params.maxitsN, params.tolN, trace, params.traceLevel - 1, true,
-                         params.status);
-    } catch (...) {
-      // An interrupt (or a minimiser error) leaves with the count so far.
-      nEvals = F.NumEvals();
-      throw;
-    }
+    params.status.Get();
+    if (attempt > 1) RandomSimplexPoint(p);
+    InitPowellDirections(directions, p.Lengths());
+    if (params.traceLevel > 0) trace << "\nTry #: " << attempt << " p: ";
+    converged = Powell(p, directions, F, value, iter, params.maxits1, params.tol1,
+                       params.maxitsN, params.tolN, trace, params.traceLevel - 1, true,
+                       params.status);
     if (converged && !IsKnown(solutions, WholeGameProbabilities(game, p))) {
       if (params.traceLevel > 0) trace << p;
       BehavSolution s(p, EfgAlg_LiapEfg);
@@ -71,6 +69,5 @@ bool RunEFLiap(const FullEfg &game, EFLiapParams &params, const BehavProfile<dou
       solutions.Append(s);
     }
   }
-  nEvals = F.NumEvals();
   return solutions.Length() > 0;
 }

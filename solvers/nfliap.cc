@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/gguard.h"
 #include "foundation/gmisc.h"
 #include "solvers/finitegame.h"
 #include "solvers/gfuncmin.h"
@@ -193,21 +194,18 @@ bool RunNFLiap(const Nfg &game, NFLiapParams &params, const MixedProfile<gNumber
   gOutput &trace = *params.traceFile;
   bool converged = false;
   nIters = 0;
+  // The caller gets the count of evaluations on every way out, an interrupt
+  // included.
+  gGuard writeCount([&nEvals, &F]() noexcept { nEvals = F.NumEvals(); });
   for (int attempt = 1; params.nTries == 0 || attempt <= params.nTries; attempt++) {
     if (params.stopAfter > 0 && solutions.Length() >= params.stopAfter) break;
     double value;
     int iter;
-    try {
-      params.status.Get();
-      if (attempt > 1) RandomSimplexPoint(p);
-      if (params.traceLevel > 0) trace << "\nTry #: " << attempt << " p: ";
-      converged = DFP(p, F, value, iter, params.maxits1, params.tol1, params.maxitsN,
-                      params.tolN, trace, params.traceLevel - 1, false, params.status);
-    } catch (...) {
-      // An interrupt (or a minimiser error) leaves with the count so far.
-      nEvals = F.NumEvals();
-      throw;
-    }
+    params.status.Get();
+    if (attempt > 1) RandomSimplexPoint(p);
+    if (params.traceLevel > 0) trace << "\nTry #: " << attempt << " p: ";
+    converged = DFP(p, F, value, iter, params.maxits1, params.tol1, params.maxitsN,
+                    params.tolN, trace, params.traceLevel - 1, false, params.status);
     if (converged) {
       const gVector<double> full = WholeGameProbabilities(game, p);
       if (!IsKnown(solutions, full)) {
@@ -217,6 +215,5 @@ bool RunNFLiap(const Nfg &game, NFLiapParams &params, const MixedProfile<gNumber
       }
     }
   }
-  nEvals = F.NumEvals();
   return converged;
 }
