@@ -12,6 +12,10 @@
 // (a singular Jacobian at a root: a continuum of solutions or a degenerate
 // one, or the resolution of double reached), since such parts may hold
 // roots it does not list.
+//
+// Where the equations are linear and the search's outcome shows in them
+// (poly/linroots.h), that outcome is taken without the search: the same
+// roots (none), the same singular verdict and the same trace.
 
 #include "foundation/gdouble.h"
 #include "foundation/glist.h"

@@ -125,7 +125,8 @@ TEST(PolEnum, KeepsARootThatAStrategyOutsideTheSupportBeats) {
 // {row 3} x {columns 1, 2} player 2's indifference equation is the zero
 // polynomial, and every mixture of the columns solves it. The root finder
 // used to split [0, 1] along that continuum without end; it now leaves it
-// undecided after a few thousand boxes, and the support is singular.
+// undecided after a thousand boxes, which the vanishing equation shows
+// before any search: the support is singular, with no root listed.
 TEST(PolEnum, AContinuumOfRootsEndsAndMarksTheSupportSingular) {
   auto game = Bimatrix({{2, 0}, {0, 1}, {5, 5}}, {{1, 0}, {0, 3}, {0, 0}});
   TestStatus status(10000);
