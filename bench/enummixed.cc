@@ -73,8 +73,8 @@ void BM_EnumMixedIdentity(benchmark::State &state) {
 }
 
 BENCHMARK(BM_EnumMixedRandom)
-    ->Args({8, 0})->Args({10, 0})->Args({12, 0})->Args({15, 0})
-    ->Args({8, 1})->Args({10, 1})
+    ->Args({8, 0})->Args({10, 0})->Args({12, 0})->Args({14, 0})->Args({15, 0})
+    ->Args({8, 1})->Args({10, 1})->Args({12, 1})->Args({13, 1})->Args({14, 1})
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EnumMixedIdentity)
     ->Args({6, 0})->Args({8, 0})->Args({10, 0})->Args({8, 1})->Args({10, 1})

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "foundation/gstream.h"
+#include "pivoting/fractionfree.h"
 #include "pivoting/tableau.h"
 #include "pivoting/tableaucheck.h"
 
@@ -148,9 +149,11 @@ void Tableau<gRational>::Pivot(int r, int col) {
   if (Sign(pivot) == 0) throw BadPivot();
 
   // Fraction-free elimination: every quotient below is exact. Rows are
-  // contiguous, so the inner loop runs on row pointers.
+  // contiguous, so the inner loop runs on row pointers; a row with a zero in
+  // the pivot column is only multiplied by the pivot and divided by d.
   const int lo = MinCol(), width = MaxCol() - MinCol() + 1, cc = c - lo;
   const gInteger *rowR = width > 0 ? &integerTableau(r, lo) : nullptr;
+  const gInteger zero;
   gInteger term, product;
   for (int i = MinRow(); i <= MaxRow(); i++) {
     if (i == r) continue;
@@ -159,25 +162,11 @@ void Tableau<gRational>::Pivot(int r, int col) {
     const bool eliminate = Sign(tic) != 0;
     for (int j = 0; j < width; j++) {
       if (j == cc) continue;
-      term = pivot;
-      term *= rowI[j];
-      if (eliminate && Sign(rowR[j]) != 0) {
-        product = rowR[j];
-        product *= tic;
-        term -= product;
-      }
-      term /= denominator;
-      std::swap(rowI[j], term);
+      fractionfree::EliminationStep(rowI[j], pivot, eliminate ? rowR[j] : zero, tic, denominator,
+                                    term, product);
     }
-    term = pivot;
-    term *= integerRhs[i];
-    if (eliminate) {
-      product = integerRhs[r];
-      product *= tic;
-      term -= product;
-    }
-    term /= denominator;
-    std::swap(integerRhs[i], term);
+    fractionfree::EliminationStep(integerRhs[i], pivot, eliminate ? integerRhs[r] : zero, tic,
+                                  denominator, term, product);
   }
   for (int i = MinRow(); i <= MaxRow(); i++)
     if (i != r) integerTableau(i, c).Negate();
@@ -284,11 +273,10 @@ void Tableau<gRational>::SetRightSide(const gVector<gRational> &newB) {
 
 void Tableau<gRational>::BasisVector(gVector<gRational> &out) const {
   if (!out.Check(solution)) throw gVector<gRational>::BadDim();
-  const gRational absD(Abs(denominator)), t(totalDenominator);
-  for (int i = MinRow(); i <= MaxRow(); i++) {
-    out[i] = solution[i] / absD;
-    if (Label(i) < 0) out[i] /= t;
-  }
+  // solution[i] is an integer: one reduction per entry.
+  const gInteger absD = Abs(denominator), slackD = absD * totalDenominator;
+  for (int i = MinRow(); i <= MaxRow(); i++)
+    out[i] = gRational(solution[i].Numerator(), Label(i) < 0 ? slackD : absD);
 }
 
 void Tableau<gRational>::SolveColumn(int col, gVector<gRational> &out) {
@@ -339,25 +327,38 @@ void Tableau<gRational>::Solve(const gVector<gRational> &in, gVector<gRational> 
   for (int r = MinRow(); r <= MaxRow(); r++) out[r] = sum[r] / absD;
 }
 
-// out[i] = (in . |d| B'^-1 e_i) / |d|.
+// out[i] = (in . |d| B'^-1 e_i) / |d|. With integer entries in (costs are
+// integers in the enumerations), each dot product is summed in integers and
+// reduced once.
 void Tableau<gRational>::SolveT(const gVector<gRational> &in, gVector<gRational> &out) {
   if (!in.Check(solution) || !out.Check(solution)) throw BadDim();
   const gRational absD(Abs(denominator));
   const int s = SignDT();
+  bool integral = true;
+  for (int r = MinRow(); r <= MaxRow() && integral; r++) integral = in[r].Denominator() == 1;
   gVector<gRational> result(MinRow(), MaxRow());
+  gInteger sum, product;
   for (int i = MinRow(); i <= MaxRow(); i++) {
     if (IsBasic(-i)) {
       result[i] = in[Find(-i)];
       continue;
     }
     const int p = NonbasicPosition(-i);
-    gRational sum(0);
+    if (integral) {
+      sum = 0;
+      for (int r = MinRow(); r <= MaxRow(); r++)
+        fractionfree::AddProduct(sum, in[r].Numerator(), integerTableau(r, p), product);
+      if (s < 0) sum.Negate();
+      result[i] = gRational(sum, absD.Numerator());
+      continue;
+    }
+    gRational total(0);
     for (int r = MinRow(); r <= MaxRow(); r++) {
       const gInteger &x = integerTableau(r, p);
-      if (Sign(x) != 0 && in[r] != gRational(0)) sum += in[r] * gRational(x);
+      if (Sign(x) != 0 && in[r] != gRational(0)) total += in[r] * gRational(x);
     }
-    if (s < 0) sum = -sum;
-    result[i] = sum / absD;
+    if (s < 0) total = -total;
+    result[i] = total / absD;
   }
   out = result;
 }

@@ -84,6 +84,15 @@ class Tableau<gRational> : public TableauInterface<gRational> {
   // GetColumn, multiplied by t for a column or artificial label (>= 0).
   void ScaledColumn(int label, gVector<gRational> &out) const;
   gInteger TotalDenominator() const { return totalDenominator; }
+  // Read-outs of the integer state without conversion: the entry at a row
+  // and position, the right-hand entry of a row (both before the sign of d
+  // t is applied), Sign(d t) and |d|.
+  const gInteger &IntegerEntry(int row, int position) const {
+    return integerTableau(row, position);
+  }
+  const gInteger &IntegerRhs(int row) const { return integerRhs[row]; }
+  int DenominatorSign() const { return SignDT(); }
+  gInteger AbsDenominator() const { return Abs(denominator); }
 
  private:
   void Build();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/rational.h"
+#include "pivoting/fractionfree.h"
 #include "pivoting/lptableau.h"
 
 namespace {
@@ -316,16 +317,15 @@ void LPTableau<T>::ExactReverseTables(int first) {
                         &reduced = reverseWork.reduced;
   std::vector<char> &live = reverseWork.live;
 
-  gVector<T> column(minRow, maxRow), x(minRow, maxRow);
-  this->IntegerColumn(this->Label(minRow), column);
-  const gInteger absD = column[minRow].Numerator();
-  const T t(this->TotalDenominator());
-  this->BasisVector(x);
+  // X[r] = |d| g_r x[r] is the right-hand entry with the sign of d t, and
+  // N_k the integer column with the same sign (IntegerColumn), read from the
+  // integer tableau without conversion.
+  const gInteger absD = this->AbsDenominator();
+  const int s = this->DenominatorSign();
   rhs.resize(rows);
   for (int r = minRow; r <= maxRow; r++) {
-    T value = x[r] * T(absD);
-    if (this->Label(r) < 0) value *= t;
-    rhs[r - minRow] = value.Numerator();
+    rhs[r - minRow] = this->IntegerRhs(r);
+    if (s < 0) rhs[r - minRow].Negate();
   }
 
   // The integer columns and scaled reduced costs of the nonbasic labels;
@@ -333,23 +333,21 @@ void LPTableau<T>::ExactReverseTables(int first) {
   columns.resize(static_cast<std::size_t>(labels) * rows);
   reduced.resize(labels);
   live.assign(labels, 0);
-  gInteger sum, term;
+  gInteger sum, product;
   for (int k = first; k <= maxCol; k++) {
     if (k == 0 || !this->IsLabel(k) || this->IsBasic(k)) continue;
     live[k - first] = 1;
-    this->IntegerColumn(k, column);
+    const int p = this->NonbasicPosition(k);
     gInteger *n = &columns[static_cast<std::size_t>(k - first) * rows];
-    sum = gInteger(0);
+    sum = 0;
     for (int r = minRow; r <= maxRow; r++) {
-      n[r - minRow] = column[r].Numerator();
-      const gInteger &weight = sigma[this->Label(r) - sigmaFirst];
-      if (Sign(n[r - minRow]) != 0 && Sign(weight) != 0) {
-        term = weight;
-        term *= n[r - minRow];
-        sum += term;
-      }
+      gInteger &entry = n[r - minRow];
+      entry = this->IntegerEntry(r, p);
+      if (s < 0) entry.Negate();
+      fractionfree::AddProduct(sum, sigma[this->Label(r) - sigmaFirst], entry, product);
     }
-    reduced[k - first] = absD * sigma[k - sigmaFirst] - sum;
+    reduced[k - first] = absD * sigma[k - sigmaFirst];
+    reduced[k - first] -= sum;
   }
 }
 
@@ -375,11 +373,11 @@ void LPTableau<T>::ExactLabelMoves(int j, int first, int lastB,
   int best = candidates[0];
   for (std::size_t k = 1; k < candidates.size(); k++) {
     const int c = candidates[k];
-    if (X(best) * N(c) < X(c) * N(best)) best = c;
+    if (fractionfree::CompareProducts(X(best), N(c), X(c), N(best)) < 0) best = c;
   }
   std::size_t kept = 0;
   for (int c : candidates)
-    if (X(c) * N(best) == X(best) * N(c)) candidates[kept++] = c;
+    if (fractionfree::CompareProducts(X(c), N(best), X(best), N(c)) == 0) candidates[kept++] = c;
   candidates.resize(kept);
 
   // The ratio test back: the same verdict for every candidate.
@@ -397,7 +395,7 @@ void LPTableau<T>::ExactLabelMoves(int j, int first, int lastB,
     for (int k = -lastB; k < g && !removed; k++) {
       if (k == 0 || !this->IsLabel(k) || !live[k - first]) continue;
       const gInteger &nk = columns[static_cast<std::size_t>(k - first) * rows + (c - minRow)];
-      removed = reduced[k - first] * N(c) < nk * Rj;
+      removed = fractionfree::CompareProducts(reduced[k - first], N(c), nk, Rj) < 0;
     }
     if (!removed) moves.emplace_back(c, j);
   }

@@ -9,6 +9,7 @@
 #include "foundation/gstream.h"
 #include "foundation/rational.h"
 #include "tests/pivoting/pivot_fixtures.h"
+#include "support/pivotwatch.h"
 #include "support/teststatus.h"
 
 namespace {
@@ -280,6 +281,59 @@ TEST(VertEnumAgreement, FractionalAndDegenerate) {
     ExpectPoints(Points(ved), Points(veq));
     EXPECT_EQ(ved.NumPivots(), veq.NumPivots());
   }
+}
+
+// The exact tableau pivots in machine words while its integers fit them and
+// in big integers beyond. Scaling A by a positive k maps every vertex y to
+// y / k and scales every quantity the search compares by a positive factor,
+// so the scaled polytopes must give the same vertices, divided, in the same
+// order and with the same pivots, whether their integers stay in words,
+// cross the word size during the search or start beyond it. Every pivot of
+// the scaled runs is checked against the tableau's rational invariants.
+TEST(VertEnumAgreement, WordAndBigIntegersTakeOneSearch) {
+  const gInteger two(2), three(3);
+  struct Scaling {
+    const char *name;
+    Q factor;
+  };
+  const std::vector<Scaling> scalings = {
+      {"2^31 + 11", Q(Pow(two, 31) + gInteger(11))},
+      {"2^62 - 57", Q(Pow(two, 62) - gInteger(57))},
+      {"3^45", Q(Pow(three, 45))},
+      {"1 / (2^40 + 15)", Q(gInteger(1), Pow(two, 40) + gInteger(15))},
+      {"2^70 / 3^30", Q(Pow(two, 70), Pow(three, 30))},
+  };
+  std::mt19937 rng(20261227u);
+  CheckEveryPivot check;
+  for (int trial = 0; trial < 24; trial++) {
+    const int m = 3 + static_cast<int>(rng() % 5), n = 3 + static_cast<int>(rng() % 5);
+    gMatrix<Q> A(m, n);
+    for (int i = 1; i <= m; i++)
+      for (int j = 1; j <= n; j++)
+        A(i, j) = Q(1 + static_cast<long>(rng() % 100), trial % 2 ? 100L : 1L);
+    gVector<Q> b(1, m);
+    b = Q(-1);
+    TestStatus status;
+    VertEnum<Q> plain(A, b, status);
+    gList<gVector<Q>> want;
+    plain.Vertices(want);
+    for (const Scaling &scaling : scalings) {
+      SCOPED_TRACE(std::string(scaling.name) + ", trial " + std::to_string(trial));
+      gMatrix<Q> scaled(A);
+      for (int i = 1; i <= m; i++)
+        for (int j = 1; j <= n; j++) scaled(i, j) *= scaling.factor;
+      VertEnum<Q> big(scaled, b, status);
+      gList<gVector<Q>> got;
+      big.Vertices(got);
+      EXPECT_EQ(big.NumPivots(), plain.NumPivots());
+      ASSERT_EQ(got.Length(), want.Length());
+      for (int v = 1; v <= want.Length(); v++)
+        for (int j = 1; j <= n; j++)
+          ASSERT_TRUE(got[v][j] * scaling.factor == want[v][j])
+              << "vertex " << v << " coordinate " << j;
+    }
+  }
+  EXPECT_GT(CheckEveryPivot::Checks(), 0);
 }
 
 }  // namespace
