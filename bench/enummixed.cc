@@ -3,9 +3,11 @@
 // 0..99) and the identity game (2^n - 1 equilibria), in double and exact
 // arithmetic. lrsnash runs as a whole process (start, reading its input,
 // output to /dev/null); ours includes building the game. The counters give
-// the ratio ours / lrsnash.
+// the ratio ours / lrsnash, on the clock and in processor time.
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <random>
@@ -40,6 +42,14 @@ int RunOurs(const Matrix &a, const Matrix &b, int precision) {
   return solutions.Length();
 }
 
+// User and system time of this process or of its waited-for children.
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void Versus(benchmark::State &state, const Matrix &a, const Matrix &b, int precision) {
   if (!oracle::OnPath("lrsnash")) {
     state.SkipWithError("lrsnash is not on PATH");
@@ -50,12 +60,23 @@ void Versus(benchmark::State &state, const Matrix &a, const Matrix &b, int preci
   bimatrix::WriteLrsnashGame(input, a, b);
   const std::string command = "lrsnash '" + input + "' > /dev/null 2>&1";
   int found = 0;
+  double oursCpu = 0, peerCpu = 0;
   Race(
-      state, [&] { found = RunOurs(a, b, precision); },
+      state,
       [&] {
+        const double start = CpuSeconds(RUSAGE_SELF);
+        found = RunOurs(a, b, precision);
+        oursCpu += CpuSeconds(RUSAGE_SELF) - start;
+      },
+      [&] {
+        const double start = CpuSeconds(RUSAGE_CHILDREN);
         if (std::system(command.c_str()) != 0) state.SkipWithError("lrsnash failed");
+        peerCpu += CpuSeconds(RUSAGE_CHILDREN) - start;
       });
   state.counters["equilibria"] = found;
+  // On a loaded machine the processor time of each side is steadier than
+  // the time on the clock.
+  if (peerCpu > 0) state.counters["cpu_ratio"] = oursCpu / peerCpu;
 }
 
 void BM_EnumMixedRandom(benchmark::State &state) {

@@ -58,11 +58,41 @@ void Tableau<gRational>::Build() {
   for (int j = b.First(); j <= b.Last(); j++) solution[j] = gRational(integerRhs[j]);
 }
 
+namespace {
+
+// Between equal shapes the integers are copied one by one, so that each
+// keeps the storage it has (the searches reassign one tableau copy per
+// level many times over); otherwise the arrays' own assignment.
+void CopyIntegers(gMatrix<gInteger> &to, const gMatrix<gInteger> &from) {
+  if (to.MinRow() != from.MinRow() || to.MaxRow() != from.MaxRow() ||
+      to.MinCol() != from.MinCol() || to.MaxCol() != from.MaxCol()) {
+    to = from;
+    return;
+  }
+  const int width = from.MaxCol() - from.MinCol() + 1;
+  if (width <= 0) return;
+  for (int i = from.MinRow(); i <= from.MaxRow(); i++) {
+    const gInteger *source = &from(i, from.MinCol());
+    gInteger *target = &to(i, to.MinCol());
+    for (int j = 0; j < width; j++) target[j] = source[j];
+  }
+}
+
+void CopyIntegers(gVector<gInteger> &to, const gVector<gInteger> &from) {
+  if (to.First() != from.First() || to.Last() != from.Last()) {
+    to = from;
+    return;
+  }
+  for (int i = from.First(); i <= from.Last(); i++) to[i] = from[i];
+}
+
+}  // namespace
+
 Tableau<gRational> &Tableau<gRational>::operator=(const Tableau<gRational> &other) {
   if (this == &other) return *this;
   TableauInterface<gRational>::operator=(other);  // checks the bounds first
-  integerTableau = other.integerTableau;
-  integerRhs = other.integerRhs;
+  CopyIntegers(integerTableau, other.integerTableau);
+  CopyIntegers(integerRhs, other.integerRhs);
   totalDenominator = other.totalDenominator;
   denominator = other.denominator;
   workColumn = other.workColumn;

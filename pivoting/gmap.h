@@ -35,6 +35,9 @@ class gBaseMap {
   virtual V Remove(const K &key) = 0;
 
   int Length() const { return static_cast<int>(keys.size()); }
+  // The entries in key order: Keys()[i] holds Values()[i].
+  const std::vector<K> &Keys() const { return keys; }
+  const std::vector<V> &Values() const { return values; }
   const V &Default() const { return defaultValue; }
 
   // One line per entry in key order: key, " --> ", value.

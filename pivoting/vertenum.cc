@@ -1,6 +1,7 @@
 #include "pivoting/vertenum.h"
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "foundation/gstream.h"
@@ -150,6 +151,26 @@ bool VertEnum<T>::NextDegeneratePivot(Frame &f) {
 }
 
 template <class T>
+std::unique_ptr<LPTableau<T>> VertEnum<T>::CopyOf(const LPTableau<T> &tab) {
+  if constexpr (std::is_same_v<T, gRational>) {
+    if (!spareCopies.empty()) {
+      std::unique_ptr<LPTableau<T>> copy = std::move(spareCopies.back());
+      spareCopies.pop_back();
+      *copy = tab;
+      return copy;
+    }
+  }
+  return std::make_unique<LPTableau<T>>(tab);
+}
+
+template <class T>
+void VertEnum<T>::Release(std::unique_ptr<LPTableau<T>> &copy) {
+  if constexpr (std::is_same_v<T, gRational>)
+    if (copy) spareCopies.push_back(std::move(copy));
+  copy.reset();
+}
+
+template <class T>
 void VertEnum<T>::Search(LPTableau<T> &root) {
   std::vector<Frame> stack;
   // A frame's copy may be the parent of the copies of the frames above it,
@@ -169,6 +190,7 @@ void VertEnum<T>::Search(LPTableau<T> &root) {
     else
       ReverseStep(stack);
   }
+  spareCopies.clear();
 }
 
 // One step of the frame on top of the stack, a degenerate one: perturb the
@@ -187,7 +209,7 @@ void VertEnum<T>::DegenerateStep(std::vector<Frame> &stack) {
       branches[depth - 1]++;
       if (degenerate) {
         tab.SetRightSide(perturbedB);
-        f.copy = std::make_unique<LPTableau<T>>(tab);
+        f.copy = CopyOf(tab);
         f.copyFresh = true;
         f.row = b.First();
         f.label = -b.Last();
@@ -216,6 +238,7 @@ void VertEnum<T>::DegenerateStep(std::vector<Frame> &stack) {
       break;
     case Stage::Done:
       depth--;
+      Release(f.copy);
       stack.pop_back();
       break;
   }
@@ -237,7 +260,7 @@ void VertEnum<T>::ReverseStep(std::vector<Frame> &stack) {
       tab.ReversePivots(f.moves);
       if (!f.moves.empty()) {
         branches[depth - 1] += static_cast<long>(f.moves.size());
-        f.copy = std::make_unique<LPTableau<T>>(tab);
+        f.copy = CopyOf(tab);
         f.copyFresh = true;
         f.stage = Stage::Children;
       } else {
@@ -263,6 +286,7 @@ void VertEnum<T>::ReverseStep(std::vector<Frame> &stack) {
     case Stage::Finish:
     case Stage::Done:
       depth--;
+      Release(f.copy);
       stack.pop_back();
       break;
   }

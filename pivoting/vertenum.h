@@ -24,6 +24,7 @@
 //
 // Instantiated for double and gRational.
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,13 @@ class VertEnum {
   // counted there.
   std::vector<long> visits;
   std::vector<long> branches;
+  // Exact tableaux of frames that have ended, reassigned by the next frames
+  // instead of built afresh, so that their storage (big integers included)
+  // is reused. Double tableaux are always built afresh: a double copy
+  // shares its source's factors until it is destroyed.
+  std::vector<std::unique_ptr<LPTableau<T>>> spareCopies;
+  std::unique_ptr<LPTableau<T>> CopyOf(const LPTableau<T> &tab);
+  void Release(std::unique_ptr<LPTableau<T>> &copy);
 };
 
 #endif  // PIVOTING_VERTENUM_H

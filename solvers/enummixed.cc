@@ -5,6 +5,8 @@
 #include <iterator>
 #include <cstdint>
 #include <map>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/gnumber.h"
@@ -60,10 +62,15 @@ Vertex<T> Densify(const BFS<T> &basis, int n, int m) {
   Vertex<T> v{&basis, std::vector<T>(n + 1, T(0)), std::vector<T>(m + 1, T(0)),
               std::vector<std::uint64_t>((n + 64) / 64, 0),
               std::vector<std::uint64_t>((m + 64) / 64, 0)};
-  for (int k = 1; k <= n; k++)
-    if (basis.HasKey(k)) v.coordinate[k] = -basis(k);
-  for (int r = 1; r <= m; r++)
-    if (basis.HasKey(-r)) v.slack[r] = basis(-r);
+  const std::vector<int> &labels = basis.Keys();
+  const std::vector<T> &values = basis.Values();
+  for (std::size_t e = 0; e < labels.size(); e++) {
+    const int label = labels[e];
+    if (label >= 1 && label <= n)
+      v.coordinate[label] = -values[e];
+    else if (label <= -1 && label >= -m)
+      v.slack[-label] = values[e];
+  }
   for (int k = 1; k <= n; k++)
     if (Marked(v.coordinate[k])) v.support[k / 64] |= std::uint64_t(1) << (k % 64);
   for (int r = 1; r <= m; r++)
@@ -85,25 +92,36 @@ std::vector<Vertex<T>> DistinctVertices(const gList<BFS<T>> &list, int n, int m,
   for (int c = 1; c <= n; c++) totalWeight += weight[c] = 1.0 + 0.618034 * c - int(0.618034 * c);
   const double window = 4.0 * (AsDouble(eps) + 1e-15) * totalWeight;
   std::vector<Vertex<T>> kept;
-  std::multimap<double, int> index;  // key -> position in kept
+  // Exact points are equal only when every coordinate is, and then their
+  // keys are the same double: they are found by the key alone.
+  constexpr bool exact = std::is_same_v<T, gRational>;
+  std::multimap<double, int> index;             // key -> position in kept
+  std::unordered_multimap<double, int> byKey;   // the same, exact points
   kept.reserve(list.Length());
   for (int k = 1; k <= list.Length(); k++) {
     Vertex<T> v = Densify(list[k], n, m);
     double key = 0;
     for (int c = 1; c <= n; c++) key += weight[c] * AsDouble(v.coordinate[c]);
+    auto same = [&](int position) {
+      const Vertex<T> &w = kept[position];
+      bool equal = true;
+      for (int c = 1; c <= n && equal; c++) equal = Same(v.coordinate[c], w.coordinate[c], eps);
+      return equal;
+    };
     bool repeated = false;
-    for (auto it = index.lower_bound(key - window); it != index.end() && it->first <= key + window;
-         ++it) {
-      const Vertex<T> &w = kept[it->second];
-      bool same = true;
-      for (int c = 1; c <= n && same; c++) same = Same(v.coordinate[c], w.coordinate[c], eps);
-      if (same) {
-        repeated = true;
-        break;
-      }
+    if constexpr (exact) {
+      const auto [lo, hi] = byKey.equal_range(key);
+      for (auto it = lo; it != hi && !repeated; ++it) repeated = same(it->second);
+    } else {
+      for (auto it = index.lower_bound(key - window);
+           it != index.end() && it->first <= key + window && !repeated; ++it)
+        repeated = same(it->second);
     }
     if (repeated) continue;
-    index.emplace(key, static_cast<int>(kept.size()));
+    if constexpr (exact)
+      byKey.emplace(key, static_cast<int>(kept.size()));
+    else
+      index.emplace(key, static_cast<int>(kept.size()));
     kept.push_back(std::move(v));
   }
   return kept;
