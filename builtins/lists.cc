@@ -23,24 +23,18 @@ const ListPortion *AsList(const Portion *p) { return static_cast<const ListPorti
 bool IsList(const Portion *p) { return p->Spec().Depth > 0; }
 int Count(const Portion *p) { return gSaturateToInt(Number(p).ToDouble()); }
 
+// The result takes over x's elements when x is a value no one else holds
+// (the result of another operation), and copies them otherwise.
 Portion *Concat(Portion **a) {
-  const ListPortion *x = AsList(a[0]), *y = AsList(a[1]);
-  auto result = std::make_unique<ListPortion>(x->Value());
-  const gList<Portion *> &ys = y->Value();
-  for (int i = 1; i <= ys.Length(); ++i) {
-    if (result->Append(ys[i]->ValCopy()) == 0) {
-      throw zemRuntimeError("Attempted concatenating lists of different types");
-    }
-  }
-  return result.release();
+  return ListPortion::Concatenation(*AsList(a[0]), *AsList(static_cast<const Portion *>(a[1])));
 }
 
 Portion *Index(Portion **a) {
-  const gList<Portion *> &elements = AsList(a[0])->Value();
+  const ListPortion *list = AsList(static_cast<const Portion *>(a[0]));
   auto result = std::make_unique<ListPortion>();
-  for (int i = 1; i <= elements.Length(); ++i) {
+  for (int i = 1; i <= list->Length(); ++i) {
     bool typeFound;
-    if (PortionEqual(elements[i], a[1], typeFound)) result->Append(new NumberPortion(gNumber(i)));
+    if (PortionEqual((*list)[i], a[1], typeFound)) result->Append(new NumberPortion(gNumber(i)));
   }
   return result.release();
 }

@@ -4,43 +4,61 @@
 // The LIST value: an ordered, 1-based sequence of values, nested to any
 // depth, with one element type.
 //
-// Invariants of the shared representation (listrep):
-//  - it owns the element list and every element in it;
+// Storage comes in two shared levels:
+//  - a group, shared by a value and its reference copies (count: the
+//    ListPortion objects in it), so that a change through a reference copy
+//    is a change of the value it stands for;
+//  - a store, the elements themselves, shared copy-on-write by groups
+//    (count: the groups holding it). ValCopy makes a new group on the same
+//    store; every change first splits the group's store off when another
+//    group holds it too. A split copies each element by its ValCopy, so a
+//    nested list is shared again one level down.
+// Invariants of a store:
+//  - it owns its element array and every element in it, and no element is
+//    in two stores;
 //  - depth is 1 + the greatest Depth among the elements (1 when there are
 //    none or only non-lists); Insert raises it, Remove and Flush recompute
 //    it;
 //  - the element type is the type bits shared by the elements: UNDEFINED
 //    until the first typed element arrives; it never widens, and removing
 //    elements never changes it;
-//  - count is the number of ListPortion objects sharing the rep.
-// ValCopy is deep (every element copied); RefCopy shares the rep, so
-// inserting or removing through a reference copy changes the list the
-// variable holds.
+//  - a pinned store has handed out a way to change an element in place (a
+//    reference copy of an element, or an element for changing); it is
+//    shared again only once no such reference copy is alive anywhere in
+//    it. A store that handed out a plain element for changing, or holds a
+//    reference copy itself, is never shared again.
+// The observable rules are those of a deep copy: ValCopy gives a list that
+// no change through the source (or through a reference into the source)
+// ever reaches, and RefCopy gives one that sees every such change.
 //
 // Lists nested deep are walked with explicit stacks, never by recursion on
 // the machine stack: copying, printing, comparing, searching and deleting
 // cost heap, not stack, per level.
+
+#include <vector>
 
 #include "foundation/glist.h"
 #include "language/portion.h"
 
 class ListPortion : public Portion, public gPooled<ListPortion> {
  public:
-  // An empty list with a new rep.
+  // An empty list with a new store.
   ListPortion();
   // An empty list, then Insert of the ValCopy of each element of values in
   // order; values keeps its own elements.
   explicit ListPortion(const gList<Portion *> &values);
   ~ListPortion() override;
 
-  // The elements, for reading.
-  const gList<Portion *> &Value() const { return rep->elements; }
-  int Length() const { return rep->elements.Length(); }
-  // Element i (1-based), still owned by the list; null outside
-  // 1..Length().
+  int Length() const { return static_cast<int>(group->store->elements.size()); }
+  // Element i (1-based), still owned by the list, for reading only: a
+  // value copy may share it. Null outside 1..Length().
   Portion *operator[](int i) const;
+  // Element i for changing in place: the list's store is split off from
+  // any other list's first. Null outside 1..Length().
+  Portion *operator[](int i);
   // A new copy of element i: its RefCopy when this list is a reference
-  // copy, else its ValCopy; null outside 1..Length().
+  // copy (after splitting the store off, since that copy changes the
+  // element in place), else its ValCopy; null outside 1..Length().
   Portion *SubscriptCopy(int i) const;
 
   // Inserts item at position n, clamped to 1..Length()+1, and returns the
@@ -60,9 +78,18 @@ class ListPortion : public Portion, public gPooled<ListPortion> {
   void Flush();
   // Flush, then Insert of the ValCopy of each of other's elements; an
   // element type still UNDEFINED then becomes other's. A list sharing this
-  // list's rep is this very list: nothing changes.
+  // list's group is this very list: nothing changes. When both lists have
+  // one element type (or this one has none), this list simply shares
+  // other's store, which is what the copies would give.
   void AssignFrom(const ListPortion &other);
-  void SetDataType(PortionType type) { rep->dataType = type; }
+  void SetDataType(PortionType type);
+
+  // The list that ListPortion(source's elements) followed by appending
+  // extra's elements gives, as a new list: the concatenation. When source
+  // is a value no one else holds (no reference copy, its store in no other
+  // list), its store is taken over instead of copied, leaving source
+  // empty. Raises the type-mismatch error of Insert for an element of extra.
+  static ListPortion *Concatenation(ListPortion &source, const ListPortion &extra);
 
   // Whether some top-level element equals value by PortionEqual; stops at
   // the first match.
@@ -88,29 +115,71 @@ class ListPortion : public Portion, public gPooled<ListPortion> {
   bool IsReference() const override { return isRef; }
 
  private:
-  class listrep : public gPooled<listrep> {
+  class Store : public gPooled<Store> {
    public:
-    gList<Portion *> elements;
+    std::vector<Portion *> elements;
     PortionType dataType = porUNDEFINED;
     bool nullable = false;
+    // A reference copy of an element went out (see the file comment).
+    bool pinned = false;
+    // An element went out for changing, or a reference copy came in.
+    bool neverShared = false;
+    // A copy made by inserting the elements afresh (which is what ValCopy
+    // gives) may differ from this store: some list inside, at any depth,
+    // kept no type on the way in, or the first element's type is not the
+    // element type. Such copies are then made that way; otherwise the
+    // store itself serves as the copy.
+    bool insertCopyDiffers = false;
     unsigned int depth = 1;
     int count = 1;
-    // While the rep is being deleted: the next rep waiting to be emptied.
-    listrep *nextDoomed = nullptr;
+    // While the store is being deleted: the next store waiting to be
+    // emptied.
+    Store *nextDoomed = nullptr;
+  };
+  class Group : public gPooled<Group> {
+   public:
+    explicit Group(Store *s) : store(s) {}
+    Store *store;
+    int count = 1;
   };
 
-  // Shares source's rep; a reference copy is linked to source's referent.
+  // A new value on store, which it holds from now on (its count already
+  // counts this value).
+  explicit ListPortion(Store *store);
+  // Shares source's group as a reference copy linked to source's referent.
   ListPortion(const ListPortion &source, bool reference);
 
+  // The store, split off from every other group first.
+  Store &Own() const;
+  // An exact copy of s: its type, flags and depth, and an exact copy of
+  // each element (a nested list's store shared when it may be).
+  static Store *Duplicate(const Store &s);
+  // A new list equal to this one in every respect: the store shared when
+  // no reference into it is alive, else duplicated.
+  ListPortion *ExactCopy() const;
+  // Whether another list may share s as it stands: nothing in it (at any
+  // depth) may be changed in place through a live reference copy. A pin
+  // that nothing needs any more is cleared.
+  static bool FreeOfReferences(Store &s);
+  // Whether a ValCopy may share s: free of references, and equal to what
+  // inserting its elements afresh would give.
+  static bool SharesAsInserted(Store &s);
+  // Marks s when its first element no longer names its element type.
+  static void NoteFront(Store &s);
+  // Gives up one hold on s, deleting it with its elements at the last.
+  static void Release(Store *s) noexcept;
   void RecomputeDepth();
-  // Deletes every element of root's list, and the nested lists whose reps
-  // go with them, leaving root empty. It neither recurses nor allocates, so
-  // it is safe in a destructor when memory has run out: the nested reps
-  // wait in a chain through their nextDoomed field.
-  static void DeleteElements(listrep *root) noexcept;
+  // Deletes every element of root's store, and the nested lists whose
+  // stores go with them, leaving root empty. It neither recurses nor
+  // allocates, so it is safe in a destructor when memory has run out: the
+  // nested stores wait in a chain through their nextDoomed field.
+  static void DeleteElements(Store *root) noexcept;
 
-  // Null only in a value whose rep DeleteElements has taken over.
-  listrep *rep;
+  // Holds a store until released, giving the hold up on the way out.
+  struct StoreHold;
+
+  // Null only in a value whose store DeleteElements has taken over.
+  Group *group;
   bool isRef = false;
 };
 

@@ -125,6 +125,10 @@ class Portion {
   // For a reference copy, the value it stands for, or the copy itself once
   // that value has been destroyed; for any other value, the value itself.
   Portion *Referent() const;
+  // Whether some reference copy standing for this value is alive.
+  bool HasReferenceCopies() const {
+    return link && link->target == this && link->count > 1;
+  }
 
   // The game this value belongs to, null when none (and for every
   // reference copy).

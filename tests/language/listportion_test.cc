@@ -440,3 +440,133 @@ TEST_F(ListTest, DeepNesting) {
 }
 
 }  // namespace
+
+namespace {
+
+// A value copy and its source never see each other's changes, whichever
+// of the two is changed and however; a reference copy of either sees the
+// changes made through it.
+TEST_F(ListTest, ValueCopiesStayApart) {
+  using Change = void (*)(ListPortion &);
+  const struct {
+    const char *what;
+    Change change;
+    const char *changed;
+  } changes[] = {
+      {"append", [](ListPortion &l) { l.Append(Num(9)); }, "{ 1, { 2, 3 }, 9 }"},
+      {"insert", [](ListPortion &l) { l.Insert(Num(9), 1); }, "{ 9, 1, { 2, 3 } }"},
+      {"remove", [](ListPortion &l) { delete l.Remove(1); }, "{ { 2, 3 } }"},
+      {"flush", [](ListPortion &l) { l.Flush(); }, "{  }"},
+      {"element",
+       [](ListPortion &l) { static_cast<NumberPortion *>(l[1])->SetValue(gNumber(9)); },
+       "{ 9, { 2, 3 } }"},
+      {"nested element",
+       [](ListPortion &l) {
+         std::unique_ptr<Portion> ref(l.RefCopy());
+         std::unique_ptr<Portion> inner(static_cast<ListPortion *>(ref.get())->SubscriptCopy(2));
+         static_cast<ListPortion *>(inner.get())->Append(Num(9));
+       },
+       "{ 1, { 2, 3, 9 } }"},
+      {"assign",
+       [](ListPortion &l) {
+         std::unique_ptr<ListPortion> other(Numbers({7}));
+         l.AssignFrom(*other);
+       },
+       "{ 7 }"},
+  };
+  for (const auto &c : changes) {
+    SCOPED_TRACE(c.what);
+    for (bool changeTheCopy : {false, true}) {
+      std::unique_ptr<ListPortion> source(Numbers({1}));
+      source->Append(Numbers({2, 3}));
+      std::unique_ptr<ListPortion> copy(static_cast<ListPortion *>(source->ValCopy()));
+      ListPortion &changed = changeTheCopy ? *copy : *source;
+      const ListPortion &kept = changeTheCopy ? *source : *copy;
+      std::unique_ptr<ListPortion> ref(static_cast<ListPortion *>(changed.RefCopy()));
+      c.change(*ref);
+      EXPECT_EQ(Str(changed.OutputString()), c.changed);
+      EXPECT_EQ(Str(kept.OutputString()), "{ 1, { 2, 3 } }");
+      // And a copy of the changed list is apart from it in turn.
+      std::unique_ptr<Portion> again(changed.ValCopy());
+      c.change(changed);
+      EXPECT_EQ(Str(again->OutputString()), c.changed);
+    }
+  }
+}
+
+// A reference copy of an element, held while the list is copied, changes
+// the list and never the copy: the copy is made apart.
+TEST_F(ListTest, CopyWhileAnElementIsHeld) {
+  std::unique_ptr<ListPortion> l(Numbers({1}));
+  l->Append(Numbers({2}));
+  std::unique_ptr<ListPortion> ref(static_cast<ListPortion *>(l->RefCopy()));
+  std::unique_ptr<Portion> first(ref->SubscriptCopy(1));
+  std::unique_ptr<Portion> inner(ref->SubscriptCopy(2));
+  std::unique_ptr<Portion> deep(static_cast<ListPortion *>(inner.get())->SubscriptCopy(1));
+  std::unique_ptr<Portion> copy(l->ValCopy());
+  static_cast<NumberPortion *>(first.get())->SetValue(gNumber(10));
+  static_cast<NumberPortion *>(deep.get())->SetValue(gNumber(20));
+  EXPECT_EQ(Str(l->OutputString()), "{ 10, { 20 } }");
+  EXPECT_EQ(Str(copy->OutputString()), "{ 1, { 2 } }");
+  // Once the references are gone, copies share again and still stay apart.
+  first.reset();
+  deep.reset();
+  inner.reset();
+  std::unique_ptr<Portion> later(l->ValCopy());
+  ref->Append(Num(3));
+  EXPECT_EQ(Str(later->OutputString()), "{ 10, { 20 } }");
+  EXPECT_EQ(Str(l->OutputString()), "{ 10, { 20 }, 3 }");
+}
+
+TEST_F(ListTest, ConcatenationTakesOverOnlyWhatNoOneHolds) {
+  // A value no one else holds gives its elements up.
+  std::unique_ptr<ListPortion> fresh(Numbers({1, 2}));
+  std::unique_ptr<ListPortion> tail(Numbers({3}));
+  std::unique_ptr<ListPortion> joined(ListPortion::Concatenation(*fresh, *tail));
+  EXPECT_EQ(Str(joined->OutputString()), "{ 1, 2, 3 }");
+  EXPECT_EQ(Str(tail->OutputString()), "{ 3 }");
+
+  // One whose elements another value shares keeps them, and so does that
+  // value; so does one that a reference copy stands for.
+  std::unique_ptr<ListPortion> shared(Numbers({1, 2}));
+  std::unique_ptr<Portion> copy(shared->ValCopy());
+  std::unique_ptr<Portion> ref(shared->RefCopy());
+  std::unique_ptr<ListPortion> a(ListPortion::Concatenation(*shared, *tail));
+  std::unique_ptr<ListPortion> b(
+      ListPortion::Concatenation(*static_cast<ListPortion *>(ref.get()), *tail));
+  a->Append(Num(4));
+  EXPECT_EQ(Str(a->OutputString()), "{ 1, 2, 3, 4 }");
+  EXPECT_EQ(Str(b->OutputString()), "{ 1, 2, 3 }");
+  EXPECT_EQ(Str(shared->OutputString()), "{ 1, 2 }");
+  EXPECT_EQ(Str(copy->OutputString()), "{ 1, 2 }");
+
+  // An element of the wrong type leaves even a sole value whole.
+  std::unique_ptr<ListPortion> alone(Numbers({1}));
+  ListPortion texts;
+  texts.Append(new TextPortion("a"));
+  EXPECT_EQ(ErrorOf([&] { delete ListPortion::Concatenation(*alone, texts); }),
+            "Type mismatch in list; list type = NUMBER, item type = TEXT");
+  EXPECT_EQ(Str(alone->OutputString()), "{ 1 }");
+
+  // An empty source gives an untyped start, whatever its own type.
+  ListPortion emptyText;
+  emptyText.SetDataType(porTEXT);
+  ListPortion none;
+  std::unique_ptr<ListPortion> empty(ListPortion::Concatenation(emptyText, none));
+  EXPECT_TRUE(empty->Spec() == PortionSpec(porUNDEFINED, 1));
+}
+
+// A list inside that took no type on the way in is copied by insertion,
+// which types the copy where the list was typed later.
+TEST_F(ListTest, CopiesOfUntypedInnerLists) {
+  ListPortion l;
+  l.Append(new ListPortion);
+  l.Insert(Num(1), 1);  // {1, {}}, the inner list untyped
+  const ListPortion &read = l;
+  EXPECT_TRUE(read[2]->Spec() == PortionSpec(porUNDEFINED, 1));
+  std::unique_ptr<const ListPortion> copy(static_cast<ListPortion *>(read.ValCopy()));
+  EXPECT_TRUE((*copy)[2]->Spec() == PortionSpec(porNUMBER, 1));
+  EXPECT_TRUE(read[2]->Spec() == PortionSpec(porUNDEFINED, 1));
+}
+
+}  // namespace
