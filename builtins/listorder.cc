@@ -13,7 +13,7 @@
 
 namespace {
 
-const gNumber &Number(const Portion *p) { return static_cast<const NumberPortion *>(p)->Value(); }
+gNumber Number(const Portion *p) { return static_cast<const NumberPortion *>(p)->Number(); }
 ListPortion *AsList(Portion *p) { return static_cast<ListPortion *>(p); }
 const ListPortion *AsList(const Portion *p) { return static_cast<const ListPortion *>(p); }
 bool IsList(const Portion *p) { return p->Spec().Depth > 0; }
@@ -32,14 +32,16 @@ bool TextAfter(const Portion *a, const Portion *b) {
 }
 
 // Takes every element out of list into a 1-based array (slot 0 unused
-// keeps the gaps' arithmetic as written). True when one is a list.
+// keeps the gaps' arithmetic as written). True when one is a list. The
+// elements leave from the end, where taking one out moves no other.
 bool TakeOut(ListPortion &list, std::vector<Portion *> &items) {
   bool nested = false;
-  items.assign(1, nullptr);
-  while (list.Length() > 0) {
-    Portion *p = list.Remove(1);
+  const int n = list.Length();
+  items.assign(n + 1, nullptr);
+  for (int i = n; i >= 1; --i) {
+    Portion *p = list.Remove(i);
     nested = nested || IsList(p);
-    items.push_back(p);
+    items[i] = p;
   }
   return nested;
 }

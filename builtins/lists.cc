@@ -17,7 +17,7 @@
 
 namespace {
 
-const gNumber &Number(const Portion *p) { return static_cast<const NumberPortion *>(p)->Value(); }
+gNumber Number(const Portion *p) { return static_cast<const NumberPortion *>(p)->Number(); }
 ListPortion *AsList(Portion *p) { return static_cast<ListPortion *>(p); }
 const ListPortion *AsList(const Portion *p) { return static_cast<const ListPortion *>(p); }
 bool IsList(const Portion *p) { return p->Spec().Depth > 0; }
@@ -89,7 +89,7 @@ Portion *ListOfCopies(Portion **a) {
 }
 
 Portion *ListOfNumbers(Portion **a) {
-  const gNumber &x = Number(a[0]), &delta = Number(a[2]);
+  const gNumber x = Number(a[0]), delta = Number(a[2]);
   return Repeat(a[0], a[1], [&](double i) {
     // i counts whole steps, exactly representable far beyond any list.
     return new NumberPortion(x + gNumber(gRational(i)) * delta);

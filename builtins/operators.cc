@@ -17,7 +17,7 @@
 
 namespace {
 
-const gNumber &Number(Portion *p) { return static_cast<NumberPortion *>(p)->Value(); }
+gNumber Number(Portion *p) { return static_cast<NumberPortion *>(p)->Number(); }
 const gText &Text(Portion *p) { return static_cast<TextPortion *>(p)->Value(); }
 int Bool(Portion *p) { return static_cast<BoolPortion *>(p)->Value(); }
 bool IsNull(const Portion *p) { return p->Spec().Type == porNULL; }
@@ -132,8 +132,8 @@ bool Equal(const Portion *x, const Portion *y) {
       return static_cast<const BoolPortion *>(x)->Value() ==
              static_cast<const BoolPortion *>(y)->Value();
     case porNUMBER:
-      return static_cast<const NumberPortion *>(x)->Value() ==
-             static_cast<const NumberPortion *>(y)->Value();
+      return static_cast<const NumberPortion *>(x)->Number() ==
+             static_cast<const NumberPortion *>(y)->Number();
     case porTEXT:
       return static_cast<const TextPortion *>(x)->Value() ==
              static_cast<const TextPortion *>(y)->Value();

@@ -9,7 +9,7 @@
 
 namespace {
 
-const gNumber &Number(Portion *p) { return static_cast<NumberPortion *>(p)->Value(); }
+gNumber Number(Portion *p) { return static_cast<NumberPortion *>(p)->Number(); }
 
 gWatch &Watch() {
   static gWatch watch(false);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const gNumber &Number(Portion *p) { return static_cast<NumberPortion *>(p)->Value(); }
+gNumber Number(Portion *p) { return static_cast<NumberPortion *>(p)->Number(); }
 
 Portion *Quit(Portion **a) { throw zemQuitOccurred(gSaturateToInt(Number(a[0]).ToDouble())); }
 

@@ -11,5 +11,5 @@ Jorvel &Machine() {
 }
 
 int IntArg(Portion *p) {
-  return gSaturateToInt(static_cast<NumberPortion *>(p)->Value().ToDouble());
+  return gSaturateToInt(static_cast<NumberPortion *>(p)->Number().ToDouble());
 }

@@ -35,7 +35,7 @@ gText TypeText(const Portion *v) {
 // spec is the value's own.
 bool IsIntegral(const Portion *v, const PortionSpec &spec) {
   if (spec.Type != porNUMBER) return false;
-  if (spec.Depth == 0) return static_cast<const NumberPortion *>(v)->Value().IsInteger();
+  if (spec.Depth == 0) return static_cast<const NumberPortion *>(v)->Number().IsInteger();
   return static_cast<const ListPortion *>(v)->IsInteger();
 }
 
@@ -220,7 +220,7 @@ bool CallFuncObj::KeyOf(const Portion *value, zemCallMemo::Key &key) {
   key.nullable = spec.Nullable;
   key.nullType = spec.Type == porNULL ? static_cast<const NullPortion *>(value)->DataType() : 0;
   key.integral =
-      spec.Type == porNUMBER && static_cast<const NumberPortion *>(value)->Value().IsInteger();
+      spec.Type == porNUMBER && static_cast<const NumberPortion *>(value)->Number().IsInteger();
   return true;
 }
 

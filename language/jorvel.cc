@@ -256,7 +256,7 @@ Portion *Jorvel::AssignResolved(const gText &name, Portion *lhsIn, Portion *rhsI
       break;
     case porNUMBER:
       static_cast<NumberPortion *>(lhs.get())->SetValue(
-          static_cast<NumberPortion *>(rhs.get())->Value());
+          static_cast<NumberPortion *>(rhs.get())->Number());
       break;
     case porTEXT:
       static_cast<TextPortion *>(lhs.get())->SetValue(

@@ -296,7 +296,8 @@ Portion *ListPortion::Remove(int i) {
   Store &s = Own();
   Portion *removed = s.elements[i - 1];
   s.elements.erase(s.elements.begin() + (i - 1));
-  RecomputeDepth();
+  // Only an element as deep as the deepest can lower the depth.
+  if (s.depth > 1 && removed->Spec().Depth + 1u == s.depth) RecomputeDepth();
   NoteFront(s);
   return removed;
 }
@@ -412,7 +413,7 @@ bool ListPortion::IsInteger() const {
       if (AsList(element)->group->store->dataType != porNUMBER) return false;
       stack.push_back({AsList(element), 0});
     } else if (s.Type != porNUMBER ||
-               !static_cast<const NumberPortion *>(element)->Value().IsInteger()) {
+               !static_cast<const NumberPortion *>(element)->Number().IsInteger()) {
       return false;
     }
   }
@@ -548,8 +549,8 @@ bool ScalarEqual(const Portion *a, const Portion *b, bool &typeFound) {
       return static_cast<const BoolPortion *>(a)->Value() ==
              static_cast<const BoolPortion *>(b)->Value();
     case porNUMBER:
-      return static_cast<const NumberPortion *>(a)->Value() ==
-             static_cast<const NumberPortion *>(b)->Value();
+      return static_cast<const NumberPortion *>(a)->Number() ==
+             static_cast<const NumberPortion *>(b)->Number();
     case porTEXT:
       return static_cast<const TextPortion *>(a)->Value() ==
              static_cast<const TextPortion *>(b)->Value();

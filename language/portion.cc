@@ -4,10 +4,7 @@
 
 // ---------------------------------------------------------------- base
 
-Portion::~Portion() {
-  ReleaseLink();
-  ReleaseGame();
-}
+Portion::~Portion() { ReleaseLink(); }
 
 void Portion::Output(gOutput &out) const {
   out.SetWidth(WriteWidth);
@@ -25,7 +22,10 @@ PortionLink *Portion::OwnLink() const {
 
 void Portion::ReleaseLink() noexcept {
   if (!link) return;
-  if (link->target == this) link->target = nullptr;
+  if (link->target == this) {
+    ReleaseGame();
+    link->target = nullptr;
+  }
   if (--link->count == 0) delete link;
   link = nullptr;
 }
@@ -59,39 +59,35 @@ bool Portion::GameIsEfg() const {
   const PortionType type = Spec().Type;
   if (type == porEFG) return true;
   if (type == porNFG) return false;
-  return gameIsEfg;
+  return link && link->target == this && link->gameIsEfg;
 }
 
 void Portion::ReleaseGame() noexcept {
-  if (!game) return;
-  void *old = game;
-  const bool oldIsEfg = gameIsEfg;
-  game = nullptr;
-  gameIsEfg = false;
+  if (!link || link->target != this || !link->game) return;
+  void *old = link->game;
+  const bool oldIsEfg = link->gameIsEfg;
+  link->game = nullptr;
+  link->gameIsEfg = false;
   if (--Jorvel::GameRefCount(old) == 0) zemDeleteGame(old, oldIsEfg);
 }
 
-void Portion::SetGame(Nfg *g) {
-  if (g == game) return;
-  // The new count is found first: should its entry fail to be made,
-  // nothing has changed.
+void Portion::StoreGame(void *g, bool isEfg) {
+  if (g == Game()) return;
+  if (link && link->target != this) return;  // a reference copy
+  // The new count and the link are found first: should either fail to be
+  // made, nothing has changed.
   int *count = g ? &Jorvel::GameRefCount(g) : nullptr;
+  PortionLink *own = g ? OwnLink() : link;
   ReleaseGame();
-  game = g;
-  gameIsEfg = false;
+  if (!own) return;
+  own->game = g;
+  own->gameIsEfg = g && isEfg;
   if (count) ++*count;
 }
 
-void Portion::SetGame(Efg *g) {
-  if (g == game) return;
-  // The new count is found first: should its entry fail to be made,
-  // nothing has changed.
-  int *count = g ? &Jorvel::GameRefCount(g) : nullptr;
-  ReleaseGame();
-  game = g;
-  gameIsEfg = true;
-  if (count) ++*count;
-}
+void Portion::SetGame(Nfg *g) { StoreGame(g, false); }
+
+void Portion::SetGame(Efg *g) { StoreGame(g, true); }
 
 gOutput &operator<<(gOutput &out, Portion *value) {
   value->Output(out);
@@ -125,12 +121,90 @@ gText PrecisionPortion::OutputString() const {
   return cell->value == 0 ? "Float" : "Rational";
 }
 
-void NumberPortion::Output(gOutput &out) const {
-  Portion::Output(out);
-  out << cell->value;
+namespace {
+
+// Whether number is an exact integer held in one machine word (no digits
+// on the heap, so the copy made to look costs no allocation); word is then
+// its value.
+bool SmallInteger(const gNumber &number, int64_t &word) {
+  const gRational r = number.ToRational();
+  const gInteger &num = r.Numerator(), &den = r.Denominator();
+  if (!num.IsInline() || !den.IsInline() || den.InlineValue() != 1) return false;
+  word = num.InlineValue();
+  return true;
 }
 
-gText NumberPortion::OutputString() const { return ToText(cell->value); }
+}  // namespace
+
+// The value, its storage and its reference copies fit in few words: a
+// list of a million numbers holds a pointer and one such value for each.
+static_assert(sizeof(NumberPortion) <= 32);
+
+void NumberPortion::Hold(const gNumber &number) {
+  int64_t word;
+  if (number.Precision() == precDOUBLE) {
+    real = number.ToDouble();
+    held = Held::real;
+  } else if (SmallInteger(number, word)) {
+    integer = word;
+    held = Held::integer;
+  } else {
+    cell = new gPortionCell<gNumber>(number);
+    held = Held::cell;
+  }
+}
+
+void NumberPortion::ToCell() const {
+  if (held == Held::cell) return;
+  gPortionCell<gNumber> *c = new gPortionCell<gNumber>(Number());
+  cell = c;
+  held = Held::cell;
+}
+
+NumberPortion::NumberPortion(const NumberPortion &source, bool reference) : isRef(reference) {
+  source.ToCell();
+  if (reference) LinkTo(source);
+  cell = source.cell;
+  held = Held::cell;
+  ++cell->count;
+}
+
+NumberPortion::~NumberPortion() {
+  if (held == Held::cell && --cell->count == 0) delete cell;
+}
+
+gNumber &NumberPortion::Value() const {
+  ToCell();
+  return cell->value;
+}
+
+void NumberPortion::SetValue(const gNumber &number) {
+  if (held == Held::cell)
+    cell->value = number;
+  else
+    Hold(number);
+}
+
+NumberPortion::NumberPortion(Word, const NumberPortion &source) : held(source.held) {
+  if (held == Held::real)
+    real = source.real;
+  else
+    integer = source.integer;
+}
+
+Portion *NumberPortion::ValCopy() const {
+  if (held == Held::cell) return new NumberPortion(cell->value);
+  return new NumberPortion(Word{}, *this);
+}
+
+Portion *NumberPortion::RefCopy() const { return new NumberPortion(*this, true); }
+
+void NumberPortion::Output(gOutput &out) const {
+  Portion::Output(out);
+  out << Number();
+}
+
+gText NumberPortion::OutputString() const { return ToText(Number()); }
 
 void TextPortion::Output(gOutput &out) const {
   Portion::Output(out);

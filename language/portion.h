@@ -28,7 +28,10 @@
 // form) counts once in the machine's table of game counts
 // (Jorvel::GameRefCount); SetGame moves the count and deletes a game whose
 // count reaches 0. The destructor releases the game, so a game lives while
-// some value that is no reference copy carries it.
+// some value that is no reference copy carries it. The game is kept in the
+// value's link, made when the first game or reference copy comes, so that
+// the many values that never carry a game hold one pointer, not three
+// fields.
 //
 // Pools. Every value class takes its objects from a gPool of its own
 // (gPooled); cells and links are pooled the same way. A pool serves only
@@ -37,6 +40,7 @@
 // every block comes from the global allocator.
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 #include "foundation/gnumber.h"
@@ -86,12 +90,15 @@ class Portion;
 
 // The link between a value and its reference copies. target is the value
 // (null once it is destroyed); count is the number of values holding the
-// link, the value itself included while it lives.
+// link, the value itself included while it lives; game and gameIsEfg are
+// the target's game reference.
 class PortionLink : public gPooled<PortionLink> {
  public:
   explicit PortionLink(Portion *p) : target(p) {}
   Portion *target;
+  void *game = nullptr;
   int count = 1;
+  bool gameIsEfg = false;
 };
 
 class Portion {
@@ -132,14 +139,15 @@ class Portion {
 
   // The game this value belongs to, null when none (and for every
   // reference copy).
-  void *Game() const { return game; }
+  void *Game() const { return link && link->target == this ? link->game : nullptr; }
   // True for an EFG value, false for an NFG value, else whether the game
   // field holds an extensive form.
   bool GameIsEfg() const;
   // Moves the game reference: releases the current game (deleting it when
   // its count falls to 0) and counts the new one. Nothing happens when g is
   // the current game. Normal-form classes use the Nfg form, extensive-form
-  // classes the Efg form.
+  // classes the Efg form. A reference copy carries no game: its SetGame
+  // changes nothing.
   void SetGame(Nfg *g);
   void SetGame(Efg *g);
 
@@ -182,9 +190,10 @@ class Portion {
   // Takes 1 from the count of the current game, deleting the game at 0.
   void ReleaseGame() noexcept;
 
+  // Stores g in this value's link, counted already.
+  void StoreGame(void *g, bool isEfg);
+
   mutable PortionLink *link = nullptr;
-  void *game = nullptr;
-  bool gameIsEfg = false;
 };
 
 // Calls value->Output(out).
@@ -311,23 +320,64 @@ class PrecisionPortion : public gCellPortion<int>, public gPooled<PrecisionPorti
   Portion *RefCopy() const override { return new PrecisionPortion(*this, true); }
 };
 
-class NumberPortion : public gCellPortion<gNumber>, public gPooled<NumberPortion> {
+// NUMBER. A number that is a double, or an exact integer of one machine
+// word, is held in the value itself; any other number, and any number that
+// a reference copy shares or that Value() has handed out, lives in a cell.
+// Once in a cell a number stays there, so a reference from Value() lasts as
+// long as the value.
+class NumberPortion : public Portion, public gPooled<NumberPortion> {
  public:
-  explicit NumberPortion(const gNumber &number) : gCellPortion<gNumber>(number) {}
-  NumberPortion(const NumberPortion &source, bool reference)
-      : gCellPortion<gNumber>(source, reference) {}
+  explicit NumberPortion(const gNumber &number) { Hold(number); }
+  // Shares source's cell (moving its number into one first) as a
+  // reference copy linked to source's referent.
+  NumberPortion(const NumberPortion &source, bool reference);
+  ~NumberPortion() override;
 
   // The shared number: the value and its reference copies see one number.
-  gNumber &Value() const { return cell->value; }
-  void SetValue(const gNumber &number) { cell->value = number; }
+  gNumber &Value() const;
+  // The number, by value, leaving the storage as it is.
+  gNumber Number() const {
+    switch (held) {
+      case Held::integer:
+        return gNumber(static_cast<long>(integer));
+      case Held::real:
+        return gNumber(real);
+      case Held::cell:
+        break;
+    }
+    return cell->value;
+  }
+  // Assigns into the shared number, so the value and all its reference
+  // copies see the new number.
+  void SetValue(const gNumber &number);
 
   PortionSpec Spec() const override { return PortionSpec(porNUMBER); }
   // Writes the number through the stream's number output, under the width,
   // decimals and mode just applied.
   void Output(gOutput &out) const override;
   gText OutputString() const override;
-  Portion *ValCopy() const override { return new NumberPortion(cell->value); }
-  Portion *RefCopy() const override { return new NumberPortion(*this, true); }
+  Portion *ValCopy() const override;
+  Portion *RefCopy() const override;
+  bool IsReference() const override { return isRef; }
+
+ private:
+  enum class Held : unsigned char { integer, real, cell };
+  // Holds number in this value or a new cell; the storage is empty.
+  void Hold(const gNumber &number);
+  // Moves the number into a cell of its own.
+  void ToCell() const;
+
+  // A copy of the number that source holds in itself.
+  struct Word {};
+  NumberPortion(Word, const NumberPortion &source);
+
+  union {
+    mutable int64_t integer;
+    mutable double real;
+    mutable gPortionCell<gNumber> *cell;
+  };
+  mutable Held held = Held::integer;
+  bool isRef = false;
 };
 
 class TextPortion : public gCellPortion<gText>, public gPooled<TextPortion> {

@@ -145,6 +145,48 @@ TEST_F(PortionTest, SetValueIsSeenThroughReferenceCopiesOnly) {
   EXPECT_EQ(Str(val2->OutputString()), "3");
 }
 
+// However a number is held (in the value itself or in a cell), every way
+// in and out of a NUMBER value gives the number back unchanged, with its
+// precision, and a reference copy shares it.
+TEST_F(PortionTest, NumbersKeepTheirValueHoweverHeld) {
+  const gNumber cases[] = {
+      gNumber(0),
+      gNumber(-7),
+      gNumber(9223372036854775807L),        // the largest word
+      gNumber(-9223372036854775807L - 1),  // beyond a word's magnitude
+      gNumber(gRational(1, 3)),
+      gNumber(gRational(gInteger::FromInt128(static_cast<__int128>(1) << 80), gInteger(1))),
+      gNumber(0.5),
+      gNumber(-0.0),
+      gNumber(3.0),
+  };
+  for (const gNumber &x : cases) {
+    SCOPED_TRACE(Str(ToText(x)));
+    auto same = [&x](const gNumber &y) {
+      return y.Precision() == x.Precision() && Str(ToText(y)) == Str(ToText(x));
+    };
+    NumberPortion n(x);
+    EXPECT_TRUE(same(n.Number()));
+    EXPECT_EQ(Str(n.OutputString()), Str(ToText(x)));
+    std::unique_ptr<NumberPortion> val(static_cast<NumberPortion *>(n.ValCopy()));
+    EXPECT_TRUE(same(val->Number()));
+    // A reference copy made now shares the number, which a reference from
+    // Value() taken before it still reads.
+    const gNumber &held = n.Value();
+    std::unique_ptr<NumberPortion> ref(static_cast<NumberPortion *>(n.RefCopy()));
+    EXPECT_TRUE(same(ref->Number()));
+    ref->SetValue(gNumber(42));
+    EXPECT_EQ(Str(ToText(held)), "42");
+    EXPECT_EQ(Str(n.OutputString()), "42");
+    EXPECT_TRUE(same(val->Value()));
+    // Setting the plain copy leaves the value, and takes any number.
+    val->SetValue(gNumber(gRational(2, 7)));
+    EXPECT_EQ(Str(val->OutputString()), "2/7");
+    val->SetValue(x);
+    EXPECT_TRUE(same(val->Number()));
+  }
+}
+
 TEST_F(PortionTest, EveryCellClassSharesThroughReferenceCopies) {
   TextPortion t("a");
   std::unique_ptr<TextPortion> tr(static_cast<TextPortion *>(t.RefCopy()));
