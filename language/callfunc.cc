@@ -698,7 +698,9 @@ Portion *CallFuncObj::CallListFunction(Jorvel *machine, Portion **top) {
     bool still = false;
     for (int i = 0; i < n; ++i) {
       element[i] = f.args[i];
-      if (deeper(f.args[i], i)) element[i] = (*static_cast<ListPortion *>(f.args[i]))[f.k];
+      // Read, not changed: the element is copied before the call, so a
+      // list shared with a variable is not split off for it.
+      if (deeper(f.args[i], i)) element[i] = (*static_cast<const ListPortion *>(f.args[i]))[f.k];
       if (deeper(element[i], i)) still = true;
     }
     if (still) {
