@@ -216,7 +216,9 @@ void BM_KeptList(benchmark::State &state) {
   Machine machine;
   double kept = 0, lengthPeak = 0;
   for (auto _ : state) {
-    RunStatement("l := 0");
+    // Unassigned, not set to a number: a variable keeps its type, so a
+    // list assigned to a NUMBER variable would be refused and freed.
+    RunStatement("UnAssign[\"l\"]");
     malloc_trim(0);
     const double before = ResidentMB();
     const auto t0 = std::chrono::steady_clock::now();
@@ -229,8 +231,15 @@ void BM_KeptList(benchmark::State &state) {
     ResetPeak();
     RunStatement("n := Length[l]");
     lengthPeak = PeakMB() - resident;
+    if (!machine.m.VarIsDefined("n") ||
+        !(static_cast<const NumberPortion *>(machine.m.VarValue("n"))->Number() ==
+          gNumber(1000000))) {
+      state.SkipWithError("the list was not kept");
+      return;
+    }
+    RunStatement("UnAssign[\"n\"]");
   }
-  RunStatement("l := 0");
+  RunStatement("UnAssign[\"l\"]");
   state.counters["kept_MB"] = kept;
   state.counters["length_peak_MB"] = lengthPeak;
   state.counters["peer_kept_MB"] = PythonSeconds(
