@@ -81,6 +81,43 @@ TEST(EnumMixed, SameSetAsLrsnash) {
   }
 }
 
+// Payoffs beyond the machine words: a positive affine change of each
+// player's payoffs keeps the equilibria, so games whose exact tableaux hold
+// integers of 70 bits and more from the start give exactly the equilibria of
+// their small originals.
+TEST(EnumMixed, PayoffsBeyondMachineWordsKeepTheEquilibria) {
+  const gRational scale1(Pow(gInteger(3), 41)), scale2(Pow(gInteger(2), 67) + gInteger(1));
+  const gRational shift1(-Pow(gInteger(5), 30)), shift2(gInteger(1), Pow(gInteger(7), 25));
+  std::mt19937 rng(314159);
+  for (int trial = 0; trial < 12; trial++) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const int m = 2 + static_cast<int>(rng() % 5), n = 2 + static_cast<int>(rng() % 5);
+    const IntMatrix a = fixtures::RandomMatrix(m, n, 1, 99, rng);
+    const IntMatrix b = fixtures::RandomMatrix(m, n, 1, 99, rng);
+    auto small = Bimatrix(a, b), large = Bimatrix(a, b);
+    for (int o = 1; o <= large->NumOutcomes(); o++) {
+      NFOutcome *outcome = large->Outcomes()[o];
+      const gRational u1 = outcome->Payoffs()[1].ToRational(), u2 = outcome->Payoffs()[2].ToRational();
+      large->SetPayoff(outcome, 1, gNumber(u1 * scale1 + shift1));
+      large->SetPayoff(outcome, 2, gNumber(u2 * scale2 + shift2));
+    }
+    const EnumRun want = Enumerate(*small, 1), got = Enumerate(*large, 1);
+    ASSERT_EQ(got.solutions.Length(), want.solutions.Length());
+    for (int k = 1; k <= got.solutions.Length(); k++) {
+      int matches = 0;
+      for (int w = 1; w <= want.solutions.Length(); w++) {
+        bool same = true;
+        for (int pl = 1; pl <= 2 && same; pl++)
+          for (int s = 1; s <= (pl == 1 ? m : n) && same; s++)
+            same = got.solutions[k].Profile()(pl, s).ToRational() ==
+                   want.solutions[w].Profile()(pl, s).ToRational();
+        matches += same;
+      }
+      EXPECT_EQ(matches, 1) << "equilibrium " << k;
+    }
+  }
+}
+
 TEST(EnumMixed, StopAfterInsideTheInnerLoop) {
   // The identity game: 2^n - 1 equilibria, several with the same P2 vertex
   // outside.
