@@ -165,6 +165,9 @@ void LPSolve<T>::StartPhase1(const gMatrix<T> &A, const gVector<T> &b) {
   for (int i = 1, next = 1; i <= m; i++)
     if (b[i] < T(0)) artificialRows[next++] = i;
   tableau = std::make_unique<LPTableau<T>>(A, artificialRows, b);
+  // A long run of pivots on a sparse program would otherwise pile up update
+  // etas far denser than the basis' own factors, and every solve walks them.
+  if constexpr (std::is_same_v<T, double>) tableau->SetRefactorOnGrowth(true);
 
   n = numColumns + artificialRows.Length();
   status.SetProgress(0.0);

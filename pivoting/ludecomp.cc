@@ -91,6 +91,8 @@ LUdecomp<T>::LUdecomp(const TableauInterface<T> &owner_, int frequency)
       refactorFrequency(frequency),
       updateCount(0),
       operationCount(0),
+      baseNonzeros(0),
+      refactorOnGrowth(false),
       prepared(false),
       preparedRow(0),
       preparedLabel(0) {
@@ -107,6 +109,8 @@ LUdecomp<T>::LUdecomp(const LUdecomp<T> &other, const TableauInterface<T> &owner
       refactorFrequency(other.refactorFrequency),
       updateCount(other.updateCount),
       operationCount(other.operationCount),
+      baseNonzeros(other.baseNonzeros + other.UpdateNonzeros()),
+      refactorOnGrowth(other.refactorOnGrowth),
       prepared(false),
       preparedRow(0),
       preparedLabel(0) {
@@ -125,6 +129,8 @@ LUdecomp<T> &LUdecomp<T>::operator=(const LUdecomp<T> &other) {
   refactorFrequency = other.refactorFrequency;
   updateCount = other.updateCount;
   operationCount = other.operationCount;
+  baseNonzeros = other.baseNonzeros + other.UpdateNonzeros();
+  refactorOnGrowth = other.refactorOnGrowth;
   prepared = false;
   return *this;
 }
@@ -154,6 +160,11 @@ template <class T>
 bool LUdecomp<T>::RefactorDue(std::int64_t k) const {
   std::int64_t m = rows;
   return (k * m + 2 * m * m) * k > k * m + operationCount + 2 * m * m;
+}
+
+template <class T>
+bool LUdecomp<T>::EtasOutgrowFactors() const {
+  return UpdateNonzeros() > baseNonzeros + static_cast<std::size_t>(rows);
 }
 
 template <class T>
@@ -374,6 +385,7 @@ void LUdecomp<T>::Refactor() {
   // in place; dropping the old node also detaches a copy from its parent.
   auto fresh = std::make_shared<Factors>();
   if (!owner.GetBasis().IsIdentity()) FactorBasis(*fresh);
+  baseNonzeros = fresh->lower.Nonzeros() + fresh->upper.Nonzeros();
   node = std::move(fresh);
   updateCount = 0;
   operationCount = StartCount();
@@ -422,7 +434,8 @@ void LUdecomp<T>::Update(int row, int label) {
   CheckFresh();
   const std::int64_t k = updateCount + 1;
   const bool refactor = (refactorFrequency > 0 && k >= refactorFrequency) ||
-                        (refactorFrequency == 0 && RefactorDue(k));
+                        (refactorFrequency == 0 &&
+                         (RefactorDue(k) || (refactorOnGrowth && EtasOutgrowFactors())));
   if (refactor) {
     Refactor();
     return;

@@ -10,6 +10,15 @@
 // factors. A cost test (or a fixed frequency) decides when the factors are
 // rebuilt from the basis instead of receiving another eta.
 //
+// Growth rule (off unless switched on, and only with frequency 0). The
+// factors are then also rebuilt as soon as the update etas hold more
+// nonzeros than the factors they stand on (plus one per row), so that a
+// solve walks at most about twice the factor's nonzeros however long the
+// run of pivots. On a sparse basis, whose factors stay far sparser than its
+// update etas, this refactors every few dozen pivots; on a dense one the
+// cost test usually comes first. A refactorisation rounds differently from
+// the etas it replaces, so the rule moves last bits of the solves.
+//
 // Copies. A copy does not copy the factors: it shares, read-only, the factor
 // data of the object it was copied from (its parent) and keeps only the
 // update etas of its own pivots. The shared data stays alive while any copy
@@ -67,10 +76,16 @@ class LUdecomp {
   ~LUdecomp();
 
   void SetRefactor(int n) { refactorFrequency = n; }
+  void SetRefactorOnGrowth(bool on) { refactorOnGrowth = on; }
   // Live copies delegating to this object's factors.
   int NumCopies() const { return static_cast<int>(node.use_count()) - 1; }
   // Updates since the last factorisation.
   std::int64_t NumUpdates() const { return updateCount; }
+  // Nonzeros (diagonals included) of the update etas since the last
+  // factorisation, and of the factors they stand on (a copy's: its
+  // parent's factors and updates).
+  std::size_t UpdateNonzeros() const { return node->updates.Nonzeros(); }
+  std::size_t FactorNonzeros() const { return baseNonzeros; }
 
   // Rebuilds the factors from the owner's current basis. BadCount with live
   // copies; BadPivot when the basis matrix is singular. Either way nothing
@@ -113,6 +128,7 @@ class LUdecomp {
     std::vector<int> runFirst, runLast;  // runLast < 0: not a run
 
     int Count() const { return static_cast<int>(column.size()); }
+    std::size_t Nonzeros() const { return index.size() + column.size(); }
     // Appends the dense column v (length m) as an eta replacing column c.
     void Append(int c, const T *v, int m);
     // The same from its diagonal entry and its off-diagonal entries
@@ -157,6 +173,8 @@ class LUdecomp {
   void FactorSparse(const Columns &columns, Factors &f) const;
   void CheckFresh() const;
   bool RefactorDue(std::int64_t k) const;
+  // The etas have outgrown the factors (the second half of the rule above).
+  bool EtasOutgrowFactors() const;
   std::int64_t StartCount() const;
   // updateColumn = (factors alone)^-1 a_label, whatever the basis says now.
   void ComputeUpdateColumn(int label);
@@ -169,6 +187,8 @@ class LUdecomp {
   int refactorFrequency;
   std::int64_t updateCount;
   std::int64_t operationCount;
+  std::size_t baseNonzeros;
+  bool refactorOnGrowth;
   // Set by PrepareUpdate: updateColumn holds the eta column of the pivot
   // (preparedRow, preparedLabel) for the current factors.
   bool prepared;

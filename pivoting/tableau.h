@@ -55,6 +55,9 @@ class Tableau<double> : public TableauInterface<double> {
   void Solve(const gVector<double> &in, gVector<double> &out) override;
   void SolveT(const gVector<double> &in, gVector<double> &out) override;
   void SetRefactor(int n) override;
+  // Switches on the factors' growth rule (ludecomp.h): refactor as soon as
+  // the update etas outgrow the factors.
+  void SetRefactorOnGrowth(bool on) { factors.SetRefactorOnGrowth(on); }
 
   // Replaces the right-hand side (same bounds, else BadDim with nothing
   // changed); basis and factors are kept.

@@ -1,14 +1,17 @@
 // Whole runs of the double linear-program solver pinned to the bit: the
 // pivot count, the flags, the optimum and every entry of the optimal basic
 // solution, hashed, on the programs of the in-process GLPK benchmark
-// (dense, sparse, infeasible and degenerate, 50 to 300 rows; the
-// benchmark itself, at 500 rows, prints the pivot counts beside GLPK's). The hashes
-// were taken before the sparse pricing, the sparse factorisation and the
-// refactorisation rule for long eta files came in; each of those must leave
-// every run as it was, pivot for pivot.
+// (dense, sparse, infeasible and degenerate, 50 to 500 rows), and apart
+// from them the sequence of bases each run goes through. The bases were
+// pinned before the growth rule of the factors came in, and every later
+// change must keep them: the pivot rule decides them, whatever the solves'
+// last bits. The value hashes were retaken with that rule (which
+// refactorises sparse bases every few dozen pivots, and so rounds
+// differently: the values moved by at most 3e-13 relative); the sparse
+// pricing and the sparse factorisation before it had kept every bit.
 
 // ctest timeout: 300 seconds, because the sanitizer build runs these whole
-// programs of up to 300 rows and 1800 pivots slowly.
+// programs of up to 500 rows and 3700 pivots slowly.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 
 #include "pivoting/lpsolve.h"
 #include "support/bithash.h"
+#include "support/pivotsequence.h"
 #include "support/randomlp.h"
 #include "support/teststatus.h"
 
@@ -35,25 +39,30 @@ struct PinnedRun {
   int rows;
   int pivots;
   std::uint64_t hash;
+  std::uint64_t bases;  // the sequence of bases (support/pivotsequence.h)
 };
 
 const PinnedRun kRuns[] = {
-    {kDense, 50, 11, 15663846757073667640ull},
-    {kDense, 100, 69, 11986027563839576762ull},
-    {kDense, 200, 133, 5606950099755163784ull},
-    {kDense, 300, 184, 4789676520393118374ull},
-    {kSparse, 50, 43, 17290337954198686456ull},
-    {kSparse, 100, 284, 15883867356636944937ull},
-    {kSparse, 200, 862, 7119731284044864299ull},
-    {kSparse, 300, 1810, 3660339449866165993ull},
-    {kInfeasible, 50, 49, 2737257295004702050ull},
-    {kInfeasible, 100, 133, 14834463603056397523ull},
-    {kInfeasible, 200, 385, 17385933177375103250ull},
-    {kInfeasible, 300, 435, 5015452613940096396ull},
-    {kDegenerate, 50, 35, 15571750755206717512ull},
-    {kDegenerate, 100, 116, 11255838256427399378ull},
-    {kDegenerate, 200, 803, 4053944865585998170ull},
-    {kDegenerate, 300, 1477, 4254096065737115063ull},
+    {kDense, 50, 11, 6345959015888582537ull, 9061545443047936516ull},
+    {kDense, 100, 69, 3466543328254804344ull, 13413664634312880955ull},
+    {kDense, 200, 133, 17301021112713232662ull, 2884274098804402500ull},
+    {kDense, 300, 184, 16609505361468259017ull, 12994131878123547586ull},
+    {kDense, 500, 462, 8377041402507925788ull, 13010476259274623705ull},
+    {kSparse, 50, 43, 10427475361119700160ull, 17200943811972173318ull},
+    {kSparse, 100, 284, 9225168603800073031ull, 7069562124200647858ull},
+    {kSparse, 200, 862, 9351090178682601937ull, 7362454445386707611ull},
+    {kSparse, 300, 1810, 11003691499622247251ull, 13886957245491043172ull},
+    {kSparse, 500, 3677, 4304163929172097163ull, 2261877174666207115ull},
+    {kInfeasible, 50, 49, 2310251397920833771ull, 2853149317424085578ull},
+    {kInfeasible, 100, 133, 14834463603056397523ull, 2401320165602159602ull},
+    {kInfeasible, 200, 385, 1488492042973132605ull, 15844032053312885422ull},
+    {kInfeasible, 300, 435, 17625982966764604548ull, 15611640967606411596ull},
+    {kInfeasible, 500, 1083, 11173645436904145939ull, 9891275093078793062ull},
+    {kDegenerate, 50, 35, 18401815044789856779ull, 6877118962667793601ull},
+    {kDegenerate, 100, 116, 32800683743364851ull, 12282975989080999908ull},
+    {kDegenerate, 200, 803, 7669036747011185912ull, 4722098012202436293ull},
+    {kDegenerate, 300, 1477, 15981463117105460713ull, 11323354988000547313ull},
+    {kDegenerate, 500, 3512, 11758302854455445056ull, 1539778654694389798ull},
 };
 
 class LPSolveRuns : public testing::TestWithParam<PinnedRun> {};
@@ -71,7 +80,11 @@ TEST_P(LPSolveRuns, AreThoseOfTheDenseCode) {
   }
   for (int j = 1; j <= p.n; j++) c[j] = p.c[j - 1];
   TestStatus status;
+  testsupport::PivotSequence sequence;
   LPSolve<double> lp(A, b, c, 0, status);
+  EXPECT_EQ(testsupport::PivotSequence::Pivots(), lp.NumPivots());
+  EXPECT_EQ(testsupport::PivotSequence::Hash(), r.bases)
+      << "bases of {k" << r.kind << ", " << r.rows << ", ...}";
   BFS<double> bfs;
   lp.OptimumBFS(bfs);
   Hash h;
@@ -85,7 +98,7 @@ TEST_P(LPSolveRuns, AreThoseOfTheDenseCode) {
     }
   EXPECT_EQ(lp.NumPivots(), r.pivots);
   EXPECT_EQ(h.h, r.hash) << "{k" << r.kind << ", " << r.rows << ", " << lp.NumPivots() << ", "
-                         << h.h << "ull},";
+                         << h.h << "ull, " << testsupport::PivotSequence::Hash() << "ull},";
 }
 
 std::string RunName(const testing::TestParamInfo<PinnedRun> &i) {

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "foundation/gsmatrix.h"
 #include "foundation/rational.h"
 #include "pivoting/tableau.h"
+#include "pivoting/tableaucheck.h"
 
 namespace {
 
@@ -202,11 +204,13 @@ TEST(LUdecomp, PivotTieTakesTheFirstRow) {
   }
 }
 
-// Reads the update count of a tableau's factors.
+// Reads the update count and the eta sizes of a tableau's factors.
 class ProbedTableau : public Tableau<double> {
  public:
   using Tableau<double>::Tableau;
   std::int64_t Updates() const { return factors.NumUpdates(); }
+  std::size_t UpdateNonzeros() const { return factors.UpdateNonzeros(); }
+  std::size_t FactorNonzeros() const { return factors.FactorNonzeros(); }
 };
 
 // With m rows and the cost test, updates 1..8 append etas and the 9th
@@ -229,6 +233,50 @@ TEST(LUdecomp, CostTestRefactorCycle) {
     }
     ExpectSolvesMatchInverse(t, rng);
   }
+}
+
+// With the growth rule a sparse basis is refactorised whenever its update
+// etas outgrow its factors (by more than one eta past one per row), far
+// more often than the cost test alone would; each refactorisation factorises
+// the basis as it stands after the pivot: the basic values still solve
+// B x = b and the solves still invert B. Without the rule the same kind of
+// run keeps the cost test's cycle.
+TEST(LUdecomp, GrowthRuleRefactorsWhenTheEtasOutgrowTheFactors) {
+  const int m = 40, pivots = 200;
+  std::mt19937 fill(5);
+  std::uniform_int_distribution<int> entry(1, 3), share(0, 19);
+  gMatrix<double> A(1, m, 1, m);
+  for (int i = 1; i <= m; i++)
+    for (int j = 1; j <= m; j++) A(i, j) = i == j ? 8.0 : (share(fill) == 0 ? entry(fill) : 0.0);
+  gVector<double> b(1, m);
+  b = 1.0;
+  int refactorsWith[2] = {0, 0};
+  for (bool growth : {true, false}) {
+    SCOPED_TRACE(growth ? "growth rule" : "cost test alone");
+    std::mt19937 rng(17);
+    ProbedTableau t(A, b);
+    t.SetRefactorOnGrowth(growth);
+    int refactors = 0;
+    for (int pivot = 1; pivot <= pivots; pivot++) {
+      const std::size_t before = t.UpdateNonzeros(), base = t.FactorNonzeros();
+      RandomPivot(t, rng);
+      if (t.Updates() == 0) {
+        refactors++;
+        if (growth) {
+          EXPECT_GT(before, base + m) << "refactorised early at pivot " << pivot;
+        }
+      }
+      if (growth) {
+        EXPECT_LE(t.UpdateNonzeros(), t.FactorNonzeros() + 2 * m) << "pivot " << pivot;
+      }
+      const std::string fault = tableaucheck::TableauFault(t);
+      ASSERT_EQ(fault, "") << "pivot " << pivot;
+    }
+    ExpectSolvesMatchInverse(t, rng);
+    refactorsWith[growth] = refactors;
+  }
+  EXPECT_GT(refactorsWith[false], 0);
+  EXPECT_GT(refactorsWith[true], refactorsWith[false] + 3);
 }
 
 TEST(LUdecomp, FixedFrequencies) {

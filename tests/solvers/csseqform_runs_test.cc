@@ -1,12 +1,14 @@
 // Whole runs of the constant-sum sequence-form solver in double pinned to
 // the bit, on the trees of its benchmark (random zero-sum trees of perfect
 // recall with about 100 to 2000 sequences for the larger player): the pivot
-// count and every probability of the solution, hashed. The hashes were
-// taken before the sparse pricing, the sparse factorisation and the
-// refactorisation rule for long eta files came in; each of those must leave
-// every run as it was, pivot for pivot. (The hashes of the larger trees
-// were retaken when sets behind a parent sequence of round-off value came
-// to be read as unreached; their pivot counts stayed.)
+// count and every probability of the solution, hashed, and apart from them
+// the sequence of bases the linear program goes through. The hashes were
+// taken before the sparse pricing and the sparse factorisation came in,
+// which kept every bit. (The hashes of the larger trees were retaken when
+// sets behind a parent sequence of round-off value came to be read as
+// unreached, and that of the 500-sequence tree when the factors' growth
+// rule came in, which moved its probabilities by at most 2e-15; their
+// pivot counts and bases stayed.)
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "solvers/csseqform.h"
 #include "support/random_efg.h"
 #include "support/bithash.h"
+#include "support/pivotsequence.h"
 #include "support/teststatus.h"
 
 namespace {
@@ -28,14 +31,15 @@ struct PinnedRun {
   int sequences;
   int pivots;
   std::uint64_t hash;
+  std::uint64_t bases;  // the sequence of bases (support/pivotsequence.h)
 };
 
 const PinnedRun kRuns[] = {
-    {100, 96, 11572894789871370281ull},
-    {200, 161, 12470446618963930502ull},
-    {500, 569, 13654840800206899667ull},
-    {1000, 694, 4048366632476236760ull},
-    {2000, 3092, 15567097362090311331ull},
+    {100, 96, 11572894789871370281ull, 13647532778472712992ull},
+    {200, 161, 12470446618963930502ull, 4070421211531867063ull},
+    {500, 569, 15496996175071210614ull, 4479791847560886423ull},
+    {1000, 694, 4048366632476236760ull, 1750257447713424679ull},
+    {2000, 3092, 15567097362090311331ull, 17401549470409760933ull},
 };
 
 class CSSeqFormRuns : public testing::TestWithParam<PinnedRun> {};
@@ -53,7 +57,11 @@ TEST_P(CSSeqFormRuns, AreThoseOfTheDenseCode) {
   gList<BehavSolution> solutions;
   int pivots = 0;
   double time = 0;
+  testsupport::PivotSequence sequence;
   RunCSSeqForm(support, params, solutions, pivots, time);
+  EXPECT_EQ(testsupport::PivotSequence::Pivots(), pivots);
+  EXPECT_EQ(testsupport::PivotSequence::Hash(), r.bases)
+      << "bases of {" << r.sequences << ", ...}";
   ASSERT_EQ(solutions.Length(), 1);
   Hash h;
   h.Add(static_cast<std::uint64_t>(pivots));
@@ -61,7 +69,13 @@ TEST_P(CSSeqFormRuns, AreThoseOfTheDenseCode) {
     const EFPlayer *player = tree->Players()[pl];
     for (int k = 1; k <= player->NumInfosets(); k++) {
       const Infoset *s = player->GetInfoset(k);
-      for (int a = 1; a <= s->NumActions(); a++) h.Add(solutions[1][s->GetAction(a)].ToDouble());
+      // Whatever the last bits, a probability stays one: a parent value at
+      // round-off level must not be divided by.
+      for (int a = 1; a <= s->NumActions(); a++) {
+        const double p = solutions[1][s->GetAction(a)].ToDouble();
+        h.Add(p);
+        EXPECT_TRUE(p >= 0 && p <= 1 + 1e-9) << "player " << pl << ", set " << k << ": " << p;
+      }
     }
   }
   EXPECT_EQ(pivots, r.pivots);
@@ -71,7 +85,8 @@ TEST_P(CSSeqFormRuns, AreThoseOfTheDenseCode) {
   // there the bits are pinned by the optimised build alone.
   if (r.sequences > 100) return;
 #endif
-  EXPECT_EQ(h.h, r.hash) << "{" << r.sequences << ", " << pivots << ", " << h.h << "ull},";
+  EXPECT_EQ(h.h, r.hash) << "{" << r.sequences << ", " << pivots << ", " << h.h << "ull, "
+                       << testsupport::PivotSequence::Hash() << "ull},";
 }
 
 INSTANTIATE_TEST_SUITE_P(Solvers, CSSeqFormRuns, testing::ValuesIn(kRuns),
