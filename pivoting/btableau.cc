@@ -73,7 +73,14 @@ void TableauInterface<T>::GetColumn(int label, gVector<T> &out) const {
     out = T(0);
     out[artificial[label]] = T(1);
   } else if (label >= A->MinCol() && label <= A->MaxCol()) {
-    A->GetColumn(label, out);
+    if (A.get() != ownMatrix || !out.Check(b)) {  // see GetColumnNonzeros
+      A->GetColumn(label, out);
+      return;
+    }
+    // The same values as the matrix column, without walking A's rows.
+    const SparseColumns<T> &nz = Nonzeros();
+    out = T(0);
+    for (std::size_t k = nz.First(label); k < nz.End(label); k++) out[nz.row[k]] = nz.value[k];
   } else if (-label >= MinRow() && -label <= MaxRow()) {
     out = T(0);
     out[-label] = T(1);

@@ -379,10 +379,24 @@ void LPSolve<T>::WatchForCycling(bool degeneratePivot) {
     smallestIndexRule = false;
     return;
   }
-  std::vector<int> labels(m);
-  for (int i = 1; i <= m; i++) labels[i - 1] = tableau->Label(i);
-  std::sort(labels.begin(), labels.end());
-  if (!degenerateRun.insert(labels).second) smallestIndexRule = true;
+  // The set of basic indices as bits, and a hash of it that does not
+  // depend on the order of the rows.
+  basisBits.assign(static_cast<std::size_t>(n + m) / 64 + 1, 0);
+  std::uint64_t hash = 0;
+  for (int i = 1; i <= m; i++) {
+    const auto v = static_cast<std::uint64_t>(Index(tableau->Label(i)));
+    basisBits[v / 64] |= std::uint64_t(1) << (v % 64);
+    std::uint64_t x = (v + 1) * 0x9e3779b97f4a7c15ull;
+    x ^= x >> 31;
+    hash += x * 0xbf58476d1ce4e5b9ull;
+  }
+  std::vector<std::vector<std::uint64_t>> &same = degenerateRun[hash];
+  for (const auto &met : same)
+    if (met == basisBits) {
+      smallestIndexRule = true;
+      return;
+    }
+  same.push_back(basisBits);
 }
 
 //--------------------------------------------------------------------------

@@ -27,7 +27,8 @@
 // exact arithmetic. Instantiated for double and gRational.
 
 #include <memory>
-#include <set>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/glist.h"
@@ -136,9 +137,11 @@ class LPSolve {
   gStatus &status;
 
   bool smallestIndexRule;
-  // The bases (as sorted label sets) met since the last step of positive
-  // length.
-  std::set<std::vector<int>> degenerateRun;
+  // The bases met since the last step of positive length, each as the set
+  // of its variables' indices (a bit per index), filed by a hash of that
+  // set, so that meeting a basis again costs one pass over the rows.
+  std::unordered_map<std::uint64_t, std::vector<std::vector<std::uint64_t>>> degenerateRun;
+  std::vector<std::uint64_t> basisBits;  // work space of WatchForCycling
 };
 
 #endif  // PIVOTING_LPSOLVE_H
