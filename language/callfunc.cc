@@ -612,11 +612,15 @@ Portion *CallFuncObj::CallNormalFunction(Jorvel *machine, Portion **a) {
   try {
     if (!sig.IsUserDefined) return sig.Handler(a);
     // The body may redefine or delete its own function, which replaces the
-    // table's signature: the machine gets a signature of the call's own.
-    // (The body itself stays alive: the change first gives this call a
-    // private copy of the function, which counts the body.)
-    const zemSignature own(sig.Body, sig.ReturnType, sig.ParamCount, sig.Params, sig.Flags);
-    return machine->ExecuteUserFunc(sig.Body, own, a,
+    // table's signature; the change first gives this call a private copy
+    // of the function (which also keeps the body alive), so the machine
+    // reads the signature through the call each time.
+    struct Current final : zemUserCall {
+      explicit Current(const CallFuncObj &c) : call(c) {}
+      const zemSignature &Signature() const override { return Sig(call.Func(), call.chosen); }
+      const CallFuncObj &call;
+    } current(*this);
+    return machine->ExecuteUserFunc(sig.Body, current, a,
                                     Name() + gText(static_cast<char>(chosen + 1)));
   } catch (zemQuitOccurred &) {
     throw;

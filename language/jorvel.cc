@@ -66,16 +66,17 @@ Jorvel::Jorvel(gInput &input, gOutput &output, gOutput &error, zemRegistrations 
       Scopes(1),
       CallNames(10),
       Registrations(builtins.begin(), builtins.end()),
-      Functions(new FunctionHashTable) {
+      Functions(nullptr) {
   ++functionEpoch;
-  Scopes.Push(new RefHashTable);
-  try {
-    InitFunctions();
-  } catch (...) {
-    delete Functions;
-    while (Scopes.Depth() > 0) delete Scopes.Pop();
-    throw;
-  }
+  // The tables are owned here until the built-ins are in: should a
+  // registration fail, the function table goes first, then the scope.
+  auto top = std::make_unique<RefHashTable>();
+  auto functions = std::make_unique<FunctionHashTable>();
+  Functions = functions.get();
+  Scopes.Push(top.get());
+  InitFunctions();
+  functions.release();
+  top.release();
 }
 
 Jorvel::~Jorvel() {
@@ -128,6 +129,15 @@ Portion *Jorvel::VarFind(const gText &name) const {
   if (name[0] != '$') return Scopes.Peek()->Find(name);
   gText key;
   return TableOf(name, key).Find(key);
+}
+
+Portion *Jorvel::VarFind(const gText &name, zemVarSite &site) const {
+  if (name.Length() == 0 || name[0] == '$') return VarFind(name);
+  const RefHashTable *scope = Scopes.Peek();
+  if (site.table == scope && site.stamp == scope->Stamp()) return site.value;
+  Portion *value = scope->Find(name);
+  site = zemVarSite{scope, scope->Stamp(), value};
+  return value;
 }
 
 void Jorvel::VarDefine(const gText &name, Portion *value) {
@@ -211,10 +221,15 @@ Portion *Jorvel::Assign(Portion *lhsIn, Portion *rhsIn) {
 }
 
 Portion *Jorvel::AssignVariable(const gText &name, Portion *rhsIn) {
+  zemVarSite site;
+  return AssignVariable(name, rhsIn, site);
+}
+
+Portion *Jorvel::AssignVariable(const gText &name, Portion *rhsIn, zemVarSite &site) {
   Owned rhs(rhsIn);
   ResolveRef(rhs);
   // What resolving the variable's reference value would give.
-  const Portion *variable = VarFind(name);
+  const Portion *variable = VarFind(name, site);
   Owned lhs(variable ? variable->RefCopy() : new ReferencePortion(name));
   return AssignResolved(name, lhs.release(), rhs.release());
 }
@@ -341,6 +356,16 @@ void Jorvel::CheckCallDepth() const {
 
 Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemSignature &signature,
                                  Portion **args, const gText &scopeName) {
+  struct Fixed final : zemUserCall {
+    explicit Fixed(const zemSignature &s) : sig(s) {}
+    const zemSignature &Signature() const override { return sig; }
+    const zemSignature &sig;
+  } call(signature);
+  return ExecuteUserFunc(body, call, args, scopeName);
+}
+
+Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemUserCall &call, Portion **args,
+                                 const gText &scopeName) {
   CheckCallDepth();
   RefHashTable *scope = NewScope();
   try {
@@ -365,6 +390,7 @@ Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemSignature &signat
   } guard{*this};
 
   try {
+    const zemSignature &signature = call.Signature();
     for (int i = 0; i < signature.ParamCount; ++i) {
       if (!args[i] || IsReferenceValue(args[i])) continue;
       const gText &local = signature.Params[i].Name;
@@ -383,9 +409,11 @@ Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemSignature &signat
     }
     if (held->IsReference()) held.reset(held->ValCopy());
 
-    for (int i = 0; i < signature.ParamCount; ++i) {
-      if (!signature.Params[i].ByReference) continue;
-      const gText &local = signature.Params[i].Name;
+    // Read again: the body may have replaced the caller's signature.
+    const zemSignature &after = call.Signature();
+    for (int i = 0; i < after.ParamCount; ++i) {
+      if (!after.Params[i].ByReference) continue;
+      const gText &local = after.Params[i].Name;
       delete args[i];
       args[i] = nullptr;
       if (Scopes.Peek()->IsDefined(local)) args[i] = Scopes.Peek()->Remove(local);

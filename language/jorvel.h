@@ -38,6 +38,17 @@ class zemSignature;
 class Efg;
 class Node;
 
+// The signature of a user-function call in progress, as the caller knows
+// it at each moment: a body may redefine or delete its own function, and
+// the caller then holds the signature in a copy of its own.
+class zemUserCall {
+ public:
+  virtual const zemSignature &Signature() const = 0;
+
+ protected:
+  ~zemUserCall() = default;
+};
+
 class Jorvel {
  public:
   // Builds the tables and the top-level scope, then registers the
@@ -72,6 +83,9 @@ class Jorvel {
   // the variable's, or null when it is undefined. An empty name throws as
   // VarIsDefined does.
   Portion *VarFind(const gText &name) const;
+  // The same, answered from site when it remembers this very look-up
+  // (site is updated otherwise). The name is always the same for one site.
+  Portion *VarFind(const gText &name, zemVarSite &site) const;
   // Removes the variable; the caller owns the value.
   Portion *VarRemove(const gText &name);
   // Replaces a REFERENCE value naming a defined variable by a reference
@@ -87,6 +101,8 @@ class Jorvel {
   // name := rhs: Assign with the reference value naming the variable as
   // lhs, without making that value first.
   Portion *AssignVariable(const gText &name, Portion *rhs);
+  // The same, finding the variable through its site.
+  Portion *AssignVariable(const gText &name, Portion *rhs, zemVarSite &site);
   // Removes the variable a REFERENCE value names, if it exists; takes the
   // reference. True, or "UnAssign[] called on a non-reference value".
   bool UnAssign(Portion *ref);
@@ -120,6 +136,10 @@ class Jorvel {
   // character that tells the signature. Returns the result, owned by the
   // caller. A call nested too deep throws "Too many nested function calls".
   Portion *ExecuteUserFunc(zemExpression *body, const zemSignature &signature, Portion **args,
+                           const gText &scopeName);
+  // The same for a call whose signature may be replaced while the body
+  // runs: call gives the signature before the body, and again after it.
+  Portion *ExecuteUserFunc(zemExpression *body, const zemUserCall &call, Portion **args,
                            const gText &scopeName);
   // The scope name of the innermost user-function call, empty at top level.
   gText UserFuncName() const;

@@ -30,7 +30,7 @@ Portion *Independent(Value v) {
 Portion *VariableOrValue(zemExpression &e) {
   if (const zemVarName *var = e.AsVarName()) {
     if (var->IsQuit()) throw zemQuitOccurred(0);
-    if (const Portion *value = gJorvel->VarFind(var->Name())) return value->RefCopy();
+    if (const Portion *value = gJorvel->VarFind(var->Name(), var->Site())) return value->RefCopy();
     return new ReferencePortion(var->Name());
   }
   std::unique_ptr<Portion> v(e.Evaluate());
@@ -147,7 +147,7 @@ Portion *zemAssignment::Evaluate() {
   // A variable name evaluates to nothing but its name: the machine takes
   // the name itself.
   if (const zemVarName *var = lhs->AsVarName(); var && !var->IsQuit())
-    return gJorvel->AssignVariable(var->Name(), rhs->Evaluate());
+    return gJorvel->AssignVariable(var->Name(), rhs->Evaluate(), var->Site());
   Value left(lhs->Evaluate());
   Value right(rhs->Evaluate());
   return gJorvel->Assign(left.release(), right.release());
@@ -338,7 +338,7 @@ bool zemFunctionCall::MakePlainArguments(PlainArguments &a) const {
   for (int i = 1; i <= req.NumParams(); ++i) {
     zemExpression &e = *req[i];
     if (const zemVarName *var = e.AsVarName()) {
-      const Portion *value = gJorvel->VarFind(var->Name());
+      const Portion *value = gJorvel->VarFind(var->Name(), var->Site());
       if (!value) return false;
       a.values[a.count++] = value->ValCopy();
     } else {

@@ -27,6 +27,7 @@
 #include "foundation/gtext.h"
 #include "language/expression.h"
 #include "language/portionspec.h"
+#include "language/zemhash.h"
 
 class Jorvel;
 class Portion;
@@ -218,10 +219,13 @@ class zemVarName : public zemExpression {
   const gText &Name() const { return name; }
   // Whether this is the bare name Quit, whose evaluation ends the program.
   bool IsQuit() const { return isQuit; }
+  // The site's last look-up of the variable, for Jorvel::VarFind.
+  zemVarSite &Site() const { return site; }
 
  private:
   gText name;
   bool isQuit;
+  mutable zemVarSite site;
 };
 
 // If[guard, then, else].

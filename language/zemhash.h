@@ -17,9 +17,16 @@ class zemFunction;
 // The first-byte hash shared by both tables.
 int zemNameHash(const gText &name);
 
+// A table of variables. Its stamp changes with every change that may move
+// or replace a value (a definition, a removal, a flush, a write through
+// operator()), and no two tables, nor two states of one table, ever share a
+// stamp: a look-up remembered with the table and its stamp holds while both
+// stay (see zemVarSite).
 class RefHashTable : public HashTable<gText, Portion *> {
+  using Base = HashTable<gText, Portion *>;
+
  public:
-  RefHashTable() : HashTable<gText, Portion *>(26) {}
+  RefHashTable() : Base(26), stamp(NewStamp()) {}
   ~RefHashTable() override;
 
   // The value under key, or null when key is absent: IsDefined and Lookup
@@ -27,9 +34,48 @@ class RefHashTable : public HashTable<gText, Portion *> {
   // none). A bad first byte throws as every operation does.
   Portion *Find(const gText &key) const;
 
+  // The changing operations of the base, each with a new stamp.
+  void Define(const gText &key, Portion *value) {
+    stamp = NewStamp();
+    Base::Define(key, value);
+  }
+  Portion *Remove(const gText &key) {
+    stamp = NewStamp();
+    return Base::Remove(key);
+  }
+  void RemoveValue(Portion *value) {
+    stamp = NewStamp();
+    Base::RemoveValue(value);
+  }
+  Portion *&operator()(const gText &key) {
+    stamp = NewStamp();
+    return Base::operator()(key);
+  }
+  void Flush() {
+    stamp = NewStamp();
+    Base::Flush();
+  }
+
+  unsigned long Stamp() const { return stamp; }
+
  protected:
   int Hash(const gText &key) const override { return zemNameHash(key); }
   void DeleteAction(Portion *value) override;
+
+ private:
+  static unsigned long NewStamp() { return ++lastStamp; }
+  static inline unsigned long lastStamp = 0;
+  unsigned long stamp;
+};
+
+// What one variable-name site of a tree remembers of its last look-up of a
+// plain name: the table searched, that table's stamp then, and what the
+// search found (null for an absent name). Jorvel::VarFind(name, site)
+// answers from it while the current scope is that table with that stamp.
+struct zemVarSite {
+  const RefHashTable *table = nullptr;
+  unsigned long stamp = 0;
+  Portion *value = nullptr;
 };
 
 class FunctionHashTable : public HashTable<gText, zemFunction *> {

@@ -90,6 +90,20 @@ TEST(MachineRegistration, TheLibrariesItIsHandedInOrder) {
     EXPECT_EQ(bare.FunctionTable().BucketKeys(b).Length(), 0);
 }
 
+// A registration that fails gives up the machine under construction with
+// everything it held already: the functions registered and the variables of
+// the top-level scope (the sanitizer build sees that nothing is left).
+TEST(MachineRegistration, AFailingOneLeavesNothingBehind) {
+  static constexpr zemRegistration libraries[] = {
+      [](Jorvel *m) {
+        m->AddFunction(new zemFunction("Kind[x->NUMBER] =: NUMBER", NoResult, 0));
+        m->VarDefine("x", new NumberPortion(gNumber(1)));
+      },
+      [](Jorvel *) { throw zemRuntimeError("refused"); },
+  };
+  EXPECT_THROW({ Jorvel m(gin, gout, gerr, libraries); }, zemRuntimeError);
+}
+
 TEST_F(MachineTest, EmptyNames) {
   EXPECT_EQ(ErrorOf([&] { m.VarIsDefined(""); }), "Tried to see if empty variable name defined");
   EXPECT_EQ(ErrorOf([&] { m.VarDefine("", Num(1)); }), "Tried to define empty variable name");

@@ -1,6 +1,8 @@
 #include "language/zemhash.h"
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -106,6 +108,43 @@ TEST(FunctionHash, OwnsItsFunctions) {
   EXPECT_EQ(std::string(t.Lookup("Version")->PrototypeLines(true, true, false)[1]),
             "Version[] =: TEXT");
   EXPECT_EQ(t.HashToBucket("Version"), 'V' % 26);
+}
+
+// A look-up remembered with a table's stamp holds while the stamp stays:
+// every change that may move or replace a value gives a new stamp, reading
+// gives none, and no other table ever has a stamp already seen.
+TEST_F(RefHashTest, EveryChangeGivesANewStamp) {
+  RefHashTable t;
+  t.Define("x", new Tracked(1));
+  const std::function<void(RefHashTable &)> changes[] = {
+      [](RefHashTable &u) { u.Define("y", new Tracked(2)); },
+      [](RefHashTable &u) { u.Define("y", new Tracked(3)); },
+      [](RefHashTable &u) { delete u.Remove("y"); },
+      [](RefHashTable &u) {
+        Portion *&slot = u("x");
+        delete slot;
+        slot = new Tracked(4);
+      },
+      [](RefHashTable &u) { u.RemoveValue(u.Find("x")); },
+      [](RefHashTable &u) { u.Flush(); },
+  };
+  std::set<unsigned long> seen{t.Stamp()};
+  for (const auto &change : changes) {
+    t.Define("x", new Tracked(5));
+    seen.insert(t.Stamp());
+    change(t);
+    EXPECT_TRUE(seen.insert(t.Stamp()).second);
+  }
+  const unsigned long before = t.Stamp();
+  t.Define("w", new Tracked(6));
+  const unsigned long defined = t.Stamp();
+  EXPECT_NE(t.Find("w"), nullptr);
+  EXPECT_EQ(t.IsDefined("w"), 1);
+  EXPECT_EQ(t.Lookup("w")->Spec().Type, porNUMBER);
+  EXPECT_EQ(t.Stamp(), defined);
+  EXPECT_NE(defined, before);
+  RefHashTable other;
+  EXPECT_TRUE(seen.insert(other.Stamp()).second);
 }
 
 }  // namespace
