@@ -56,6 +56,7 @@ void Tableau<gRational>::Build() {
   }
   for (int n = artificial.First(); n <= artificial.Last(); n++) integerTableau(artificial[n], n) = t;
   for (int j = b.First(); j <= b.Last(); j++) solution[j] = gRational(integerRhs[j]);
+  builtFrom = A;
 }
 
 namespace {
@@ -99,6 +100,7 @@ Tableau<gRational> &Tableau<gRational>::operator=(const Tableau<gRational> &othe
   nonbasic = other.nonbasic;
   positionOf = other.positionOf;
   firstLabel = other.firstLabel;
+  builtFrom = other.builtFrom;
   return *this;
 }
 
@@ -225,7 +227,7 @@ void Tableau<gRational>::Pivot(int r, int col) {
 // integers again, and the right-hand column is recomputed from the scaled
 // inverse for the new b. With t unchanged the entries of T stay what they
 // are and only the right-hand column is recomputed.
-void Tableau<gRational>::Refactor() {
+void Tableau<gRational>::RefreshRightSide(const std::vector<char> *stale) {
   const gInteger newT = Lcm(CommonDenominator(*A), CommonDenominator(b));
   if (newT <= 0) throw BadDenom();
   const gRational rho(newT, totalDenominator);
@@ -265,6 +267,7 @@ void Tableau<gRational>::Refactor() {
     for (int r = MinRow(); r <= MaxRow(); r++) {
       const gRational rowScale = (Label(r) >= 0) ? rhoK / rho : rhoK;
       for (int p = MinCol(); p <= MaxCol(); p++) {
+        if (stale && (*stale)[p - MinCol()]) continue;  // the caller recomputes it
         if (Sign(newTableau(r, p)) == 0) continue;
         gRational x = gRational(newTableau(r, p)) * rowScale;
         if (nonbasic[p] >= 0) x *= rho;
@@ -277,12 +280,152 @@ void Tableau<gRational>::Refactor() {
     denominator = newD.Numerator();
     totalDenominator = newT;
   }
+  SetSolutionFromRhs();
+}
+
+void Tableau<gRational>::SetSolutionFromRhs() {
   const int sign = SignDT();
   for (int i = MinRow(); i <= MaxRow(); i++) {
     gInteger x = integerRhs[i];
     if (sign < 0) x.Negate();
     solution[i] = gRational(x);
   }
+}
+
+std::vector<int> Tableau<gRational>::ChangedColumns() const {
+  std::vector<int> changed;
+  // The tableau's own copy of its matrix never changes.
+  if (A == builtFrom && A.get() == ownMatrix) return changed;
+  const gMatrix<gRational> &seen = *builtFrom;
+  for (int j = A->MinCol(); j <= A->MaxCol(); j++) {
+    for (int i = A->MinRow(); i <= A->MaxRow(); i++) {
+      if ((*A)(i, j) != seen(i, j)) {
+        changed.push_back(j);
+        break;
+      }
+    }
+  }
+  return changed;
+}
+
+// A change confined to nonbasic columns leaves B' as it is but for the
+// scale t: the tableau is rescaled to the new t as for a new right-hand
+// side, and those columns are d B'^-1 a' = Sign(d) ScaledInverse() a'
+// afresh. A change that reaches a basic column rebuilds the whole tableau.
+void Tableau<gRational>::Refactor() {
+  const std::vector<int> changed = ChangedColumns();
+  if (changed.empty()) {
+    RefreshRightSide();
+    return;
+  }
+  if (std::any_of(changed.begin(), changed.end(), [&](int j) { return IsBasic(j); })) {
+    Rebuild();
+    return;
+  }
+  std::vector<char> stale(MaxCol() - MinCol() + 1, 0);
+  for (int j : changed) stale[NonbasicPosition(j) - MinCol()] = 1;
+  RefreshRightSide(&stale);
+  const gMatrix<gRational> inverse = ScaledInverse();
+  gVector<gRational> column(MinRow(), MaxRow()), product(MinRow(), MaxRow());
+  for (int j : changed) {
+    ScaledColumn(j, column);
+    product = inverse * column;
+    const int p = NonbasicPosition(j);
+    for (int i = MinRow(); i <= MaxRow(); i++) {
+      gRational x = product[i];
+      if (SignDT() < 0) x = -x;
+      if (x.Denominator() != 1) throw BadDenom();
+      integerTableau(i, p) = x.Numerator();
+    }
+  }
+  builtFrom = std::make_shared<const gMatrix<gRational>>(*A);
+}
+
+// The tableau of the basis for the current A, by fraction-free Gauss-Jordan
+// elimination on the scaled system [B' | columns of the positions | t b],
+// m rows. Each elimination step is the pivot rule of Pivot with row
+// exchanges allowed, so every entry stays an integer (a minor of the
+// system) and every division is exact. At the end the left block is D I,
+// with D = det(P B') for the exchanges P, and the rest is D B'^-1 times the
+// columns; d = det B' = sign(P) D, and the tableau is d B'^-1 times them,
+// which is the state any sequence of pivots to this basis leaves.
+void Tableau<gRational>::Rebuild() {
+  const gInteger t = Lcm(CommonDenominator(*A), CommonDenominator(b));
+  if (t <= 0) throw BadDenom();
+  const int m = MaxRow() - MinRow() + 1, positions = MaxCol() - MinCol() + 1;
+  const int width = m + positions + 1;
+  std::vector<gInteger> M(static_cast<size_t>(m) * width);
+  auto at = [&](int row, int col) -> gInteger & {
+    return M[static_cast<size_t>(row) * width + col];
+  };
+
+  const gRational scale(t);
+  gVector<gRational> column(MinRow(), MaxRow());
+  auto place = [&](int label, int col) {
+    GetColumn(label, column);
+    for (int i = MinRow(); i <= MaxRow(); i++) {
+      gRational x = column[i];
+      if (label >= 0) x *= scale;
+      if (x.Denominator() != 1) throw BadDenom();
+      at(i - MinRow(), col) = x.Numerator();
+    }
+  };
+  for (int r = MinRow(); r <= MaxRow(); r++) place(Label(r), r - MinRow());
+  for (int p = MinCol(); p <= MaxCol(); p++) place(nonbasic[p], m + p - MinCol());
+  for (int i = b.First(); i <= b.Last(); i++) {
+    gRational x = b[i] * scale;
+    if (x.Denominator() != 1) throw BadDenom();
+    at(i - MinRow(), width - 1) = x.Numerator();
+  }
+
+  gInteger previous(1), term, product;
+  int sign = 1;
+  for (int k = 0; k < m; k++) {
+    int p = k;
+    while (p < m && Sign(at(p, k)) == 0) p++;
+    if (p == m) throw BadPivot();  // the basis of the changed A is singular
+    if (p != k) {
+      for (int j = 0; j < width; j++) std::swap(at(p, j), at(k, j));
+      sign = -sign;
+    }
+    const gInteger pivot = at(k, k);
+    for (int i = 0; i < m; i++) {
+      if (i == k) continue;
+      const gInteger factor = at(i, k);
+      const bool eliminate = Sign(factor) != 0;
+      for (int j = 0; j < width; j++) {
+        if (j == k) continue;
+        term = pivot;
+        term *= at(i, j);
+        if (eliminate && Sign(at(k, j)) != 0) {
+          product = at(k, j);
+          product *= factor;
+          term -= product;
+        }
+        term /= previous;
+        std::swap(at(i, j), term);
+      }
+      at(i, k) = gInteger(0);
+    }
+    previous = pivot;
+  }
+
+  // Nothing has changed so far: commit.
+  for (int r = MinRow(); r <= MaxRow(); r++) {
+    for (int p = MinCol(); p <= MaxCol(); p++) {
+      gInteger x = at(r - MinRow(), m + p - MinCol());
+      if (sign < 0) x.Negate();
+      integerTableau(r, p) = x;
+    }
+    gInteger x = at(r - MinRow(), width - 1);
+    if (sign < 0) x.Negate();
+    integerRhs[r] = x;
+  }
+  if (sign < 0) previous.Negate();
+  denominator = previous;
+  totalDenominator = t;
+  builtFrom = std::make_shared<const gMatrix<gRational>>(*A);
+  SetSolutionFromRhs();
 }
 
 void Tableau<gRational>::SetRightSide(const gVector<gRational> &newB) {

@@ -21,6 +21,7 @@
 // answer in the scaled one (rows holding a column label read 1/t of the
 // unscaled result).
 
+#include <memory>
 #include <vector>
 
 #include "foundation/garray.h"
@@ -57,7 +58,10 @@ class Tableau<gRational> : public TableauInterface<gRational> {
   // changes when it throws.
   void Pivot(int outrow, int col) override;
   // Recomputes the integer tableau of the current basis from A and b, for a
-  // possibly changed common denominator t.
+  // possibly changed common denominator t. When A differs from the matrix
+  // the tableau was last built from (a caller changed an entry of it), the
+  // tableau is rebuilt from the constraint columns; BadPivot, with nothing
+  // changed, when the basis of the changed matrix is singular.
   void Refactor() override;
 
   void BasisVector(gVector<gRational> &out) const override;
@@ -96,6 +100,16 @@ class Tableau<gRational> : public TableauInterface<gRational> {
 
  private:
   void Build();
+  // The integer tableau of the current basis and positions, computed afresh
+  // from A and b, for a change of A that reaches the basis or t.
+  void Rebuild();
+  // The integer tableau of the current basis for an unchanged A and a
+  // possibly changed b (and so t). Positions marked in stale (indexed from
+  // MinCol()) are left for the caller to recompute.
+  void RefreshRightSide(const std::vector<char> *stale = nullptr);
+  // The columns of A that differ from the matrix last built from.
+  std::vector<int> ChangedColumns() const;
+  void SetSolutionFromRhs();
   void ResetPositions();
   int &PositionOf(int label) { return positionOf[label - firstLabel]; }
   int SignDT() const { return Sign(denominator); }  // t > 0 always
@@ -113,6 +127,12 @@ class Tableau<gRational> : public TableauInterface<gRational> {
   static constexpr int kNoPosition = -2147483647 - 1;
   std::vector<int> positionOf;
   int firstLabel;
+  // The constraint matrix as the integer tableau last read it, shared by
+  // the tableau's copies: at construction the tableau's own copy of A (which
+  // never changes); once a derived tableau has put a matrix of its caller's
+  // in its place, a copy of that matrix taken when the tableau read it.
+  // Refactor compares A with it to see which columns changed.
+  std::shared_ptr<const gMatrix<gRational>> builtFrom;
 };
 
 gOutput &operator<<(gOutput &out, const Tableau<gRational> &tableau);

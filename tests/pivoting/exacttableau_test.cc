@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "foundation/gstream.h"
 #include "foundation/rational.h"
 #include "pivoting/tableau.h"
+#include "pivoting/tableaucheck.h"
 
 namespace {
 
@@ -275,6 +277,85 @@ TEST(ExactTableau, RefactorKeepsTheTableau) {
   t.Refactor();
   EXPECT_EQ(BasicValues(t), before);
   ExpectMatchesOracle(t);
+}
+
+// A tableau over a matrix of its caller's, which the caller may change (as
+// the sequence-form solver's tableaux do).
+class SharedTableau : public Tableau<Q> {
+ public:
+  SharedTableau(const std::shared_ptr<gMatrix<Q>> &matrix, const gVector<Q> &rhs)
+      : Tableau<Q>(*matrix, rhs) {
+    A = matrix;
+  }
+};
+
+// A change to A reaches the tableau at its next refactorisation, as it does
+// in double: an entry of a nonbasic column, of a basic one, and one that
+// changes the common denominator each leave the tableau of the changed A
+// (the same answers as a tableau built on it and pivoted alike), and the
+// tableau pivots on correctly from there.
+TEST(ExactTableau, RefactorReadsAChangedMatrix) {
+  struct Change {
+    int row, col;
+    Q value;
+    const char *what;
+  };
+  const Change changes[] = {
+      {1, 4, Q(-1, 1000), "nonbasic column"},
+      {2, 4, Q(3), "nonbasic column, same denominator"},
+      {2, 1, Q(5, 2), "basic column, t unchanged"},
+      {3, 2, Q(1, 7), "basic column, new denominator"},
+      {1, 3, Q(2, 9), "nonbasic column, new denominator"},
+  };
+  for (const Change &c : changes) {
+    SCOPED_TRACE(c.what);
+    auto A = std::make_shared<gMatrix<Q>>(
+        Matrix(3, 4, {2, Q(1, 2), 1, -1, 1, 3, 0, 2, 0, 1, 4, 1}));
+    const gVector<Q> b = Vector({1, Q(2, 3), 3});
+    SharedTableau t(A, b);
+    t.Pivot(1, 1);
+    t.Pivot(3, 2);
+    ASSERT_EQ(t.IsBasic(c.col), c.col <= 2);
+    const Q old = (*A)(c.row, c.col);
+    // Changed, then put back: each time the tableau of the matrix as it is.
+    for (const Q &value : {c.value, old}) {
+      (*A)(c.row, c.col) = value;
+      t.Refactor();
+      Tableau<Q> fresh(*A, b);
+      fresh.Pivot(1, 1);
+      fresh.Pivot(3, 2);
+      EXPECT_EQ(t.TotalDenominator(), fresh.TotalDenominator());
+      EXPECT_EQ(BasicValues(t), BasicValues(fresh));
+      for (int label = -3; label <= 4; label++) {
+        if (label == 0) continue;
+        EXPECT_EQ(Column(t, label), Column(fresh, label)) << "label " << label;
+      }
+      EXPECT_EQ(tableaucheck::TableauFault(t), "");
+      ExpectMatchesOracle(t);
+    }
+    (*A)(c.row, c.col) = c.value;
+    t.Refactor();
+    t.Pivot(2, 4);
+    EXPECT_EQ(tableaucheck::TableauFault(t), "");
+    ExpectMatchesOracle(t);
+  }
+}
+
+// A change that makes the basis singular is refused at the refactorisation,
+// and the tableau keeps its state.
+TEST(ExactTableau, RefactorRefusesASingularBasis) {
+  auto A = std::make_shared<gMatrix<Q>>(Matrix(2, 2, {1, 2, 3, 4}));
+  SharedTableau t(A, Vector({1, 1}));
+  t.Pivot(1, 1);
+  t.Pivot(2, 2);
+  const gVector<Q> before = BasicValues(t);
+  (*A)(2, 2) = Q(6);  // column 2 becomes twice column 1
+  EXPECT_THROW(t.Refactor(), BaseTableau<Q>::BadPivot);
+  EXPECT_EQ(BasicValues(t), before);
+  (*A)(2, 2) = Q(4);
+  t.Refactor();
+  EXPECT_EQ(BasicValues(t), before);
+  EXPECT_EQ(tableaucheck::TableauFault(t), "");
 }
 
 TEST(ExactTableau, ArtificialColumnsAreScaled) {

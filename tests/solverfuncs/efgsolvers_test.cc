@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "games/behavsol.h"
+#include "support/random_efg.h"
 #include "tests/solverfuncs/sftest.h"
 
 namespace {
@@ -74,6 +78,58 @@ TEST_F(EfgSolvers, LpSolveOnAZeroSumTree) {
     EXPECT_EQ(Run(std::string("x := ") + call), "");
     EXPECT_EQ(Value("Length[x]"), "1");
     EXPECT_EQ(Value("IsNash[NthElement[x, 1]]"), "True");
+  }
+}
+
+// The probabilities of every action of every solution of a list of
+// behaviour solutions, players and sets in order.
+std::vector<std::vector<double>> Profiles(Portion *value) {
+  std::vector<std::vector<double>> profiles;
+  const auto *list = static_cast<ListPortion *>(value);
+  for (int i = 1; i <= list->Length(); ++i) {
+    BehavSolution &s = static_cast<BehavPortion *>((*list)[i])->Value();
+    std::vector<double> p;
+    const Efg &e = s.Game();
+    for (int pl = 1; pl <= e.NumPlayers(); ++pl) {
+      for (int k = 1; k <= e.Players()[pl]->NumInfosets(); ++k) {
+        const Infoset *h = e.Players()[pl]->GetInfoset(k);
+        for (int a = 1; a <= h->NumActions(); ++a) p.push_back(s[h->GetAction(a)].ToDouble());
+      }
+    }
+    profiles.push_back(p);
+  }
+  return profiles;
+}
+
+// The chain of perturbed complementary paths finds the same equilibria in
+// exact and in double arithmetic: on trees whose chain is longer than one
+// path, as sets (to round-off), and each exact one is Nash.
+TEST_F(EfgSolvers, LcpChainFindsTheSameEquilibriaInBothPrecisions) {
+  for (unsigned seed : {21u, 27u, 30u, 36u}) {
+    SCOPED_TRACE(seed);
+    std::unique_ptr<FullEfg> tree = efgtest::PerfectRecallTree(seed, 5 + seed % 8);
+    ASSERT_TRUE(tree);
+    m.VarDefine("g", new EfgPortion(tree.release()));
+    EXPECT_EQ(Run("d := LcpSolve[Support[g], stopAfter->0]"), "");
+    EXPECT_EQ(Run("r := LcpSolve[Support[g], stopAfter->0, precision->Rational]"), "");
+    const auto inDouble = Profiles(Var("d")), exact = Profiles(Var("r"));
+    EXPECT_GT(exact.size(), 1u);
+    ASSERT_EQ(exact.size(), inDouble.size());
+    std::vector<bool> matched(inDouble.size(), false);
+    for (size_t i = 0; i < exact.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      bool found = false;
+      for (size_t j = 0; j < inDouble.size() && !found; ++j) {
+        if (matched[j] || exact[i].size() != inDouble[j].size()) continue;
+        bool same = true;
+        for (size_t k = 0; k < exact[i].size() && same; ++k)
+          same = std::abs(exact[i][k] - inDouble[j][k]) < 1e-9;
+        found = matched[j] = same;
+      }
+      EXPECT_TRUE(found) << "an exact equilibrium the double chain does not find";
+      EXPECT_EQ(Value("IsNash[NthElement[r, " + std::to_string(i + 1) + "]]"), "True");
+    }
+    m.Clear();
   }
 }
 
