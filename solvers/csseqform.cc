@@ -1,6 +1,7 @@
 #include "solvers/csseqform.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/gnumber.h"
 #include "foundation/gwatch.h"
@@ -98,6 +99,16 @@ int CSSeqFormModule<T>::Solve() {
   return bases.Length();
 }
 
+// Player 1's plan x is the dual of rows (2). The dual constraint of a set's
+// column w_h reads x(parent) >= sum of x over the set's actions, tight when
+// w_h is basic; a nonbasic w_h (a set player 2's plan does not reach, whose
+// value is 0) may leave part of the parent's weight on no action. Since
+// every entry of P is positive, a plan x' >= x earns player 1 at least what
+// x earns against every plan of player 2, so completing x is still optimal:
+// at a set whose actions carry less than the parent's weight, the actions'
+// weights are scaled up to the parent's (the probabilities are x over their
+// sum), and a set reached by the completed plan whose actions carry none
+// plays them uniformly. Sets the completed plan does not reach get 0.
 template <class T>
 void CSSeqFormModule<T>::BuildSolutions(gList<BehavSolution> &solutions) const {
   solutions.Flush();
@@ -112,6 +123,9 @@ void CSSeqFormModule<T>::BuildSolutions(gList<BehavSolution> &solutions) const {
     ::Epsilon(eps, kFineToleranceDigits);
     auto counts = [&](int label) { return basis.HasKey(label) && basis(label) > T(0); };
     auto reached = [&](int label) { return basis.HasKey(label) && basis(label) > eps; };
+    // Player 1's sequences that the completed plan reaches although x gives
+    // them no weight: the actions of a set completed uniformly, and below.
+    std::vector<char> completed(s + 1, 0);
     BehavProfile<T> profile(support);
     WalkSequences(support, labels, false,
                   [&](const Node *x, const gNumber &, int seq1, int seq2, const gNumber &,
@@ -119,12 +133,37 @@ void CSSeqFormModule<T>::BuildSolutions(gList<BehavSolution> &solutions) const {
                     const Infoset *h = x->GetInfoset();
                     if (!h || h->IsChanceInfoset()) return;
                     const int pl = h->GetPlayer()->GetNumber(), f = labels.First(h);
+                    const int n = support.NumActions(h);
+                    if (pl == 2) {
+                      for (int j = 1; j <= n; j++) {
+                        profile(pl, h->GetNumber(), j) = reached(seq2) && counts(f + j)
+                                                             ? basis(f + j) / basis(seq2)
+                                                             : T(0);
+                      }
+                      return;
+                    }
                     // Player 1's plan is the dual of its rows: negative labels.
-                    const int sign = pl == 1 ? -1 : 1, parent = sign * (pl == 1 ? seq1 : seq2);
-                    for (int j = 1; j <= support.NumActions(h); j++) {
-                      const int label = sign * (f + j);
+                    const bool byX = reached(-seq1);
+                    if (!byX && !completed[seq1]) {
+                      for (int j = 1; j <= n; j++) profile(pl, h->GetNumber(), j) = T(0);
+                      return;
+                    }
+                    T carried(0);
+                    for (int j = 1; j <= n; j++)
+                      if (counts(-(f + j))) carried += basis(-(f + j));
+                    if (carried <= eps) {
+                      for (int j = 1; j <= n; j++) {
+                        profile(pl, h->GetNumber(), j) = T(1) / T(n);
+                        completed[f + j] = 1;
+                      }
+                      return;
+                    }
+                    // The parent's weight, unless the actions carry less.
+                    const T whole = byX && !(carried < basis(-seq1) - eps) ? basis(-seq1) : carried;
+                    for (int j = 1; j <= n; j++) {
+                      const int label = -(f + j);
                       profile(pl, h->GetNumber(), j) =
-                          reached(parent) && counts(label) ? basis(label) / basis(parent) : T(0);
+                          counts(label) ? basis(label) / whole : T(0);
                     }
                   });
     solutions.Append(BehavSolution(profile, EfgAlg_LpEfg));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -128,6 +129,67 @@ TEST_F(EfgSolvers, LcpChainFindsTheSameEquilibriaInBothPrecisions) {
       }
       EXPECT_TRUE(found) << "an exact equilibrium the double chain does not find";
       EXPECT_EQ(Value("IsNash[NthElement[r, " + std::to_string(i + 1) + "]]"), "True");
+    }
+    m.Clear();
+  }
+}
+
+// The sets of a behaviour solution whose probabilities do not sum to 1
+// although the player's own actions on the way reach them, as "player:set
+// sum" texts (the first node found of each).
+std::vector<std::string> UnsummedSets(BehavSolution &s) {
+  std::vector<std::string> bad;
+  std::vector<const Infoset *> seen;
+  // A node and the product of each player's own probabilities on its path.
+  struct Item {
+    const Node *node;
+    double own[3];
+  };
+  std::vector<Item> stack{{s.Game().RootNode(), {1, 1, 1}}};
+  while (!stack.empty()) {
+    Item it = stack.back();
+    stack.pop_back();
+    const Infoset *h = it.node->GetInfoset();
+    if (!h) continue;
+    const bool chance = h->IsChanceInfoset();
+    const int pl = chance ? 0 : h->GetPlayer()->GetNumber();
+    double sum = 0;
+    for (int a = 1; a <= h->NumActions(); ++a) {
+      const double p = chance ? 1.0 : s[h->GetAction(a)].ToDouble();
+      sum += p;
+      Item child{it.node->GetChild(a), {it.own[0], it.own[1], it.own[2]}};
+      if (!chance) child.own[pl] *= p;
+      stack.push_back(child);
+    }
+    if (!chance && it.own[pl] > 1e-9 && std::abs(sum - 1) > 1e-9 &&
+        std::find(seen.begin(), seen.end(), h) == seen.end()) {
+      seen.push_back(h);
+      bad.push_back(std::to_string(pl) + ":" + std::to_string(h->GetNumber()) + " " +
+                    std::to_string(sum));
+    }
+  }
+  return bad;
+}
+
+// The constant-sum program's solution is a behaviour profile: every set the
+// player's own plan reaches has probabilities summing to 1, in both
+// precisions, and the profile is Nash.
+TEST_F(EfgSolvers, LpSolveGivesAProfileThatSumsToOne) {
+  for (unsigned seed : {21u, 27u, 30u, 36u}) {
+    SCOPED_TRACE(seed);
+    std::unique_ptr<FullEfg> tree = efgtest::PerfectRecallTree(seed, 5 + seed % 8);
+    ASSERT_TRUE(tree);
+    efgtest::MakeConstantSum(*tree, gNumber(0));
+    m.VarDefine("g", new EfgPortion(tree.release()));
+    for (const char *call : {"LpSolve[Support[g]]", "LpSolve[Support[g], precision->Rational]"}) {
+      SCOPED_TRACE(call);
+      EXPECT_EQ(Run(std::string("x := ") + call), "");
+      auto *list = static_cast<ListPortion *>(Var("x"));
+      ASSERT_EQ(list->Length(), 1);
+      BehavSolution &sol = static_cast<BehavPortion *>((*list)[1])->Value();
+      const std::vector<std::string> bad = UnsummedSets(sol);
+      EXPECT_TRUE(bad.empty()) << "first: " << bad.front();
+      EXPECT_EQ(Value("IsNash[NthElement[x, 1]]"), "True");
     }
     m.Clear();
   }

@@ -6,9 +6,11 @@
 // taken before the sparse pricing and the sparse factorisation came in,
 // which kept every bit. (The hashes of the larger trees were retaken when
 // sets behind a parent sequence of round-off value came to be read as
-// unreached, and that of the 500-sequence tree when the factors' growth
-// rule came in, which moved its probabilities by at most 2e-15; their
-// pivot counts and bases stayed.)
+// unreached, that of the 500-sequence tree when the factors' growth rule
+// came in, which moved its probabilities by at most 2e-15, and those of the
+// four smaller trees when player 1's plan came to be completed at sets
+// whose actions carry less than the parent's weight; their pivot counts
+// and bases stayed.)
 
 #include <gtest/gtest.h>
 
@@ -35,10 +37,10 @@ struct PinnedRun {
 };
 
 const PinnedRun kRuns[] = {
-    {100, 96, 11572894789871370281ull, 13647532778472712992ull},
-    {200, 161, 12470446618963930502ull, 4070421211531867063ull},
-    {500, 569, 15496996175071210614ull, 4479791847560886423ull},
-    {1000, 694, 4048366632476236760ull, 1750257447713424679ull},
+    {100, 96, 4835884131272701261ull, 13647532778472712992ull},
+    {200, 161, 4953022551039998049ull, 4070421211531867063ull},
+    {500, 569, 412640834491083061ull, 4479791847560886423ull},
+    {1000, 694, 8253595100774270146ull, 1750257447713424679ull},
     {2000, 3092, 15567097362090311331ull, 17401549470409760933ull},
 };
 
