@@ -70,15 +70,17 @@ bool IntegerOperands(Portion **a, gInteger &x, gInteger &y) {
   return true;
 }
 
+// An exact zero divisor gives a null, as Divide does, of the declared
+// result type INTEGER.
 Portion *IntegerDivide(Portion **a) {
   gInteger x, y;
-  if (!IntegerOperands(a, x, y)) return NullNumber();
+  if (!IntegerOperands(a, x, y)) return new NullPortion(porINTEGER);
   return new NumberPortion(gNumber(x / y));
 }
 
 Portion *Modulus(Portion **a) {
   gInteger x, y;
-  if (!IntegerOperands(a, x, y)) return NullNumber();
+  if (!IntegerOperands(a, x, y)) return new NullPortion(porINTEGER);
   return new NumberPortion(gNumber(x % y));
 }
 

@@ -172,7 +172,7 @@ class ConsistencyProgram {
   }
 
   // The "\nacts: " and "\nnodes: " lines of the solution x.
-  void Report(const gVector<double> &x, const EFBasis &all) const {
+  void Report(gOutput &out, const gVector<double> &x, const EFBasis &all) const {
     gDPVector<int> acts(all.NumActions()), nds(all.NumNodes());
     acts = 0;
     nds = 0;
@@ -185,7 +185,7 @@ class ConsistencyProgram {
           if (const int v = nodeVar(pl, i, m)) nds(pl, i, m) = gSaturateToInt(x[numActs + v]);
       }
     }
-    gout << "\nacts: " << acts << "\nnodes: " << nds;
+    out << "\nacts: " << acts << "\nnodes: " << nds;
   }
 
  private:
@@ -240,7 +240,7 @@ class ConsistencyProgram {
 
 }  // namespace
 
-bool EFBasis::IsConsistent() const {
+bool EFBasis::IsConsistent(gOutput *solution) const {
   const EFBasis all(*befg);
   ConsistencyProgram program(*this, all);
   program.NumberVariables([this](const Node *n) { return IsReachable(n); });
@@ -256,7 +256,7 @@ bool EFBasis::IsConsistent() const {
   bool consistent = lp.IsFeasible();
   const gVector<double> &x = lp.OptimumVector();
   if (consistent) consistent = program.AllActionsPositive(x);
-  if (consistent) program.Report(x, all);
+  if (consistent && solution) program.Report(*solution, x, all);
   return consistent;
 }
 

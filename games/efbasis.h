@@ -80,9 +80,11 @@ class EFBasis : public EFSupport {
 
   // The consistency test (see above), solved in double precision and
   // polling GameStatus(); writes "\nLP not well formed" or "\nLP not
-  // bounded" to gout when the solver says so, and, when consistent, the
-  // "\nacts: " and "\nnodes: " lines of the solution.
-  bool IsConsistent() const;
+  // bounded" to gout when the solver says so. When consistent and given a
+  // stream for it, writes the "\nacts: " and "\nnodes: " lines of the
+  // solution there (the optimal values of the action and node variables,
+  // truncated; 0 where there is no variable).
+  bool IsConsistent(gOutput *solution = nullptr) const;
 
   // "\nActions: ", the support's text, "\nNodes:   ", then the chosen
   // nodes nested as players and sets, quoted names, "} " closing levels.

@@ -20,11 +20,10 @@ struct ElementTraits;
 // "(label) address", then, for a non-null element, a blank and the name in
 // double quotes.
 template <class T>
-void WriteElement(gOutput &out, const char *label, const T *x, bool lineBreak) {
+void WriteElement(gOutput &out, const char *label, const T *x) {
   out << label << static_cast<const void *>(x);
   if (!x) return;
   out << " \"" << x->GetName() << "\"";
-  if (lineBreak) out << "\n";
 }
 
 template <>
@@ -33,7 +32,7 @@ struct ElementTraits<EFOutcome> {
   static constexpr const char *text = "(EFOutcome)";
   static Efg *GameOf(const EFOutcome *x) { return x ? x->GetGame() : nullptr; }
   static void Write(gOutput &out, const EFOutcome *x) {
-    WriteElement(out, "(EFOutcome) ", x, true);
+    WriteElement(out, "(EFOutcome) ", x);
   }
 };
 
@@ -42,7 +41,7 @@ struct ElementTraits<NFPlayer> {
   static constexpr PortionType type = porNFPLAYER;
   static constexpr const char *text = "(NfPlayer)";
   static Nfg *GameOf(const NFPlayer *x) { return x ? x->Game() : nullptr; }
-  static void Write(gOutput &out, const NFPlayer *x) { WriteElement(out, "(NfPlayer) ", x, false); }
+  static void Write(gOutput &out, const NFPlayer *x) { WriteElement(out, "(NfPlayer) ", x); }
 };
 
 template <>
@@ -50,7 +49,7 @@ struct ElementTraits<Strategy> {
   static constexpr PortionType type = porSTRATEGY;
   static constexpr const char *text = "(Strategy)";
   static Nfg *GameOf(const Strategy *x) { return x ? x->Player()->Game() : nullptr; }
-  static void Write(gOutput &out, const Strategy *x) { WriteElement(out, "(Strategy) ", x, false); }
+  static void Write(gOutput &out, const Strategy *x) { WriteElement(out, "(Strategy) ", x); }
 };
 
 template <>
@@ -59,7 +58,7 @@ struct ElementTraits<NFOutcome> {
   static constexpr const char *text = "(Outcome)";
   static Nfg *GameOf(const NFOutcome *x) { return x ? x->Game() : nullptr; }
   static void Write(gOutput &out, const NFOutcome *x) {
-    WriteElement(out, "(NFOutcome) ", x, false);
+    WriteElement(out, "(NFOutcome) ", x);
   }
 };
 
@@ -68,7 +67,7 @@ struct ElementTraits<EFPlayer> {
   static constexpr PortionType type = porEFPLAYER;
   static constexpr const char *text = "(EfPlayer)";
   static Efg *GameOf(const EFPlayer *x) { return x ? x->GetGame() : nullptr; }
-  static void Write(gOutput &out, const EFPlayer *x) { WriteElement(out, "(EfPlayer) ", x, false); }
+  static void Write(gOutput &out, const EFPlayer *x) { WriteElement(out, "(EfPlayer) ", x); }
 };
 
 template <>
@@ -76,7 +75,7 @@ struct ElementTraits<Infoset> {
   static constexpr PortionType type = porINFOSET;
   static constexpr const char *text = "(Infoset)";
   static Efg *GameOf(const Infoset *x) { return x ? x->GetGame() : nullptr; }
-  static void Write(gOutput &out, const Infoset *x) { WriteElement(out, "(Infoset) ", x, false); }
+  static void Write(gOutput &out, const Infoset *x) { WriteElement(out, "(Infoset) ", x); }
 };
 
 template <>
@@ -84,7 +83,7 @@ struct ElementTraits<Node> {
   static constexpr PortionType type = porNODE;
   static constexpr const char *text = "(Node)";
   static Efg *GameOf(const Node *x) { return x ? x->GetGame() : nullptr; }
-  static void Write(gOutput &out, const Node *x) { WriteElement(out, "(Node) ", x, false); }
+  static void Write(gOutput &out, const Node *x) { WriteElement(out, "(Node) ", x); }
 };
 
 template <>
@@ -92,7 +91,7 @@ struct ElementTraits<Action> {
   static constexpr PortionType type = porACTION;
   static constexpr const char *text = "(Action)";
   static Efg *GameOf(const Action *x) { return x ? x->BelongsTo()->GetGame() : nullptr; }
-  static void Write(gOutput &out, const Action *x) { WriteElement(out, "(Action) ", x, false); }
+  static void Write(gOutput &out, const Action *x) { WriteElement(out, "(Action) ", x); }
 };
 
 template <>

@@ -55,8 +55,8 @@ TEST_F(OperatorsTest, IntegerDivisionTruncatesTowardZero) {
   EXPECT_EQ(Op("Modulus", Num(-7), Num(2)), "-1");
   EXPECT_EQ(Op("Modulus", Num(7), Num(-2)), "1");
   EXPECT_EQ(Op("IntegerDivide", Dbl(9), Num(2)), "4");
-  EXPECT_EQ(Op("IntegerDivide", Num(1), Num(0)), "Null(NUMBER)");
-  EXPECT_EQ(Op("Modulus", Num(1), Num(0)), "Null(NUMBER)");
+  EXPECT_EQ(Op("IntegerDivide", Num(1), Num(0)), "Null(INTEGER)");
+  EXPECT_EQ(Op("Modulus", Num(1), Num(0)), "Null(INTEGER)");
   EXPECT_EQ(OpError("IntegerDivide", Num(1), Dbl(0.0)), "Divide by zero in gNumber");
   EXPECT_EQ(OpError("Modulus", Num(1), Dbl(-0.0)), "Divide by zero in gNumber");
 }

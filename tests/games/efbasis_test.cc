@@ -16,13 +16,15 @@ namespace {
 
 // Runs the test with gout captured.
 bool Consistent(const EFBasis &b, gText &printed) {
-  gStringOutput out;
+  gStringOutput out, solution;
   bool answer;
   {
     gRedirect r(gout, out);
-    answer = b.IsConsistent();
+    answer = b.IsConsistent(&solution);
   }
-  printed = out.Text();
+  // The solution goes to the stream asked for, never to gout.
+  EXPECT_EQ(out.Text(), gText(""));
+  printed = solution.Text();
   return answer;
 }
 

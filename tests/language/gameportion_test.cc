@@ -91,7 +91,7 @@ TEST_F(GameValueTest, ElementTexts) {
       std::make_unique<NfOutcomePortion>(no),
   };
   const char *patterns[] = {
-      "\\(EFOutcome\\) ADDR \"win\"\n", "\\(EfPlayer\\) ADDR \"Alice\"",
+      "\\(EFOutcome\\) ADDR \"win\"", "\\(EfPlayer\\) ADDR \"Alice\"",
       "\\(Infoset\\) ADDR \"I1\"",      "\\(Node\\) ADDR \"root\"",
       "\\(Action\\) ADDR \"L\"",        "\\(NfPlayer\\) ADDR \"Bob\"",
       "\\(Strategy\\) ADDR \"2\"",      "\\(NFOutcome\\) ADDR \"draw\"",
