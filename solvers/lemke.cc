@@ -117,6 +117,8 @@ int LemkeModule<T>::Solve(int startLabel) {
       SearchPaths(B);
     }
   } catch (const gSignalBreak &) {
+    // The equilibria of the bases found before the interrupt.
+    BuildSolutions();
     throw;
   } catch (const std::bad_alloc &) {
     // Running out of memory says nothing about the path.
@@ -279,9 +281,18 @@ int RunLemke(const NFSupport &support, const LemkeParams &params,
              gList<MixedSolution> &solutions, int &nPivots, double &time) {
   RequireFinitePayoffs(support.Game());
   auto run = [&](auto &module) {
-    module.Solve(params.startLabel);
-    const gList<MixedSolution> &found = module.Solutions();
-    for (int k = 1; k <= found.Length(); k++) solutions.Append(found[k]);
+    auto keep = [&] {
+      const gList<MixedSolution> &found = module.Solutions();
+      for (int k = 1; k <= found.Length(); k++) solutions.Append(found[k]);
+    };
+    try {
+      module.Solve(params.startLabel);
+    } catch (const gSignalBreak &) {
+      // The equilibria found before the interrupt are the caller's.
+      keep();
+      throw;
+    }
+    keep();
     nPivots = module.PivotCount();
     time = module.SolveTime();
   };

@@ -109,7 +109,8 @@ class LemkeModule {
 // double one, and appends copies of its solutions to `solutions` (what the
 // list held stays). Sets nPivots and time and returns 1. A game with an
 // infinite or undefined payoff is refused (NonFinitePayoff) before any work;
-// on an interrupt nothing is appended and nPivots and time are not set.
+// on an interrupt the equilibria found so far are appended, nPivots and time
+// are not set, and gSignalBreak passes on.
 int RunLemke(const NFSupport &support, const LemkeParams &params,
              gList<MixedSolution> &solutions, int &nPivots, double &time);
 

@@ -69,6 +69,9 @@ TEST_F(Interrupts, SolversReturnWhatTheyFoundSoFar) {
       "EnumMixedSolve[coS, nPivots->n, time->t, traceFile->cut, traceLevel->2]",
       "EnumMixedSolve[coS, precision->Rational, nPivots->n, time->t, traceFile->cut, "
       "traceLevel->2]",
+      "LcpSolve[coS, stopAfter->0, nPivots->n, time->t, traceFile->cut, traceLevel->2]",
+      "LcpSolve[coS, stopAfter->0, precision->Rational, nPivots->n, time->t, traceFile->cut, "
+      "traceLevel->2]",
       "SimpDivSolve[coS, stopAfter->3, nEvals->n, time->t, traceFile->cut]",
       "SimpDivSolve[coS, stopAfter->3, precision->Rational, nEvals->n, time->t, "
       "traceFile->cut]",

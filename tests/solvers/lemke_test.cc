@@ -238,7 +238,7 @@ TEST(Lemke, OtherThanTwoPlayersGivesNothing) {
   EXPECT_EQ(time, 0.0);
 }
 
-TEST(Lemke, AppendsAndLeavesTheListOnInterrupt) {
+TEST(Lemke, AppendsWhatItFoundOnInterrupt) {
   auto game = Bimatrix({{3, 0, 1}, {0, 3, 1}, {1, 1, 2}}, {{0, 3, 1}, {3, 0, 1}, {1, 1, 2}});
   NFSupport support(*game);
   for (int precision : {0, 1}) {
@@ -254,18 +254,28 @@ TEST(Lemke, AppendsAndLeavesTheListOnInterrupt) {
     RunLemke(support, params, list, pivots, time);
     EXPECT_EQ(list.Length(), 2 * found);  // appended, the first run kept
 
+    // Interrupted, it appends the equilibria found so far (the first ones of
+    // the whole run) and leaves the counts alone.
+    bool some = false;
     for (int poll = 1; poll <= status.GetCalls() / 2; poll++) {
+      SCOPED_TRACE(poll);
       TestStatus stop;
       stop.InterruptAtPoll(poll);
       LemkeParams interrupted(stop);
       interrupted.precision = precision;
       int p2 = -7;
       double t2 = -7;
-      EXPECT_THROW(RunLemke(support, interrupted, list, p2, t2), gSignalBreak);
-      EXPECT_EQ(list.Length(), 2 * found);
+      gList<MixedSolution> cut;
+      cut.Append(list[1]);
+      EXPECT_THROW(RunLemke(support, interrupted, cut, p2, t2), gSignalBreak);
+      ASSERT_LE(cut.Length(), 1 + found);
+      EXPECT_TRUE(cut[1] == list[1]);
+      for (int k = 2; k <= cut.Length(); k++) EXPECT_TRUE(cut[k] == list[k - 1]);
+      some = some || cut.Length() > 1;
       EXPECT_EQ(p2, -7);
       EXPECT_EQ(t2, -7);
     }
+    EXPECT_TRUE(some) << "no interrupt left a part of the equilibria";
   }
 }
 
