@@ -382,6 +382,30 @@ bool IsPerfectRecall(const Efg &efg, Infoset *&s1, Infoset *&s2) {
 
 bool IsPerfectRecall(const Efg &efg) { return RecallIndex(efg).AllClean(); }
 
+bool IsConstSumOverPlays(const Efg &efg) {
+  const int players = efg.NumPlayers();
+  std::vector<std::pair<const Node *, gNumber>> stack{{efg.RootNode(), gNumber(0)}};
+  bool seen = false;
+  gNumber first(0);
+  while (!stack.empty()) {
+    auto [n, paid] = stack.back();
+    stack.pop_back();
+    if (const EFOutcome *o = n->GetOutcome())
+      for (int pl = 1; pl <= players; ++pl) paid += o->Payoffs()[pl];
+    if (n->NumChildren() == 0) {
+      if (!seen) {
+        first = paid;
+        seen = true;
+      } else if (paid > first || paid < first) {
+        return false;
+      }
+      continue;
+    }
+    for (int i = n->NumChildren(); i >= 1; --i) stack.emplace_back(n->GetChild(i), paid);
+  }
+  return true;
+}
+
 FullEfg *CompressEfg(const Efg &efg, const EFSupport &sup) {
   auto copy = std::make_unique<FullEfg>(static_cast<const FullEfg &>(efg), nullptr);
   for (int i = 1; i <= efg.NumPlayers(); ++i) {

@@ -33,6 +33,12 @@ Action *PriorAction(const Efg &efg, const Node *n);
 bool IsPerfectRecall(const Efg &efg, Infoset *&s1, Infoset *&s2);
 bool IsPerfectRecall(const Efg &efg);
 
+// Whether every play pays the same total: the payoffs of the outcomes on
+// the path from the root to each terminal node, summed over players (a node
+// without an outcome adds 0). Efg::IsConstSum looks at the outcomes alone,
+// which an outcome left off some play, or two outcomes on one play, fool.
+bool IsConstSumOverPlays(const Efg &efg);
+
 // A new game the caller owns: a copy of efg in which every personal action
 // outside sup is deleted (a set none of whose actions is in sup keeps its
 // first). efg must be a FullEfg, the only kind of game there is.

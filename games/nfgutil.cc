@@ -46,6 +46,16 @@ bool IsConstSum(const Nfg &N) {
   return true;
 }
 
+bool IsConstSumOverCells(const Nfg &N) {
+  if (!IsConstSum(N) || N.NumOutcomes() == 0) return IsConstSum(N);
+  gNumber total(0);
+  for (int pl = 1; pl <= N.NumPlayers(); ++pl) total += N.Outcomes()[1]->Payoffs()[pl];
+  if (!(total > gNumber(0) || total < gNumber(0))) return true;
+  for (int c = 1; c <= N.NumCells(); ++c)
+    if (!N.CellOutcome(c)) return false;
+  return true;
+}
+
 namespace {
 
 // The extreme payoff over the player range: better(x, y) says that x

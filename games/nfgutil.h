@@ -20,6 +20,11 @@ Nfg *CompressNfg(const Nfg &N, const NFSupport &S);
 // considered.
 bool IsConstSum(const Nfg &N);
 
+// Whether every cell pays the same total, an empty cell paying 0 to
+// everyone: IsConstSum, and either the total is 0 or no cell is empty. This
+// is what a solver that reads the game as constant-sum needs.
+bool IsConstSumOverCells(const Nfg &N);
+
 // The smallest (largest) payoff over every outcome, for every player when
 // pl is 0 and for player pl otherwise; an exact 0 without outcomes.
 gNumber MinPayoff(const Nfg &N, int pl);

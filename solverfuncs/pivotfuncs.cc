@@ -18,6 +18,7 @@
 #include "foundation/gvector.h"
 #include "foundation/rational.h"
 #include "games/efg.h"
+#include "games/efgutil.h"
 #include "games/efsupport.h"
 #include "games/mixedsol.h"
 #include "games/nfg.h"
@@ -184,7 +185,7 @@ Portion *Nfg(Portion **p) {
   const FormArgs a(p, Form::kNfg);
   const NFSupport &support = NfSupportArg(a[kSupport]);
   const ::Nfg &nfg = support.Game();
-  RequireTwoPersonZeroSum(nfg.NumPlayers(), IsConstSum(nfg));
+  RequireTwoPersonZeroSum(nfg.NumPlayers(), IsConstSumOverCells(nfg));
   ZSumParams params(gzemStatus);
   ReadOptions(params, a);
   gList<MixedSolution> solutions;
@@ -201,7 +202,7 @@ Portion *Efg(Portion **p) {
   const FormArgs a(p, Form::kEfg);
   const EFSupport &support = EfSupportArg(a[kSupport]);
   const ::Efg &game = support.Game();
-  RequireTwoPersonZeroSum(game.NumPlayers(), game.IsConstSum());
+  RequireTwoPersonZeroSum(game.NumPlayers(), IsConstSumOverPlays(game));
   WarnImperfectRecall(game, "Lp");
   auto read = [&](AlgParams &params) { ReadOptions(params, a); };
   if (a.AsNfg()) return RunAdapter<efgLpNfgSolve, ZSumParams>(support, read, a[kNPivots], a[kTime]);

@@ -70,7 +70,7 @@ void CSSeqFormModule<T>::BuildProgram() {
 
 template <class T>
 int CSSeqFormModule<T>::Solve() {
-  if (efg.NumPlayers() != 2 || !efg.IsConstSum() || !IsPerfectRecall(efg)) return 0;
+  if (efg.NumPlayers() != 2 || !IsConstSumOverPlays(efg) || !IsPerfectRecall(efg)) return 0;
   gWatch watch;
   bases.Flush();
   BuildProgram();

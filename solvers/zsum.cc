@@ -44,7 +44,7 @@ void ZSumModule<T>::BuildProgram() {
 
 template <class T>
 int ZSumModule<T>::Solve() {
-  if (nfg.NumPlayers() != 2 || !IsConstSum(nfg)) return 0;
+  if (nfg.NumPlayers() != 2 || !IsConstSumOverCells(nfg)) return 0;
   gWatch watch;
   bases.Flush();
   BuildProgram();

@@ -233,6 +233,34 @@ TEST(EfgPayoffs, ExtremesConstSumAndCache) {
     }
 }
 
+// A constant-sum solver reads each play's total, the outcomes along its
+// path added up; the outcome test alone is fooled by a play without an
+// outcome (it pays 0) and by two outcomes on one play.
+TEST(EfgPayoffs, ConstSumOverPlaysAddsEachPath) {
+  auto e = std::make_unique<FullEfg>();
+  EFPlayer *p1 = e->NewPlayer();
+  e->NewPlayer();
+  Node *r = e->RootNode();
+  e->AddMove(e->NewInfoset(p1, 2), r);
+  EFOutcome *five = e->NewOutcome();
+  e->SetPayoff(five, 1, gNumber(3));
+  e->SetPayoff(five, 2, gNumber(2));
+  r->GetChild(1)->SetOutcome(five);
+  EXPECT_TRUE(e->IsConstSum());
+  EXPECT_FALSE(IsConstSumOverPlays(*e));
+  r->GetChild(2)->SetOutcome(five);
+  EXPECT_TRUE(IsConstSumOverPlays(*e));
+  r->SetOutcome(five);  // above both plays: each pays 10
+  EXPECT_TRUE(IsConstSumOverPlays(*e));
+  r->SetOutcome(nullptr);
+  e->AddMove(e->NewInfoset(p1, 2), r->GetChild(1));
+  r->GetChild(1)->SetOutcome(five);
+  r->GetChild(1)->GetChild(1)->SetOutcome(five);  // 10 on this play, 5 or 0 on the others
+  EXPECT_TRUE(e->IsConstSum());
+  EXPECT_FALSE(IsConstSumOverPlays(*e));
+  EXPECT_TRUE(IsConstSumOverPlays(*Load("poker.efg")));
+}
+
 namespace {
 
 // Chance first; p is a set of player 1 after one deal, q has one member

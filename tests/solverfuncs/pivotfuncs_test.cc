@@ -41,6 +41,21 @@ const char *kSolo = R"(NFG 1 R "Solo" { "1" }
 1 2
 )";
 
+// The outcomes add up to 5, but the last cell has none and pays 0 to both:
+// not a constant-sum game. With outcomes adding up to 0 an empty cell fits.
+const char *kFiveWithEmptyCell = R"(NFG 1 R "Five, one cell empty" { "1" "2" }
+{ { "a" "b" } { "a" "b" } }
+""
+{ { "" 3, 2 } { "" 1, 4 } { "" 2, 3 } }
+1 2 3 0
+)";
+const char *kZeroWithEmptyCell = R"(NFG 1 R "Zero, one cell empty" { "1" "2" }
+{ { "a" "b" } { "a" "b" } }
+""
+{ { "" 1, -1 } { "" -1, 1 } { "" -2, 2 } }
+1 2 3 0
+)";
+
 class PivotFuncs : public MachineTest {
  protected:
   PivotFuncs() {
@@ -50,6 +65,8 @@ class PivotFuncs : public MachineTest {
     DefineNfg("bos", kBattle);
     DefineNfg("five", kConstSum);
     DefineNfg("solo", kSolo);
+    DefineNfg("fiveEmpty", kFiveWithEmptyCell);
+    DefineNfg("zeroEmpty", kZeroWithEmptyCell);
   }
 };
 
@@ -64,6 +81,8 @@ TEST_F(PivotFuncs, ChecksAndResults) {
       // A constant sum other than 0 is accepted.
       {"LpSolve[fiveS, precision->Rational]", "{ (Mixed) { 3/4 1/4 }{ 1/2 1/2 } }"},
       {"LpSolve[mpS, precision->Rational]", "{ (Mixed) { 1/2 1/2 }{ 1/2 1/2 } }"},
+      {"LpSolve[fiveEmptyS]", "ERROR: Only valid for two-person zero-sum games"},
+      {"Length[LpSolve[zeroEmptyS, precision->Rational]]", "1"},
       // A one-player game passes the player checks; the drivers find nothing.
       {"LcpSolve[soloS]", "{ (MIXED) }"},
       {"LpSolve[soloS]", "{ (MIXED) }"},
