@@ -290,12 +290,17 @@ void FullEfg::DeleteLexicon() {
 
 void FullEfg::SortInfosets() {
   if (!sortFlag) return;
+  // Everything the pass needs is allocated before it renumbers anything,
+  // so that running out of memory leaves the numbering as it was.
   std::vector<Node *> pre;
   Preorder(root, pre);
 
   // Players are indexed 0 (chance) .. n here.
   const int np = players.Length();
   auto playerAt = [&](int i) { return i == 0 ? chance : players[i]; };
+  std::vector<int> counter(np + 1, 0);
+  std::vector<std::vector<int>> fill(np + 1);
+  for (int i = 0; i <= np; ++i) fill[i].assign(playerAt(i)->infosets.Length() + 1, 0);
 
   for (int i = 0; i <= np; ++i) {
     gBlock<Infoset *> &sets = playerAt(i)->infosets;
@@ -315,7 +320,6 @@ void FullEfg::SortInfosets() {
   // One preorder walk for all players: each set's first member, in
   // preorder, gives it the next number of its player and that position in
   // the player's list.
-  std::vector<int> counter(np + 1, 0);
   for (Node *n : pre) {
     Infoset *s = n->infoset;
     if (!s || s->number != 0) continue;
@@ -327,8 +331,6 @@ void FullEfg::SortInfosets() {
 
   // Member lists in preorder: the sets are now numbered 1..k per player, so
   // the fill counters are indexed by player and set number.
-  std::vector<std::vector<int>> fill(np + 1);
-  for (int i = 0; i <= np; ++i) fill[i].assign(playerAt(i)->infosets.Length() + 1, 0);
   int number = 0;
   for (Node *n : pre) {
     n->number = ++number;
@@ -457,13 +459,21 @@ void FullEfg::NewOutcomeNumbered(int n) {
 }
 
 void FullEfg::JoinAsMove(Infoset *s, Node *n) {
+  // The children come first, so that n joins s only with all of them; on a
+  // failure the ones made are freed and n is terminal again.
+  gGuard undo([n]() noexcept {
+    while (n->children.Length() > 0) delete n->children.Remove(n->children.Length());
+  });
+  for (int i = 1; i <= s->NumActions(); ++i) AppendTerminalChild(n);
   s->members.Append(n);
+  undo.Dismiss();
   n->infoset = s;
-  for (int i = 1; i <= s->NumActions(); ++i) {
-    Unlinked<Node> child(new Node(this, n), [](Node *x) { delete x; });
-    n->children.Append(child.get());
-    child.release();
-  }
+}
+
+void FullEfg::AppendTerminalChild(Node *n) {
+  Unlinked<Node> child(new Node(this, n), [](Node *x) { delete x; });
+  n->children.Append(child.get());
+  child.release();
 }
 
 void FullEfg::RemoveMember(Infoset *s, Node *n) {

@@ -505,8 +505,15 @@ class FullEfg : public Efg {
   void SetSortFlag(bool on) { sortFlag = on; }
   void ClearDirty() { dirty = false; }
 
-  // n joins s and gets one terminal child per action; n must be terminal.
+  // n joins s and gets one terminal child per action, all or nothing; n
+  // must be terminal.
   void JoinAsMove(Infoset *s, Node *n);
+  // Appends a new terminal child to n; on a failure n is as it was.
+  void AppendTerminalChild(Node *n);
+  // Inserts a new action at position where (1 to NumActions() + 1) of s and
+  // a new terminal child at the same position of each member, all or
+  // nothing.
+  Action *InsertActionAt(Infoset *s, int where);
   // n leaves its set's member list; n->infoset is left as it was.
   static void RemoveMember(Infoset *s, Node *n);
   // Destroys n and every node below it, without recursion and without

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/gguard.h"
 #include "games/efg.h"
 
 namespace {
@@ -255,13 +256,24 @@ Infoset *FullEfg::AddMove(Infoset *s, Node *n) {
   Require(s);
   Require(n);
   if (InOtherSubgame(s, n)) return nullptr;
-  if (n->children.Length() == 0) {
-    Edit();
-    StructureChanged();
-    JoinAsMove(s, n);
+  if (n->children.Length() > 0) {
+    DeleteLexicon();
+    SortInfosets();
+    return s;
   }
-  DeleteLexicon();
+  Edit();
+  StructureChanged();
+  JoinAsMove(s, n);
+  // The sorting pass allocates before it changes anything: when it fails,
+  // n is made terminal again.
+  gGuard undo([s, n]() noexcept {
+    RemoveMember(s, n);
+    n->infoset = nullptr;
+    while (n->children.Length() > 0) delete n->children.Remove(n->children.Length());
+  });
   SortInfosets();
+  undo.Dismiss();
+  DeleteLexicon();
   return s;
 }
 
@@ -271,18 +283,38 @@ Infoset *FullEfg::InsertMove(Infoset *s, Node *n) {
   if (InOtherSubgame(s, n)) return nullptr;
   Edit();
   StructureChanged();
+  // The new move m is built whole (n its first child, a new terminal node
+  // for each further action) before the tree is touched. Relinking it, and
+  // undoing that, only moves pointers; the sorting pass allocates before it
+  // changes anything. So a failure anywhere leaves the game as it was.
   Node *m = new Node(this, n->parent);
+  bool joined = false, linked = false;
+  gGuard undo([this, s, n, m, &joined, &linked]() noexcept {
+    if (linked) {
+      n->parent = m->parent;
+      if (m->parent)
+        m->parent->children[m->parent->children.Find(m)] = n;
+      else
+        root = n;
+    }
+    if (joined) RemoveMember(s, m);
+    for (int i = m->children.Length(); i >= 2; --i) delete m->children[i];
+    delete m;
+  });
+  m->children.Append(n);
+  for (int i = 2; i <= s->NumActions(); ++i) AppendTerminalChild(m);
+  s->members.Append(m);
+  joined = true;
+  m->infoset = s;
   if (n->parent)
     n->parent->children[n->parent->children.Find(n)] = m;
   else
     root = m;
-  s->members.Append(m);
-  m->infoset = s;
-  m->children.Append(n);
   n->parent = m;
-  for (int i = 2; i <= s->NumActions(); ++i) m->children.Append(new Node(this, m));
-  DeleteLexicon();
+  linked = true;
   SortInfosets();
+  undo.Dismiss();
+  DeleteLexicon();
   return m->infoset;
 }
 
@@ -437,15 +469,14 @@ Infoset *FullEfg::InsertNode(Node *n, EFPlayer *p, int k) {
 
 // ------------------------------------------------------------ actions
 
+// The members' new children go in before the action: taking them out again
+// only moves pointers, while the action (and a chance set's probability)
+// goes in all or nothing, so either both are in or the set is as it was.
 Action *FullEfg::InsertAction(Infoset *s) {
   Require(s);
   Edit();
   StructureChanged();
-  Action *a = s->InsertAction(s->NumActions() + 1);
-  for (int i = 1; i <= s->members.Length(); ++i) {
-    Node *m = s->members[i];
-    m->children.Append(new Node(this, m));
-  }
+  Action *a = InsertActionAt(s, s->NumActions() + 1);
   DeleteLexicon();
   return a;
 }
@@ -456,13 +487,25 @@ Action *FullEfg::InsertAction(Infoset *s, Action *at) {
   Edit();
   if (at->infoset != s) return nullptr;
   StructureChanged();
-  const int where = at->number;
-  Action *a = s->InsertAction(where);
-  for (int i = 1; i <= s->members.Length(); ++i) {
-    Node *m = s->members[i];
-    m->children.InsertAt(new Node(this, m), where);
-  }
+  Action *a = InsertActionAt(s, at->number);
   DeleteLexicon();
+  return a;
+}
+
+Action *FullEfg::InsertActionAt(Infoset *s, int where) {
+  int done = 0;
+  gGuard takeOut([s, where, &done]() noexcept {
+    for (int i = 1; i <= done; ++i) delete s->members[i]->children.Remove(where);
+  });
+  for (; done < s->members.Length(); ++done) {
+    Node *m = s->members[done + 1];
+    Node *child = new Node(this, m);
+    gGuard drop([child]() noexcept { delete child; });
+    m->children.InsertAt(child, where);
+    drop.Dismiss();
+  }
+  Action *a = s->InsertAction(where);
+  takeOut.Dismiss();
   return a;
 }
 

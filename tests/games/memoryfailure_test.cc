@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "games/efg_files.h"
 #include "games/efsupport.h"
@@ -85,6 +86,100 @@ TEST(MemoryFailure, ChanceSetTakesAnActionWithItsProbabilityOrNeither) {
   // Besides the four actions, a list grew at least once: its growth failed
   // too, both before the probability went in and after.
   EXPECT_GE(failures, 6);
+}
+
+// The game as its file text, which shows every node, set and action.
+std::string Text(FullEfg &game) {
+  gStringOutput out;
+  game.WriteEfgFile(out, 6);
+  return static_cast<const char *>(out.Text());
+}
+
+int NodeCount(const FullEfg &game) {
+  std::vector<Node *> stack{game.RootNode()};
+  int count = 0;
+  while (!stack.empty()) {
+    Node *n = stack.back();
+    stack.pop_back();
+    ++count;
+    for (int i = 1; i <= n->NumChildren(); ++i) stack.push_back(n->GetChild(i));
+  }
+  return count;
+}
+
+// Every member of a set has one child per action of the set, every child
+// knows its parent, and every nonterminal node is a member of its set.
+bool Consistent(const FullEfg &game) {
+  std::vector<Node *> stack{game.RootNode()};
+  while (!stack.empty()) {
+    Node *n = stack.back();
+    stack.pop_back();
+    Infoset *s = n->GetInfoset();
+    if (!s) {
+      if (n->NumChildren() != 0) return false;
+      continue;
+    }
+    if (n->NumChildren() != s->NumActions()) return false;
+    bool member = false;
+    for (int i = 1; i <= s->NumMembers(); ++i) member = member || s->GetMember(i) == n;
+    if (!member) return false;
+    for (int i = 1; i <= n->NumChildren(); ++i) {
+      if (n->GetChild(i)->GetParent() != n) return false;
+      stack.push_back(n->GetChild(i));
+    }
+  }
+  return true;
+}
+
+// Edits that add nodes to the tree: each failing run leaves the game as it
+// was and nothing behind; the run that succeeds makes the edit.
+TEST(MemoryFailure, TreeEditsAddAllTheirNodesOrNone) {
+  struct Case {
+    const char *what;
+    std::function<void(FullEfg &)> edit;
+    int nodesAdded;  // by the successful edit
+  };
+  // Player 2's set has two members: its edits change two nodes at once.
+  auto facing = [](FullEfg &g) { return g.GetPlayer(2)->GetInfoset(1); };
+  const Case cases[] = {
+      {"append an action", [&](FullEfg &g) { g.InsertAction(facing(g)); }, 2},
+      {"insert an action first",
+       [&](FullEfg &g) { g.InsertAction(facing(g), facing(g)->GetAction(1)); },
+       2},
+      {"insert a move above a move",
+       [&](FullEfg &g) { g.InsertMove(facing(g), g.RootNode()->GetChild(1)); },
+       2},
+      {"insert a move above the root", [&](FullEfg &g) { g.InsertMove(facing(g), g.RootNode()); },
+       2},
+      {"give a terminal node a move",
+       [&](FullEfg &g) { g.AddMove(facing(g), g.RootNode()->GetChild(1)->GetChild(2)); },
+       2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto game = efgtest::Load("poker.efg");
+    ASSERT_TRUE(game);
+    const std::string before = Text(*game);
+    const int nodes = NodeCount(*game);
+    long blocks = 0;
+    const int failures = failingnew::FailUntilDone(
+        [&] {
+          blocks = failingnew::live;
+          c.edit(*game);
+        },
+        [&](int n) {
+          const long left = failingnew::live - blocks;  // before the trace allocates
+          SCOPED_TRACE(testing::Message() << "allocation " << n << " failed");
+          EXPECT_EQ(left, 0);
+          EXPECT_TRUE(Consistent(*game));
+          EXPECT_EQ(NodeCount(*game), nodes);
+          EXPECT_EQ(Text(*game), before);
+          return left == 0 && Text(*game) == before;
+        });
+    EXPECT_GE(failures, 2);
+    EXPECT_TRUE(Consistent(*game));
+    EXPECT_EQ(NodeCount(*game), nodes + c.nodesAdded);
+  }
 }
 
 }  // namespace
