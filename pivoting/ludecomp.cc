@@ -136,14 +136,11 @@ LUdecomp<T> &LUdecomp<T>::operator=(const LUdecomp<T> &other) {
 }
 
 template <class T>
-LUdecomp<T>::~LUdecomp() {
-  if (NumCopies() > 0) {
-    try {
-      gerr << "Internal error: " << BadCount().Message() << '\n';
-    } catch (...) {
-      // A destructor must not throw; the report is best effort.
-    }
-  }
+std::atomic<long> LUdecomp<T>::destroyedWithCopies{0};
+
+template <class T>
+LUdecomp<T>::~LUdecomp() noexcept {
+  if (NumCopies() > 0) ++destroyedWithCopies;
 }
 
 //--------------------------------------------------------------------------

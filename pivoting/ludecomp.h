@@ -33,6 +33,7 @@
 //
 // Instantiated for double.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -71,9 +72,15 @@ class LUdecomp {
   // Becomes a copy delegating to other's factors. Throws BadCount, with
   // nothing changed, when this object has live copies.
   LUdecomp<T> &operator=(const LUdecomp<T> &other);
-  // A factorisation destroyed while copies read it is a caller's error; it
-  // is reported on gerr (the copies stay correct, as they share the data).
-  ~LUdecomp();
+  // A factorisation destroyed while copies read it is a caller's error. The
+  // copies stay correct, as they share the factors; since a destructor may
+  // neither throw nor allocate, the error is only counted (see
+  // DestroyedWithCopies).
+  ~LUdecomp() noexcept;
+
+  // Factorisations (of any owner) destroyed so far while copies of them
+  // were alive.
+  static long DestroyedWithCopies() noexcept { return destroyedWithCopies.load(); }
 
   void SetRefactor(int n) { refactorFrequency = n; }
   void SetRefactorOnGrowth(bool on) { refactorOnGrowth = on; }
@@ -179,6 +186,8 @@ class LUdecomp {
   // updateColumn = (factors alone)^-1 a_label, whatever the basis says now.
   void ComputeUpdateColumn(int label);
   void CheckBounds(const gVector<T> &v) const;
+
+  static std::atomic<long> destroyedWithCopies;
 
   const TableauInterface<T> &owner;
   int minRow, rows;

@@ -373,6 +373,38 @@ TEST(LUdecomp, CopiesDelegateToTheirParent) {
   ExpectSolvesMatchInverse(copy, rng);
 }
 
+// Destroying a factorisation that still has copies is counted, not
+// thrown or written (a destructor may do neither, nor allocate); the copy
+// keeps answering as before, since it shares its parent's factors.
+TEST(LUdecomp, DestroyingAParentWithCopiesIsCountedAndTheCopiesStayCorrect) {
+  std::mt19937 rng(9);
+  gMatrix<double> A = RandomMatrix(1, 5, 8, rng);
+  gVector<double> b(1, 5);
+  b = 1.0;
+  auto parent = std::make_unique<Tableau<double>>(A, b);
+  for (int step = 0; step < 4; step++) RandomPivot(*parent, rng);
+  gVector<double> in(1, 5), expected(1, 5), expectedT(1, 5), out(1, 5);
+  for (int i = 1; i <= 5; i++) in[i] = i - 2.5;
+  parent->Solve(in, expected);
+  parent->SolveT(in, expectedT);
+
+  const long before = LUdecomp<double>::DestroyedWithCopies();
+  {
+    Tableau<double> alone(*parent);  // destroyed without copies of its own
+  }
+  EXPECT_EQ(LUdecomp<double>::DestroyedWithCopies(), before);
+
+  Tableau<double> copy(*parent);
+  parent.reset();
+  EXPECT_EQ(LUdecomp<double>::DestroyedWithCopies(), before + 1);
+  copy.Solve(in, out);
+  EXPECT_EQ(out, expected);
+  copy.SolveT(in, out);
+  EXPECT_EQ(out, expectedT);
+  RandomPivot(copy, rng);
+  ExpectSolvesMatchInverse(copy, rng);
+}
+
 TEST(LUdecomp, ErrorTexts) {
   EXPECT_EQ(LUdecomp<double>::BadPivot().Message(), gText("Bad Pivot in LUdecomp"));
   EXPECT_EQ(LUdecomp<double>::BadDim().Message(), gText("Bad Dimension in LUdecomp"));

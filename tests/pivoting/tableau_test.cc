@@ -324,13 +324,16 @@ TEST(Tableau, CopyOutlivingItsSourceStaysCorrect) {
   auto source = std::make_unique<Tableau<double>>(A, Vector({5, 6}));
   source->Pivot(1, 1);
   Tableau<double> copy(*source);
+  // The source's destruction under a live copy is counted; the destructor
+  // writes nothing, as writing may allocate.
+  const long before = LUdecomp<double>::DestroyedWithCopies();
   gStringOutput captured;
   {
     gRedirect redirect(gerr, captured);
     source.reset();
   }
-  EXPECT_NE(std::string(captured.Text()).find("Bad Reference count in LUdecomp"),
-            std::string::npos);
+  EXPECT_EQ(LUdecomp<double>::DestroyedWithCopies(), before + 1);
+  EXPECT_EQ(std::string(captured.Text()), "");
   copy.Pivot(2, 2);
   gVector<double> x = BasicValues(copy);
   EXPECT_NEAR(x[1], -4, 1e-12);
