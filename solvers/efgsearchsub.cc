@@ -128,8 +128,8 @@ void efgLiapNfgSolve::SolveSubgame(const FullEfg &, const EFSupport &support,
     MixedProfile<gNumber> nfStart(s);
     for (int i = nfStart.First(); i <= nfStart.Last(); ++i) nfStart[i] = gNumber(mixed[i]);
     int nEvals = 0, nIters = 0;
+    gGuard addCount([this, &nEvals]() noexcept { total += nEvals; });
     RunNFLiap(s.Game(), params, nfStart, out, nEvals, nIters);
-    total += nEvals;
   });
 }
 

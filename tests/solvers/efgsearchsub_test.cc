@@ -276,6 +276,50 @@ TEST(EfgSearchSub, EntryGameHasItsPureEquilibria) {
   }
 }
 
+// An interrupt inside a Liapunov minimisation ends the solve with the
+// evaluations made so far counted, on the extensive form and on the
+// reduced form alike. Poll 1 is the first try's; the later ones fall inside
+// its minimisation, after the start has been evaluated.
+TEST(EfgSearchSub, LiapunovCountsSurviveAnInterrupt) {
+  std::unique_ptr<FullEfg> e = MarkedTree(2);
+  const EFSupport support(*e);
+  struct Case {
+    const char *name;
+    std::function<int(TestStatus &)> total;  // after the interrupted solve
+  };
+  const Case cases[] = {
+      {"Liap[EFG]",
+       [&](TestStatus &status) {
+         EFLiapParams p(status);
+         p.nTries = 1;
+         efgLiapSolve a(*e, p, BehavProfile<gNumber>(support), 0);
+         a.Solve(support);
+         return a.total;
+       }},
+      {"Liap[NFG]",
+       [&](TestStatus &status) {
+         NFLiapParams p(status);
+         p.nTries = 1;
+         efgLiapNfgSolve a(*e, p, BehavProfile<gNumber>(support), 0);
+         a.Solve(support);
+         return a.total;
+       }},
+  };
+  for (const Case &c : cases) {
+    int previous = 0;
+    for (int poll = 2; poll <= 6; ++poll) {
+      SCOPED_TRACE(std::string(c.name) + ", interrupt at poll " + std::to_string(poll));
+      TestStatus status(1000000);
+      status.InterruptAtPoll(poll);
+      const int total = c.total(status);
+      EXPECT_TRUE(status.Interrupted());
+      EXPECT_GT(total, 0);
+      EXPECT_GE(total, previous);
+      previous = total;
+    }
+  }
+}
+
 // The subgame number of every information set, in the frame's bottom-up
 // order: L is 1, the coordination game 2, R 3, the root 4.
 TEST(EfgSearchSub, LiapunovStartMapFollowsTheSubgames) {
