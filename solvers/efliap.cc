@@ -13,8 +13,7 @@
 
 EFLiapParams::~EFLiapParams() = default;
 
-EFLiapFunc::EFLiapFunc(const FullEfg &g, const BehavProfile<double> &start)
-    : game(g), profile(start) {}
+EFLiapFunc::EFLiapFunc(const FullEfg &, const BehavProfile<double> &start) : profile(start) {}
 
 EFLiapFunc::~EFLiapFunc() = default;
 

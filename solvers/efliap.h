@@ -31,6 +31,7 @@ class EFLiapParams : public FuncMinParams {
 // The Liapunov value over the start's support shape; counts its calls.
 class EFLiapFunc : public gFunction<double> {
  public:
+  // game is start's game; the work copy of start reaches it.
   EFLiapFunc(const FullEfg &game, const BehavProfile<double> &start);
   ~EFLiapFunc() override;
 
@@ -40,7 +41,6 @@ class EFLiapFunc : public gFunction<double> {
 
  private:
   int nevals = 0;
-  const FullEfg &game;
   BehavProfile<double> profile;
 };
 
