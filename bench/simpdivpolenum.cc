@@ -119,6 +119,19 @@ int AllNash(const Nfg &game) {
   return solutions.Length();
 }
 
+// Races the enumeration of every equilibrium of `game` against lrsnash.
+void RaceAllNash(benchmark::State &state, const Nfg &game) {
+  oracle::ScratchDir dir("zem_bench_allnash_");
+  const std::string command = WriteLrsGame(game, dir);
+  int found = 0;
+  Race(
+      state, [&] { found = AllNash(game); },
+      [&] {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("lrsnash failed");
+      });
+  state.counters["equilibria"] = found;
+}
+
 // Argument: n (an n x n game).
 void BM_AllNashLrsnash(benchmark::State &state) {
   if (!oracle::OnPath("lrsnash")) {
@@ -127,15 +140,7 @@ void BM_AllNashLrsnash(benchmark::State &state) {
   }
   const int n = static_cast<int>(state.range(0));
   auto game = AllNashGame({n, n});
-  oracle::ScratchDir dir("zem_bench_allnash_");
-  const std::string command = WriteLrsGame(*game, dir);
-  int found = 0;
-  Race(
-      state, [&] { found = AllNash(*game); },
-      [&] {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("lrsnash failed");
-      });
-  state.counters["equilibria"] = found;
+  RaceAllNash(state, *game);
 }
 
 // Arguments: n (an n x n game), seed (1, 2, ...): further seeded games of
@@ -149,15 +154,7 @@ void BM_AllNashLrsnashSeeded(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0)), seed = static_cast<int>(state.range(1));
   std::mt19937 rng(144 + n + 1000 * seed);
   auto game = randomnfg::RandomNfg({n, n}, 100, rng);
-  oracle::ScratchDir dir("zem_bench_allnash_");
-  const std::string command = WriteLrsGame(*game, dir);
-  int found = 0;
-  Race(
-      state, [&] { found = AllNash(*game); },
-      [&] {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("lrsnash failed");
-      });
-  state.counters["equilibria"] = found;
+  RaceAllNash(state, *game);
 }
 
 // phc on the systems of every candidate support of the game, as RunAllNash
