@@ -74,10 +74,12 @@ void Portion::ReleaseGame() noexcept {
 void Portion::StoreGame(void *g, bool isEfg) {
   if (g == Game()) return;
   if (link && link->target != this) return;  // a reference copy
-  // The new count and the link are found first: should either fail to be
-  // made, nothing has changed.
-  int *count = g ? &Jorvel::GameRefCount(g) : nullptr;
+  // The link and the new count are found first: should either fail to be
+  // made, nothing has changed. The link comes first, as the value owns it
+  // whatever happens next; a count entry made before a failing link would
+  // stay in the table with nobody to remove it.
   PortionLink *own = g ? OwnLink() : link;
+  int *count = g ? &Jorvel::GameRefCount(g) : nullptr;
   ReleaseGame();
   if (!own) return;
   own->game = g;
