@@ -81,12 +81,6 @@ TEST_P(CSSeqFormRuns, AreThoseOfTheDenseCode) {
     }
   }
   EXPECT_EQ(pivots, r.pivots);
-#ifdef __SANITIZE_ADDRESS__
-  // The sanitizer build (-O1, pools bypassed) makes the same pivots but
-  // reads other last bits into the probabilities of the larger trees, so
-  // there the bits are pinned by the optimised build alone.
-  if (r.sequences > 100) return;
-#endif
   EXPECT_EQ(h.h, r.hash) << "{" << r.sequences << ", " << pivots << ", " << h.h << "ull, "
                        << testsupport::PivotSequence::Hash() << "ull},";
 }
