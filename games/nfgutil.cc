@@ -31,25 +31,31 @@ Nfg *CompressNfg(const Nfg &N, const NFSupport &S) {
   return M.release();
 }
 
+namespace {
+
+// The payoffs of outcome k added up over the players.
+gNumber OutcomeTotal(const Nfg &N, int k) {
+  gNumber sum(0);
+  for (int pl = 1; pl <= N.NumPlayers(); ++pl) sum += N.Outcomes()[k]->Payoffs()[pl];
+  return sum;
+}
+
+}  // namespace
+
 bool IsConstSum(const Nfg &N) {
   if (N.NumOutcomes() == 0) return true;
-  auto total = [&](const NFOutcome *o) {
-    gNumber sum(0);
-    for (int pl = 1; pl <= N.NumPlayers(); ++pl) sum += o->Payoffs()[pl];
-    return sum;
-  };
-  const gNumber first = total(N.Outcomes()[1]);
+  const gNumber first = OutcomeTotal(N, 1);
   for (int k = 2; k <= N.NumOutcomes(); ++k) {
-    const gNumber sum = total(N.Outcomes()[k]);
+    const gNumber sum = OutcomeTotal(N, k);
     if (sum > first || sum < first) return false;
   }
   return true;
 }
 
 bool IsConstSumOverCells(const Nfg &N) {
-  if (!IsConstSum(N) || N.NumOutcomes() == 0) return IsConstSum(N);
-  gNumber total(0);
-  for (int pl = 1; pl <= N.NumPlayers(); ++pl) total += N.Outcomes()[1]->Payoffs()[pl];
+  if (!IsConstSum(N)) return false;
+  if (N.NumOutcomes() == 0) return true;
+  const gNumber total = OutcomeTotal(N, 1);
   if (!(total > gNumber(0) || total < gNumber(0))) return true;
   for (int c = 1; c <= N.NumCells(); ++c)
     if (!N.CellOutcome(c)) return false;
