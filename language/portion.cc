@@ -4,8 +4,6 @@
 
 // ---------------------------------------------------------------- base
 
-Portion::~Portion() { ReleaseLink(); }
-
 void Portion::Output(gOutput &out) const {
   out.SetWidth(WriteWidth);
   out.SetPrecision(WriteDecimals);
@@ -21,7 +19,6 @@ PortionLink *Portion::OwnLink() const {
 }
 
 void Portion::ReleaseLink() noexcept {
-  if (!link) return;
   if (link->target == this) {
     ReleaseGame();
     link->target = nullptr;
@@ -37,7 +34,7 @@ void Portion::LinkTo(const Portion &source) {
                                                                          : source.OwnLink();
   if (target == link) return;
   ++target->count;
-  ReleaseLink();
+  if (link) ReleaseLink();
   link = target;
 }
 
@@ -223,8 +220,31 @@ void BoolPortion::Output(gOutput &out) const {
   out << OutputString();
 }
 
+// Shares the value's storage and its reference copies in 32 bytes, like
+// the numbers: a loop condition makes and drops one on every test.
+static_assert(sizeof(BoolPortion) <= 32);
+
+void BoolPortion::ToCell() const {
+  if (inCell) return;
+  gPortionCell<int> *c = new gPortionCell<int>(word);
+  cell = c;
+  inCell = true;
+}
+
+BoolPortion::BoolPortion(const BoolPortion &source, bool reference) : isRef(reference) {
+  source.ToCell();
+  if (reference) LinkTo(source);
+  cell = source.cell;
+  inCell = true;
+  ++cell->count;
+}
+
+BoolPortion::~BoolPortion() {
+  if (inCell && --cell->count == 0) delete cell;
+}
+
 gText BoolPortion::OutputString() const {
-  switch (cell->value) {
+  switch (Value()) {
     case 0:
       return "False";
     case 1:

@@ -108,7 +108,9 @@ class Portion {
   Portion &operator=(const Portion &) = delete;
   // Releases the game reference (which may delete the game) and the link to
   // the reference copies.
-  virtual ~Portion();
+  virtual ~Portion() {
+    if (link) ReleaseLink();
+  }
 
   // The value's type.
   virtual PortionSpec Spec() const = 0;
@@ -185,7 +187,7 @@ class Portion {
   // The link of this value as a referent, made on first use.
   PortionLink *OwnLink() const;
   // Drops this value's hold on its link, clearing it when this value is
-  // its target.
+  // its target; the value has a link.
   void ReleaseLink() noexcept;
   // Takes 1 from the count of the current game, deleting the game at 0.
   void ReleaseGame() noexcept;
@@ -398,23 +400,48 @@ class TextPortion : public gCellPortion<gText>, public gPooled<TextPortion> {
   Portion *RefCopy() const override { return new TextPortion(*this, true); }
 };
 
-// BOOLEAN, three-valued: 0 false, 1 true, any other value "Unknown".
-class BoolPortion : public gCellPortion<int>, public gPooled<BoolPortion> {
+// BOOLEAN, three-valued: 0 false, 1 true, any other value "Unknown". The
+// three-valued int is held in the value itself until a reference copy
+// shares it; from then on it lives in a cell that the value and its
+// reference copies share, and stays there.
+class BoolPortion : public Portion, public gPooled<BoolPortion> {
  public:
-  explicit BoolPortion(bool value) : gCellPortion<int>(value ? 1 : 0) {}
+  explicit BoolPortion(bool value) : word(value ? 1 : 0) {}
   // The three-valued int, stored unchanged.
-  explicit BoolPortion(int value) : gCellPortion<int>(value) {}
-  BoolPortion(const BoolPortion &source, bool reference) : gCellPortion<int>(source, reference) {}
+  explicit BoolPortion(int value) : word(value) {}
+  // Shares source's cell (moving its int into one first) as a reference
+  // copy linked to source's referent.
+  BoolPortion(const BoolPortion &source, bool reference);
+  ~BoolPortion() override;
 
-  int Value() const { return cell->value; }
-  void SetValue(int value) { cell->value = value; }
+  int Value() const { return inCell ? cell->value : word; }
+  // Assigns into the shared int, so the value and all its reference copies
+  // see the new state.
+  void SetValue(int value) {
+    if (inCell)
+      cell->value = value;
+    else
+      word = value;
+  }
 
   PortionSpec Spec() const override { return PortionSpec(porBOOLEAN); }
   void Output(gOutput &out) const override;
   // "True" for 1, "False" for 0, "Unknown" otherwise.
   gText OutputString() const override;
-  Portion *ValCopy() const override { return new BoolPortion(cell->value); }
+  Portion *ValCopy() const override { return new BoolPortion(Value()); }
   Portion *RefCopy() const override { return new BoolPortion(*this, true); }
+  bool IsReference() const override { return isRef; }
+
+ private:
+  // Moves the int into a cell of its own.
+  void ToCell() const;
+
+  union {
+    mutable int word;
+    mutable gPortionCell<int> *cell;
+  };
+  mutable bool inCell = false;
+  bool isRef = false;
 };
 
 // ---------------------------------------------------------------- reps

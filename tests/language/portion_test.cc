@@ -187,6 +187,49 @@ TEST_F(PortionTest, NumbersKeepTheirValueHoweverHeld) {
   }
 }
 
+// A boolean is held in the value until a reference copy shares it; every
+// state survives each way in and out, the copies made before and after the
+// move see what they should, and a reference copy outlives its value.
+TEST_F(PortionTest, BooleansKeepTheirStateHoweverHeld) {
+  const struct {
+    int state;
+    const char *text;
+  } cases[] = {{0, "False"}, {1, "True"}, {2, "Unknown"}, {7, "Unknown"}, {-1, "Unknown"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.state);
+    auto *b = new BoolPortion(c.state);
+    EXPECT_EQ(b->Value(), c.state);
+    EXPECT_EQ(Str(b->OutputString()), c.text);
+    EXPECT_EQ(Printed(*b), c.text);
+    std::unique_ptr<BoolPortion> before(static_cast<BoolPortion *>(b->ValCopy()));
+    std::unique_ptr<BoolPortion> ref(static_cast<BoolPortion *>(b->RefCopy()));
+    std::unique_ptr<BoolPortion> refref(static_cast<BoolPortion *>(ref->RefCopy()));
+    EXPECT_TRUE(ref->IsReference());
+    EXPECT_FALSE(b->IsReference());
+    EXPECT_EQ(refref->Referent(), b);
+    EXPECT_EQ(ref->Value(), c.state);
+    // Once shared, a write on either side is seen on the other; copies
+    // by value, made before or after, stay apart.
+    refref->SetValue(c.state == 1 ? 0 : 1);
+    EXPECT_EQ(b->Value(), c.state == 1 ? 0 : 1);
+    std::unique_ptr<BoolPortion> after(static_cast<BoolPortion *>(b->ValCopy()));
+    b->SetValue(c.state);
+    EXPECT_EQ(ref->Value(), c.state);
+    EXPECT_EQ(before->Value(), c.state);
+    EXPECT_EQ(after->Value(), c.state == 1 ? 0 : 1);
+    after->SetValue(5);
+    EXPECT_EQ(b->Value(), c.state);
+    before->SetValue(c.state == 0 ? 1 : 0);
+    EXPECT_EQ(ref->Value(), c.state);
+    // The value goes first: its reference copies keep the shared state.
+    delete b;
+    EXPECT_EQ(Str(refref->OutputString()), c.text);
+    ref->SetValue(0);
+    EXPECT_EQ(refref->Value(), 0);
+    EXPECT_EQ(ref->Referent(), ref.get());
+  }
+}
+
 TEST_F(PortionTest, EveryCellClassSharesThroughReferenceCopies) {
   TextPortion t("a");
   std::unique_ptr<TextPortion> tr(static_cast<TextPortion *>(t.RefCopy()));
