@@ -219,6 +219,13 @@ template class SeqFormModule<gRational>;
 
 int RunSeqForm(const EFSupport &support, const SeqFormParams &params,
                gList<BehavSolution> &solutions, int &nPivots, double &time) {
+  // The sequence form pairs two players' sequences; any other game (a
+  // one-player subgame, say) has no such program and no solutions here.
+  if (support.Game().NumPlayers() != 2) {
+    nPivots = 0;
+    time = 0.0;
+    return 0;
+  }
   RequireFinitePayoffs(support.Game());
   auto run = [&](auto &module) {
     module.Solve();

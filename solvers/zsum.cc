@@ -104,6 +104,9 @@ int ZSumModule<T>::Solve() {
 template <class T>
 void ZSumModule<T>::BuildSolutions(gList<MixedSolution> &solutions) const {
   solutions.Flush();
+  // No basis (a game of other than two players among them): nothing to
+  // read, and no second player to read it for.
+  if (bases.Length() == 0) return;
   const int p = support.NumStrats(1), q = support.NumStrats(2);
   for (int k = 1; k <= bases.Length(); k++) {
     const BFS<T> &basis = bases[k];
