@@ -1,6 +1,7 @@
 #include "language/gameportion.h"
 
 #include <memory>
+#include <vector>
 
 #include "games/behavsol.h"
 #include "games/efbasis.h"
@@ -9,13 +10,38 @@
 #include "games/mixedsol.h"
 #include "games/nfg.h"
 #include "games/nfsupport.h"
+#include "language/zemstatus.h"
 
 namespace {
 
 // What distinguishes the element and game values: the type bit, the two
-// texts, and the game an element belongs to.
+// texts, and the game an element belongs to. The kinds that an edit can
+// delete while their game lives also say how to find them in the game
+// (Holds, which compares addresses and reads nothing through x), the
+// game's revision that moves at every such deletion (Revision), and their
+// name in the error of a deleted one.
 template <class T>
 struct ElementTraits;
+
+// Elements that edits never delete: they exist as long as their game.
+struct Lasting {
+  static constexpr bool deletable = false;
+};
+
+FullEfg *AsFullEfg(void *game) { return static_cast<FullEfg *>(game); }
+
+// Every information set of the game, the chance player's included.
+template <class F>
+bool AnyInfoset(const FullEfg &efg, F &&f) {
+  for (int i = 1; i <= efg.Chance()->NumInfosets(); ++i)
+    if (f(efg.Chance()->GetInfoset(i))) return true;
+  for (int pl = 1; pl <= efg.NumPlayers(); ++pl) {
+    const EFPlayer *p = efg.Players()[pl];
+    for (int i = 1; i <= p->NumInfosets(); ++i)
+      if (f(p->GetInfoset(i))) return true;
+  }
+  return false;
+}
 
 // "(label) address", then, for a non-null element, a blank and the name in
 // double quotes.
@@ -28,6 +54,18 @@ void WriteElement(gOutput &out, const char *label, const T *x) {
 
 template <>
 struct ElementTraits<EFOutcome> {
+  static constexpr bool deletable = true;
+  static constexpr const char *label = "(EFOutcome) ";
+  static void *Home(const EFOutcome *x) { return x->GetGame(); }
+  static Efg *Owner(void *game) { return AsFullEfg(game); }
+  static constexpr const char *kind = "outcome";
+  static int Revision(void *game) { return AsFullEfg(game)->RevisionNumber(); }
+  static bool Holds(void *game, const EFOutcome *x) {
+    const gArray<EFOutcome *> &outcomes = AsFullEfg(game)->Outcomes();
+    for (int k = 1; k <= outcomes.Length(); ++k)
+      if (outcomes[k] == x) return true;
+    return false;
+  }
   static constexpr PortionType type = porEFOUTCOME;
   static constexpr const char *text = "(EFOutcome)";
   static Efg *GameOf(const EFOutcome *x) { return x ? x->GetGame() : nullptr; }
@@ -37,7 +75,7 @@ struct ElementTraits<EFOutcome> {
 };
 
 template <>
-struct ElementTraits<NFPlayer> {
+struct ElementTraits<NFPlayer> : Lasting {
   static constexpr PortionType type = porNFPLAYER;
   static constexpr const char *text = "(NfPlayer)";
   static Nfg *GameOf(const NFPlayer *x) { return x ? x->Game() : nullptr; }
@@ -45,7 +83,7 @@ struct ElementTraits<NFPlayer> {
 };
 
 template <>
-struct ElementTraits<Strategy> {
+struct ElementTraits<Strategy> : Lasting {
   static constexpr PortionType type = porSTRATEGY;
   static constexpr const char *text = "(Strategy)";
   static Nfg *GameOf(const Strategy *x) { return x ? x->Player()->Game() : nullptr; }
@@ -54,6 +92,18 @@ struct ElementTraits<Strategy> {
 
 template <>
 struct ElementTraits<NFOutcome> {
+  static constexpr bool deletable = true;
+  static constexpr const char *label = "(NFOutcome) ";
+  static void *Home(const NFOutcome *x) { return x->Game(); }
+  static Nfg *Owner(void *game) { return static_cast<Nfg *>(game); }
+  static constexpr const char *kind = "outcome";
+  static int Revision(void *game) { return static_cast<Nfg *>(game)->RevisionNumber(); }
+  static bool Holds(void *game, const NFOutcome *x) {
+    const gBlock<NFOutcome *> &outcomes = static_cast<Nfg *>(game)->Outcomes();
+    for (int k = 1; k <= outcomes.Length(); ++k)
+      if (outcomes[k] == x) return true;
+    return false;
+  }
   static constexpr PortionType type = porNFOUTCOME;
   static constexpr const char *text = "(Outcome)";
   static Nfg *GameOf(const NFOutcome *x) { return x ? x->Game() : nullptr; }
@@ -63,7 +113,7 @@ struct ElementTraits<NFOutcome> {
 };
 
 template <>
-struct ElementTraits<EFPlayer> {
+struct ElementTraits<EFPlayer> : Lasting {
   static constexpr PortionType type = porEFPLAYER;
   static constexpr const char *text = "(EfPlayer)";
   static Efg *GameOf(const EFPlayer *x) { return x ? x->GetGame() : nullptr; }
@@ -72,6 +122,15 @@ struct ElementTraits<EFPlayer> {
 
 template <>
 struct ElementTraits<Infoset> {
+  static constexpr bool deletable = true;
+  static constexpr const char *label = "(Infoset) ";
+  static void *Home(const Infoset *x) { return x->GetGame(); }
+  static Efg *Owner(void *game) { return AsFullEfg(game); }
+  static constexpr const char *kind = "information set";
+  static int Revision(void *game) { return AsFullEfg(game)->StructureRevision(); }
+  static bool Holds(void *game, const Infoset *x) {
+    return AnyInfoset(*AsFullEfg(game), [x](const Infoset *s) { return s == x; });
+  }
   static constexpr PortionType type = porINFOSET;
   static constexpr const char *text = "(Infoset)";
   static Efg *GameOf(const Infoset *x) { return x ? x->GetGame() : nullptr; }
@@ -80,6 +139,23 @@ struct ElementTraits<Infoset> {
 
 template <>
 struct ElementTraits<Node> {
+  static constexpr bool deletable = true;
+  static constexpr const char *label = "(Node) ";
+  static void *Home(const Node *x) { return x->GetGame(); }
+  static Efg *Owner(void *game) { return AsFullEfg(game); }
+  static constexpr const char *kind = "node";
+  static int Revision(void *game) { return AsFullEfg(game)->StructureRevision(); }
+  // A walk with an explicit stack: trees can be very deep.
+  static bool Holds(void *game, const Node *x) {
+    std::vector<const Node *> todo{AsFullEfg(game)->RootNode()};
+    while (!todo.empty()) {
+      const Node *n = todo.back();
+      todo.pop_back();
+      if (n == x) return true;
+      for (int k = 1; k <= n->NumChildren(); ++k) todo.push_back(n->GetChild(k));
+    }
+    return false;
+  }
   static constexpr PortionType type = porNODE;
   static constexpr const char *text = "(Node)";
   static Efg *GameOf(const Node *x) { return x ? x->GetGame() : nullptr; }
@@ -88,6 +164,19 @@ struct ElementTraits<Node> {
 
 template <>
 struct ElementTraits<Action> {
+  static constexpr bool deletable = true;
+  static constexpr const char *label = "(Action) ";
+  static void *Home(const Action *x) { return x->BelongsTo()->GetGame(); }
+  static Efg *Owner(void *game) { return AsFullEfg(game); }
+  static constexpr const char *kind = "action";
+  static int Revision(void *game) { return AsFullEfg(game)->StructureRevision(); }
+  static bool Holds(void *game, const Action *x) {
+    return AnyInfoset(*AsFullEfg(game), [x](const Infoset *s) {
+      for (int k = 1; k <= s->NumActions(); ++k)
+        if (s->GetAction(k) == x) return true;
+      return false;
+    });
+  }
   static constexpr PortionType type = porACTION;
   static constexpr const char *text = "(Action)";
   static Efg *GameOf(const Action *x) { return x ? x->BelongsTo()->GetGame() : nullptr; }
@@ -95,7 +184,7 @@ struct ElementTraits<Action> {
 };
 
 template <>
-struct ElementTraits<Nfg> {
+struct ElementTraits<Nfg> : Lasting {
   static constexpr PortionType type = porNFG;
   static constexpr const char *text = "(Nfg)";
   static Nfg *GameOf(Nfg *x) { return x; }
@@ -106,7 +195,7 @@ struct ElementTraits<Nfg> {
 };
 
 template <>
-struct ElementTraits<FullEfg> {
+struct ElementTraits<FullEfg> : Lasting {
   static constexpr PortionType type = porEFG;
   static constexpr const char *text = "(Efg)";
   static Efg *GameOf(FullEfg *x) { return x; }
@@ -212,9 +301,61 @@ struct RepTraits<BehavSolution> {
 
 // ---------------------------------------------------------------- elements
 
+namespace {
+
+// The reference a new value of x holds: x is in its game now.
+template <class T>
+gElementRef<T> RefTo(T *x) {
+  if constexpr (ElementTraits<T>::deletable) {
+    if (x) {
+      void *game = ElementTraits<T>::Home(x);
+      return {x, game, ElementTraits<T>::Revision(game)};
+    }
+  }
+  return {x, nullptr, 0};
+}
+
+}  // namespace
+
 template <class Derived, class T>
-gElementPortion<Derived, T>::gElementPortion(T *x) : gCellPortion<T *>(x) {
+gElementPortion<Derived, T>::gElementPortion(T *x) : gCellPortion<gElementRef<T>>(RefTo(x)) {
   this->SetGame(ElementTraits<T>::GameOf(x));
+}
+
+template <class Derived, class T>
+gElementPortion<Derived, T>::gElementPortion(const gElementRef<T> &ref)
+    : gCellPortion<gElementRef<T>>(ref) {
+  if constexpr (ElementTraits<T>::deletable) this->SetGame(ElementTraits<T>::Owner(ref.game));
+}
+
+template <class Derived, class T>
+bool gElementPortion<Derived, T>::Exists() const {
+  if constexpr (!ElementTraits<T>::deletable) {
+    return true;
+  } else {
+    gElementRef<T> &ref = this->cell->value;
+    if (!ref.element) return true;
+    // A deleted element never comes back; marking it keeps a later element
+    // made at the same address from passing for it.
+    constexpr int deleted = -1;
+    if (ref.seen == deleted) return false;
+    const int now = ElementTraits<T>::Revision(ref.game);
+    if (ref.seen == now) return true;
+    if (!ElementTraits<T>::Holds(ref.game, ref.element)) {
+      ref.seen = deleted;
+      return false;
+    }
+    ref.seen = now;
+    return true;
+  }
+}
+
+template <class Derived, class T>
+T *gElementPortion<Derived, T>::Value() const {
+  if constexpr (ElementTraits<T>::deletable) {
+    if (!Exists()) throw zemRuntimeError(gText("Deleted ") + ElementTraits<T>::kind + " encountered");
+  }
+  return Address();
 }
 
 template <class Derived, class T>
@@ -226,11 +367,11 @@ void gElementPortion<Derived, T>::SetValue(T *x) {
       return;
     }
     // The value it stood for is gone: the shared cell alone changes.
-    this->cell->value = x;
+    this->cell->value = RefTo(x);
     return;
   }
   this->SetGame(ElementTraits<T>::GameOf(x));
-  this->cell->value = x;
+  this->cell->value = RefTo(x);
 }
 
 template <class Derived, class T>
@@ -238,10 +379,15 @@ PortionSpec gElementPortion<Derived, T>::Spec() const {
   return PortionSpec(ElementTraits<T>::type);
 }
 
+// A deleted element shows its address alone: its name went with it.
 template <class Derived, class T>
 void gElementPortion<Derived, T>::Output(gOutput &out) const {
   Portion::Output(out);
-  ElementTraits<T>::Write(out, Value());
+  if (Exists())
+    ElementTraits<T>::Write(out, Address());
+  else
+    if constexpr (ElementTraits<T>::deletable)
+      out << ElementTraits<T>::label << static_cast<const void *>(Address()) << " (deleted)";
 }
 
 template <class Derived, class T>
@@ -249,9 +395,13 @@ gText gElementPortion<Derived, T>::OutputString() const {
   return ElementTraits<T>::text;
 }
 
+// A copy of a deleted element is as deleted, and is made without reading it.
 template <class Derived, class T>
 Portion *gElementPortion<Derived, T>::ValCopy() const {
-  return new Derived(Value());
+  if constexpr (ElementTraits<T>::deletable)
+    return new Derived(this->cell->value);
+  else
+    return new Derived(Address());
 }
 
 template <class Derived, class T>
@@ -433,21 +583,21 @@ const void *zemGameElementOf(const Portion &value) {
   if (s.Depth != 0) return nullptr;
   switch (s.Type) {
     case porEFPLAYER:
-      return static_cast<const EfPlayerPortion &>(value).Value();
+      return static_cast<const EfPlayerPortion &>(value).Address();
     case porINFOSET:
-      return static_cast<const InfosetPortion &>(value).Value();
+      return static_cast<const InfosetPortion &>(value).Address();
     case porNODE:
-      return static_cast<const NodePortion &>(value).Value();
+      return static_cast<const NodePortion &>(value).Address();
     case porACTION:
-      return static_cast<const ActionPortion &>(value).Value();
+      return static_cast<const ActionPortion &>(value).Address();
     case porEFOUTCOME:
-      return static_cast<const EfOutcomePortion &>(value).Value();
+      return static_cast<const EfOutcomePortion &>(value).Address();
     case porNFOUTCOME:
-      return static_cast<const NfOutcomePortion &>(value).Value();
+      return static_cast<const NfOutcomePortion &>(value).Address();
     case porNFPLAYER:
-      return static_cast<const NfPlayerPortion &>(value).Value();
+      return static_cast<const NfPlayerPortion &>(value).Address();
     case porSTRATEGY:
-      return static_cast<const StrategyPortion &>(value).Value();
+      return static_cast<const StrategyPortion &>(value).Address();
     case porNFSUPPORT:
       return &static_cast<const NfSupportPortion &>(value).Value();
     case porEFSUPPORT:

@@ -21,8 +21,13 @@
 // (or, once that value is gone, changes the shared payload only); a value
 // moves its game reference to the new payload's game.
 //
-// These values do not test whether their pointers are still valid: the
-// machine removes the values that a game edit made wrong.
+// The machine removes the variables that a game edit made wrong, but a
+// value can be out of its reach while an edit runs: an element of a list
+// that a listed call walks, an argument evaluated before a later one
+// edits the game. So an element that edits can delete (node, information
+// set, action, outcome) is checked before it is used: Value() throws
+// "Deleted ... encountered" once the element is no longer in its game, and
+// such a value prints and copies without reading the element.
 
 #include <memory>
 
@@ -46,12 +51,29 @@ class EFOutcome;
 
 // ---------------------------------------------------------------- cells
 
+// An element as its values share it: the address, the game it was made
+// in (null for the kinds that are never deleted while their game lives),
+// and the game's revision at which the element was last seen in the game.
+template <class T>
+struct gElementRef {
+  T *element;
+  void *game;
+  int seen;
+};
+
 // The common part of the element and game values; the traits of T (in the
 // implementation) give the type bit, the texts and the game.
 template <class Derived, class T>
-class gElementPortion : public gCellPortion<T *> {
+class gElementPortion : public gCellPortion<gElementRef<T>> {
  public:
-  T *Value() const { return this->cell->value; }
+  // The element; throws zemRuntimeError when it has been deleted.
+  T *Value() const;
+  // The address as held, never read through: for comparisons and for the
+  // machine's walks, which must not fail on a deleted element.
+  T *Address() const { return this->cell->value.element; }
+  // Whether the element is still part of its game (always, for the kinds
+  // that are never deleted).
+  bool Exists() const;
   void SetValue(T *x);
 
   PortionSpec Spec() const override;
@@ -63,14 +85,18 @@ class gElementPortion : public gCellPortion<T *> {
  protected:
   // A new cell holding x; takes x's game reference.
   explicit gElementPortion(T *x);
+  // A new cell holding ref, which may name a deleted element: the game
+  // reference is taken from ref's game, not from the element.
+  explicit gElementPortion(const gElementRef<T> &ref);
   gElementPortion(const gElementPortion &source, bool reference)
-      : gCellPortion<T *>(source, reference) {}
+      : gCellPortion<gElementRef<T>>(source, reference) {}
 };
 
 #define ZEM_ELEMENT_PORTION(Name, T)                                                   \
   class Name : public gElementPortion<Name, T>, public gPooled<Name> {                 \
    public:                                                                             \
     explicit Name(T *x) : gElementPortion<Name, T>(x) {}                               \
+    explicit Name(const gElementRef<T> &ref) : gElementPortion<Name, T>(ref) {}        \
     Name(const Name &source, bool reference) : gElementPortion<Name, T>(source, reference) {} \
   }
 
