@@ -42,6 +42,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "foundation/gnumber.h"
 #include "foundation/gpool.h"
@@ -82,6 +83,7 @@ template <class T>
 class gPortionCell : public gPooled<gPortionCell<T>> {
  public:
   explicit gPortionCell(const T &v) : value(v) {}
+  explicit gPortionCell(T &&v) : value(std::move(v)) {}
   T value;
   int count = 1;
 };
@@ -290,6 +292,8 @@ class gCellPortion : public Portion {
 
  protected:
   explicit gCellPortion(const T &value) : cell(new gPortionCell<T>(value)) {}
+  // Takes over value: a result built for a new value is not copied again.
+  explicit gCellPortion(T &&value) : cell(new gPortionCell<T>(std::move(value))) {}
   // Shares source's cell; a reference copy is linked to source's referent.
   gCellPortion(const gCellPortion &source, bool reference)
       : Portion(), cell(source.cell), isRef(reference) {
@@ -385,11 +389,15 @@ class NumberPortion : public Portion, public gPooled<NumberPortion> {
 class TextPortion : public gCellPortion<gText>, public gPooled<TextPortion> {
  public:
   explicit TextPortion(const gText &text) : gCellPortion<gText>(text) {}
+  // Takes over text, so a text just computed (a concatenation, a line
+  // read) moves into the value instead of being copied.
+  explicit TextPortion(gText &&text) : gCellPortion<gText>(std::move(text)) {}
   TextPortion(const TextPortion &source, bool reference)
       : gCellPortion<gText>(source, reference) {}
 
   gText &Value() const { return cell->value; }
   void SetValue(const gText &text) { cell->value = text; }
+  void SetValue(gText &&text) { cell->value = std::move(text); }
 
   PortionSpec Spec() const override { return PortionSpec(porTEXT); }
   void Output(gOutput &out) const override;

@@ -230,6 +230,26 @@ TEST_F(PortionTest, BooleansKeepTheirStateHoweverHeld) {
   }
 }
 
+// A text handed over to a new value or to SetValue is the text the value
+// then holds, short or long, and the value's reference copies share it.
+TEST_F(PortionTest, TextsTakenOverAreHeldAndShared) {
+  const std::string cases[] = {"", "ab", "say \"hi\"", std::string(100, 'x')};
+  for (const std::string &c : cases) {
+    SCOPED_TRACE(c);
+    gText source(c.c_str());
+    TextPortion t{gText(source)};
+    EXPECT_EQ(Str(t.Value()), c);
+    std::unique_ptr<TextPortion> ref(static_cast<TextPortion *>(t.RefCopy()));
+    std::unique_ptr<TextPortion> val(static_cast<TextPortion *>(t.ValCopy()));
+    ref->SetValue(source + "!");
+    EXPECT_EQ(Str(t.Value()), c + "!");
+    EXPECT_EQ(Str(val->Value()), c);
+    t.SetValue(gText(source));
+    EXPECT_EQ(Str(ref->OutputString()), "\"" + c + "\"");
+    EXPECT_EQ(Str(source), c);
+  }
+}
+
 TEST_F(PortionTest, EveryCellClassSharesThroughReferenceCopies) {
   TextPortion t("a");
   std::unique_ptr<TextPortion> tr(static_cast<TextPortion *>(t.RefCopy()));
