@@ -226,8 +226,15 @@ void WriteFacts(gOutput &out, const S &solution) {
   if constexpr (requires { solution.DumpInfo(out); }) solution.DumpInfo(out);
 }
 
+// The rep kinds that a change of an extensive form's structure outdates
+// say so, with their game's structure revision and the word for them in
+// the error.
+struct Undated {
+  static constexpr bool dated = false;
+};
+
 template <>
-struct RepTraits<NFSupport> {
+struct RepTraits<NFSupport> : Undated {
   static constexpr PortionType type = porNFSUPPORT;
   static constexpr const char *text = "(NfSupport)";
   static Nfg *GameOf(const NFSupport *x) { return &x->Game(); }
@@ -239,6 +246,11 @@ struct RepTraits<NFSupport> {
 
 template <>
 struct RepTraits<EFSupport> {
+  static constexpr bool dated = true;
+  static constexpr const char *kind = "support";
+  static int Structure(const EFSupport &x) {
+    return static_cast<const FullEfg &>(x.Game()).StructureRevision();
+  }
   static constexpr PortionType type = porEFSUPPORT;
   static constexpr const char *text = "(EfSupport)";
   static Efg *GameOf(const EFSupport *x) { return const_cast<Efg *>(&x->Game()); }
@@ -249,7 +261,7 @@ struct RepTraits<EFSupport> {
 };
 
 template <>
-struct RepTraits<MixedSolution> {
+struct RepTraits<MixedSolution> : Undated {
   static constexpr PortionType type = porMIXED;
   static constexpr const char *text = "(Mixed)";
   static Nfg *GameOf(const MixedSolution *x) { return &x->Game(); }
@@ -271,6 +283,9 @@ struct RepTraits<MixedSolution> {
 
 template <>
 struct RepTraits<BehavSolution> {
+  static constexpr bool dated = true;
+  static constexpr const char *kind = "profile";
+  static int Structure(const BehavSolution &x) { return x.Game().StructureRevision(); }
   static constexpr PortionType type = porBEHAV;
   static constexpr const char *text = "(Behav)";
   static Efg *GameOf(const BehavSolution *x) { return &x->Game(); }
@@ -425,9 +440,37 @@ template class gElementPortion<EfgPortion, FullEfg>;
 // The payload is owned from the first moment: when the rep cannot be made,
 // the payload goes; when the game's count cannot grow, the destructor
 // releases the rep, and the payload with it.
+namespace {
+
+template <class T>
+int StructureOf(const T *x) {
+  if constexpr (RepTraits<T>::dated)
+    return x ? RepTraits<T>::Structure(*x) : 0;
+  else
+    return 0;
+}
+
+}  // namespace
+
 template <class Derived, class T>
 gRepPortion<Derived, T>::gRepPortion(std::unique_ptr<T> x) : rep(new Rep(x.get())) {
   x.release();
+  rep->structure = StructureOf(rep->payload);
+}
+
+template <class Derived, class T>
+bool gRepPortion<Derived, T>::Current() const {
+  return rep->structure == StructureOf(rep->payload);
+}
+
+template <class Derived, class T>
+T &gRepPortion<Derived, T>::Value() const {
+  if constexpr (RepTraits<T>::dated) {
+    if (!Current())
+      throw zemRuntimeError(gText("The game has changed since this ") + RepTraits<T>::kind +
+                            " was made");
+  }
+  return *rep->payload;
 }
 
 template <class Derived, class T>
@@ -473,6 +516,7 @@ void gRepPortion<Derived, T>::SetValue(T *x) {
     }
   }
   Rep *fresh = new Rep(x);
+  fresh->structure = StructureOf(x);
   Release();
   rep = fresh;
   // A reference copy holds no game reference.
@@ -487,7 +531,10 @@ PortionSpec gRepPortion<Derived, T>::Spec() const {
 template <class Derived, class T>
 void gRepPortion<Derived, T>::Output(gOutput &out) const {
   Portion::Output(out);
-  RepTraits<T>::Write(out, rep->payload);
+  if (Current())
+    RepTraits<T>::Write(out, rep->payload);
+  else
+    out << RepTraits<T>::text << " " << static_cast<const void *>(rep->payload) << " (out of date)";
 }
 
 template <class Derived, class T>
@@ -601,7 +648,7 @@ const void *zemGameElementOf(const Portion &value) {
     case porNFSUPPORT:
       return &static_cast<const NfSupportPortion &>(value).Value();
     case porEFSUPPORT:
-      return &static_cast<const EfSupportPortion &>(value).Value();
+      return &static_cast<const EfSupportPortion &>(value).Payload();
     case porEFBASIS:
       return &static_cast<const EfBasisPortion &>(value).Value();
     default:

@@ -132,7 +132,15 @@ class gRepPortion : public Portion {
  public:
   ~gRepPortion() override;
 
-  T &Value() const { return *rep->payload; }
+  // The payload; a support or behaviour profile of an extensive form
+  // whose tree, sets or actions have changed since it was made throws
+  // zemRuntimeError, for it may name what the change deleted.
+  T &Value() const;
+  // The payload as held, unchecked: for the machine's walks.
+  T &Payload() const { return *rep->payload; }
+  // Whether the payload still fits its game (always, for the kinds that
+  // no edit can outdate).
+  bool Current() const;
   // Replaces the payload by x, owned from now on (see the file comment).
   void SetValue(T *x);
 
@@ -156,6 +164,9 @@ class gRepPortion : public Portion {
     explicit Rep(T *p) : payload(p) {}
     T *payload;
     int count = 1;
+    // The game's structure revision when the payload was made (for the
+    // kinds it outdates).
+    int structure = 0;
   };
   // A new rep owning x; no game reference yet.
   explicit gRepPortion(std::unique_ptr<T> x);
