@@ -152,6 +152,8 @@ bool PayoffTable::NoDeviation(int c, const std::vector<int> &pos) const {
 std::vector<char> PayoffTable::NoDeviationFlags() const {
   const int cells = Cells();
   std::vector<char> ok(cells, 1);
+  // A game without players has one contingency and no one to deviate.
+  if (players == 0) return ok;
   if (!anyRounded) {
     // Every comparison is one of doubles.
     std::vector<double> payoff(value.size() / players), best;
