@@ -88,6 +88,7 @@ LUdecomp<T>::LUdecomp(const TableauInterface<T> &owner_, int frequency)
       rows(owner_.GetBasis().MaxRow() - owner_.GetBasis().MinRow() + 1),
       node(std::make_shared<Factors>()),
       updateColumn(owner_.GetBasis().MinRow(), owner_.GetBasis().MaxRow()),
+      work(static_cast<std::size_t>(rows)),
       refactorFrequency(frequency),
       updateCount(0),
       operationCount(0),
@@ -106,6 +107,7 @@ LUdecomp<T>::LUdecomp(const LUdecomp<T> &other, const TableauInterface<T> &owner
       rows(owner_.GetBasis().MaxRow() - owner_.GetBasis().MinRow() + 1),
       node(std::make_shared<Factors>()),
       updateColumn(owner_.GetBasis().MinRow(), owner_.GetBasis().MaxRow()),
+      work(static_cast<std::size_t>(rows)),
       refactorFrequency(other.refactorFrequency),
       updateCount(other.updateCount),
       operationCount(other.operationCount),
@@ -191,7 +193,9 @@ void LUdecomp<T>::FactorBasis(Factors &f) const {
     columns.start.push_back(columns.row.size());
   }
   for (int &r : columns.row) r -= minRow;
-  if (static_cast<double>(columns.row.size()) > kDenseShare * m * m)
+  if (refactorOnGrowth)
+    FactorOrdered(columns, f);
+  else if (static_cast<double>(columns.row.size()) > kDenseShare * m * m)
     FactorDense(columns, f);
   else
     FactorSparse(columns, f);
@@ -376,13 +380,20 @@ void LUdecomp<T>::FactorSparse(const Columns &columns, Factors &f) const {
 }
 
 template <class T>
+void LUdecomp<T>::FactorOrdered(const Columns &columns, Factors &f) const {
+  if (!f.sparse.Factor(rows, columns.start, columns.row, columns.value)) throw BadPivot();
+  f.ordered = true;
+}
+
+template <class T>
 void LUdecomp<T>::Refactor() {
   CheckFresh();
   // Build into a new node, so that a singular basis leaves the old factors
   // in place; dropping the old node also detaches a copy from its parent.
   auto fresh = std::make_shared<Factors>();
   if (!owner.GetBasis().IsIdentity()) FactorBasis(*fresh);
-  baseNonzeros = fresh->lower.Nonzeros() + fresh->upper.Nonzeros();
+  baseNonzeros = fresh->ordered ? fresh->sparse.Nonzeros()
+                                : fresh->lower.Nonzeros() + fresh->upper.Nonzeros();
   node = std::move(fresh);
   updateCount = 0;
   operationCount = StartCount();
@@ -400,7 +411,7 @@ void LUdecomp<T>::Refactor() {
 template <class T>
 void LUdecomp<T>::ComputeUpdateColumn(int label) {
   owner.GetColumn(label, updateColumn);
-  if (rows > 0) ApplyInverse(*node, &updateColumn[minRow]);
+  if (rows > 0) ApplyInverse(*node, &updateColumn[minRow], work.data());
 }
 
 template <class T>
@@ -524,9 +535,11 @@ void LUdecomp<T>::EtaFile::ApplyInverseT(int i, T *v) const {
 }
 
 template <class T>
-void LUdecomp<T>::ApplyInverse(const Factors &f, T *v) {
+void LUdecomp<T>::ApplyInverse(const Factors &f, T *v, T *work) {
   if (f.parent) {
-    if (!f.parentIdentity) ApplyInverse(*f.parent, v);
+    if (!f.parentIdentity) ApplyInverse(*f.parent, v, work);
+  } else if (f.ordered) {
+    f.sparse.Solve(v, work);
   } else {
     const EtaFile &L = f.lower;
     for (int i = 0; i < L.Count(); i++) {
@@ -551,11 +564,15 @@ void LUdecomp<T>::ApplyInverse(const Factors &f, T *v) {
 }
 
 template <class T>
-void LUdecomp<T>::ApplyInverseT(const Factors &f, T *v) {
+void LUdecomp<T>::ApplyInverseT(const Factors &f, T *v, T *work) {
   const EtaFile &E = f.updates;
   for (int i = E.Count() - 1; i >= 0; i--) E.ApplyInverseT(i, v);
   if (f.parent) {
-    if (!f.parentIdentity) ApplyInverseT(*f.parent, v);
+    if (!f.parentIdentity) ApplyInverseT(*f.parent, v, work);
+    return;
+  }
+  if (f.ordered) {
+    f.sparse.SolveT(v, work);
     return;
   }
   const EtaFile &U = f.upper;
@@ -589,7 +606,7 @@ void LUdecomp<T>::Solve(const gVector<T> &in, gVector<T> &out) const {
   CheckBounds(out);
   if (&in != &out) out = in;
   if (owner.GetBasis().IsIdentity() || rows == 0) return;
-  ApplyInverse(*node, &out[minRow]);
+  ApplyInverse(*node, &out[minRow], work.data());
 }
 
 template <class T>
@@ -598,7 +615,7 @@ void LUdecomp<T>::SolveT(const gVector<T> &in, gVector<T> &out) const {
   CheckBounds(out);
   if (&in != &out) out = in;
   if (owner.GetBasis().IsIdentity() || rows == 0) return;
-  ApplyInverseT(*node, &out[minRow]);
+  ApplyInverseT(*node, &out[minRow], work.data());
 }
 
 template class LUdecomp<double>;

@@ -26,6 +26,12 @@
 // assignment to it throw BadCount before anything changes. A copy's first
 // refactorisation detaches it.
 //
+// Fill-reducing order (on with the growth rule, that is for linear
+// programs). The factors of B0 are then those of sparselu.h: a Markowitz
+// order with threshold partial pivoting, finished densely once the active
+// submatrix fills up, and solves that touch only the factor entries their
+// vector reaches. The update etas are kept as below either way.
+//
 // Storage. Every eta is kept in one contiguous file of sparse columns (its
 // diagonal entry apart, the off-diagonal nonzeros in increasing row order),
 // so a solve walks flat arrays and skips exact-zero multipliers; the
@@ -42,6 +48,7 @@
 #include "foundation/gtext.h"
 #include "foundation/gvector.h"
 #include "pivoting/basis.h"
+#include "pivoting/sparselu.h"
 
 template <class T>
 class TableauInterface;
@@ -83,6 +90,8 @@ class LUdecomp {
   static long DestroyedWithCopies() noexcept { return destroyedWithCopies.load(); }
 
   void SetRefactor(int n) { refactorFrequency = n; }
+  // The growth rule, and with it the fill-reducing order from the next
+  // factorisation on.
   void SetRefactorOnGrowth(bool on) { refactorOnGrowth = on; }
   // Live copies delegating to this object's factors.
   int NumCopies() const { return static_cast<int>(node.use_count()) - 1; }
@@ -159,10 +168,15 @@ class LUdecomp {
     std::vector<int> pivotRows;  // per step, the row exchanged into place
     EtaFile upper;               // the columns of U
     EtaFile updates;             // one eta per update, oldest first
+    // In the fill-reducing order, the factors of B0 (lower, pivotRows and
+    // upper are then empty).
+    bool ordered = false;
+    SparseLU<T> sparse;
   };
 
-  static void ApplyInverse(const Factors &f, T *v);
-  static void ApplyInverseT(const Factors &f, T *v);
+  // v := B^-1 v and v := v B^-1 through f; work: scratch over the m rows.
+  static void ApplyInverse(const Factors &f, T *v, T *work);
+  static void ApplyInverseT(const Factors &f, T *v, T *work);
   // The basis columns' nonzeros, column c at [start[c], start[c + 1]),
   // rows as 0-based positions, increasing.
   struct Columns {
@@ -178,6 +192,7 @@ class LUdecomp {
   void FactorBasis(Factors &f) const;
   void FactorDense(const Columns &columns, Factors &f) const;
   void FactorSparse(const Columns &columns, Factors &f) const;
+  void FactorOrdered(const Columns &columns, Factors &f) const;
   void CheckFresh() const;
   bool RefactorDue(std::int64_t k) const;
   // The etas have outgrown the factors (the second half of the rule above).
@@ -193,6 +208,7 @@ class LUdecomp {
   int minRow, rows;
   std::shared_ptr<Factors> node;
   gVector<T> updateColumn;
+  mutable std::vector<T> work;  // scratch of the solves in the fill-reducing order
   int refactorFrequency;
   std::int64_t updateCount;
   std::int64_t operationCount;

@@ -572,3 +572,178 @@ TEST(LUdecomp, RefactorReadsASharedMatrixAsItIsNow) {
   EXPECT_DOUBLE_EQ(x[1], 2.0 / 11);  // (4 1; 1 3) x = (1, 1)
   EXPECT_DOUBLE_EQ(x[2], 3.0 / 11);
 }
+
+namespace {
+
+// Installs the basis whose rows hold the given labels in turn (a slack only
+// in its own row), factorised afresh.
+void InstallColumns(Tableau<double> &t, const std::vector<int> &labels) {
+  const Basis &now = t.GetBasis();
+  Basis basis(now.MinRow(), now.MaxRow(), now.MinCol(), now.MaxCol());
+  for (std::size_t k = 0; k < labels.size(); k++) {
+    const int row = t.MinRow() + static_cast<int>(k);
+    if (labels[k] != -row) basis.Pivot(row, labels[k]);
+  }
+  t.SetBasis(basis);
+}
+
+}  // namespace
+
+// The linear-program mode (the growth rule) factorises in a fill-reducing
+// order: on random bases from very sparse to dense (the dense ones finish
+// in the dense elimination), rows numbered from 3, the factors invert B and
+// the tableau's invariants hold, after a refactorisation and along pivots
+// that append update etas to those factors.
+TEST(LUdecomp, FillReducingOrderInvertsSparseAndDenseBases) {
+  struct Shape {
+    int m, n;
+    double density;
+  };
+  for (const Shape s : {Shape{30, 45, 0.03}, Shape{60, 90, 0.05}, Shape{60, 80, 0.2},
+                        Shape{40, 50, 0.6}, Shape{25, 30, 1.0}}) {
+    for (unsigned seed = 1; seed <= 3; seed++) {
+      SCOPED_TRACE(testing::Message() << s.m << " rows, density " << s.density << ", seed " << seed);
+      std::mt19937 rng(seed * 31 + s.m);
+      std::uniform_real_distribution<double> unit(0, 1);
+      gMatrix<double> A(3, s.m + 2, 1, s.n);
+      for (int i = 3; i <= s.m + 2; i++)
+        for (int j = 1; j <= s.n; j++) A(i, j) = unit(rng) < s.density ? unit(rng) * 4 - 2 : 0.0;
+      gVector<double> b(3, s.m + 2);
+      b = 1.0;
+      ProbedTableau t(A, b);
+      t.SetRefactorOnGrowth(true);
+      for (int step = 0; step < 3 * s.m; step++) {
+        const int label = 1 + static_cast<int>(rng() % s.n);
+        if (t.IsBasic(label)) continue;
+        gVector<double> col(3, s.m + 2);
+        t.SolveColumn(label, col);
+        int best = 3;
+        for (int i = 3; i <= s.m + 2; i++)
+          if (std::fabs(col[i]) > std::fabs(col[best])) best = i;
+        if (std::fabs(col[best]) > 1e-3) t.Pivot(best, label);
+        if (step == 2 * s.m) t.Refactor();
+      }
+      ASSERT_EQ(tableaucheck::TableauFault(t), "");
+      ExpectSolvesMatchInverse(t, rng);
+      t.Refactor();
+      ASSERT_EQ(tableaucheck::TableauFault(t), "");
+      ExpectSolvesMatchInverse(t, rng);
+    }
+  }
+}
+
+// An arrowhead (a dense first row and column, a strong diagonal) fills in
+// completely when eliminated in its natural order, which partial pivoting
+// keeps here; the fill-reducing order leaves the dense row and column for
+// last, and fills in at most the small block that ends densely.
+TEST(LUdecomp, FillReducingOrderKeepsAnArrowheadSparse) {
+  const int m = 60;
+  gMatrix<double> A(1, m, 1, m);
+  for (int i = 1; i <= m; i++) {
+    A(i, i) = 4;
+    A(1, i) = A(i, 1) = 1;
+  }
+  A(1, 1) = 8;
+  gVector<double> b(1, m);
+  b = 1.0;
+  std::vector<int> all(m);
+  for (int j = 0; j < m; j++) all[j] = j + 1;
+  std::mt19937 rng(2);
+  std::size_t nonzeros[2];
+  for (bool ordered : {false, true}) {
+    SCOPED_TRACE(ordered ? "fill-reducing order" : "natural order");
+    ProbedTableau t(A, b);
+    t.SetRefactorOnGrowth(ordered);
+    InstallColumns(t, all);
+    ASSERT_EQ(tableaucheck::TableauFault(t), "");
+    ExpectSolvesMatchInverse(t, rng);
+    nonzeros[ordered] = t.FactorNonzeros();
+  }
+  EXPECT_GT(nonzeros[false], static_cast<std::size_t>(m * m / 2));
+  EXPECT_LE(nonzeros[true], static_cast<std::size_t>(m * m / 10));
+}
+
+// The sparsest pivot is not taken when it is small beside its row: in this
+// tridiagonal basis the corner entry 1e-20 has the lowest Markowitz cost,
+// and eliminating with it would wipe out the diagonal entry below it.
+TEST(LUdecomp, FillReducingOrderRefusesTinyPivots) {
+  const int m = 30;
+  gMatrix<double> A(1, m, 1, m);
+  for (int i = 1; i <= m; i++) {
+    A(i, i) = i == 1 ? 1e-20 : 2.5;
+    if (i < m) A(i, i + 1) = A(i + 1, i) = 1;
+  }
+  gVector<double> b(1, m);
+  b = 1.0;
+  std::vector<int> all(m);
+  for (int j = 0; j < m; j++) all[j] = j + 1;
+  ProbedTableau t(A, b);
+  t.SetRefactorOnGrowth(true);
+  InstallColumns(t, all);
+  EXPECT_EQ(tableaucheck::TableauFault(t), "");
+  std::mt19937 rng(6);
+  for (int k = 0; k < 3; k++) ExpectSolvesMatchInverse(t, rng);
+}
+
+// Singular bases are refused in the fill-reducing order as in the natural
+// one: BadPivot, with the old basis and its values kept.
+TEST(LUdecomp, FillReducingOrderRefusesSingularBases) {
+  struct Case {
+    const char *what;
+    std::vector<int> labels;
+  };
+  // Columns: 1 = 2 (equal), 3 empty, 4 and 5 on row 1 alone, 6 = 1 + 7.
+  gMatrix<double> A(1, 3, 1, 7);
+  const double entries[3][7] = {{1, 1, 0, 2, 3, 3, 2}, {2, 2, 0, 0, 0, 3, 1}, {0, 0, 0, 0, 0, 1, 1}};
+  for (int i = 1; i <= 3; i++)
+    for (int j = 1; j <= 7; j++) A(i, j) = entries[i - 1][j - 1];
+  gVector<double> b(1, 3);
+  b = 1.0;
+  for (const Case &c : {Case{"two equal columns", {1, 2, -3}},
+                        Case{"an empty column", {1, 3, -3}},
+                        Case{"two columns on one row", {4, 5, -3}},
+                        Case{"a column the sum of two", {1, 6, 7}}}) {
+    SCOPED_TRACE(c.what);
+    ProbedTableau t(A, b);
+    t.SetRefactorOnGrowth(true);
+    InstallColumns(t, {-1, 7, -3});
+    gVector<double> before(1, 3), after(1, 3);
+    t.BasisVector(before);
+    EXPECT_THROW(InstallColumns(t, c.labels), LUdecomp<double>::BadPivot);
+    EXPECT_EQ(t.Label(2), 7);
+    t.BasisVector(after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(tableaucheck::TableauFault(t), "");
+  }
+}
+
+// Copies share factors in the fill-reducing order too: a copy answers as
+// its parent does until it pivots, and its pivots leave the parent's
+// answers as they were.
+TEST(LUdecomp, FillReducingOrderCopiesDelegateToTheirParent) {
+  std::mt19937 rng(12);
+  gMatrix<double> A = RandomMatrix(1, 8, 12, rng);
+  gVector<double> b(1, 8);
+  b = 1.0;
+  Tableau<double> parent(A, b);
+  parent.SetRefactorOnGrowth(true);
+  for (int step = 0; step < 6; step++) RandomPivot(parent, rng);
+  parent.Refactor();
+  gVector<double> in(1, 8), want(1, 8), wantT(1, 8), got(1, 8);
+  for (int i = 1; i <= 8; i++) in[i] = i * 0.25 - 1;
+  parent.Solve(in, want);
+  parent.SolveT(in, wantT);
+  Tableau<double> copy(parent);
+  copy.Solve(in, got);
+  EXPECT_EQ(got, want);
+  copy.SolveT(in, got);
+  EXPECT_EQ(got, wantT);
+  for (int step = 0; step < 10; step++) {
+    RandomPivot(copy, rng);
+    ExpectSolvesMatchInverse(copy, rng);
+  }
+  parent.Solve(in, got);
+  EXPECT_EQ(got, want);
+  parent.SolveT(in, got);
+  EXPECT_EQ(got, wantT);
+}

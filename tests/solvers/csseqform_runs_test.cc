@@ -10,7 +10,9 @@
 // came in, which moved its probabilities by at most 2e-15, and those of the
 // four smaller trees when player 1's plan came to be completed at sets
 // whose actions carry less than the parent's weight; their pivot counts
-// and bases stayed.)
+// and bases stayed. All were retaken when the factors came to be
+// eliminated in a fill-reducing order, which moved the probabilities by at
+// most 3e-15 and kept the pivot counts and bases.)
 
 #include <gtest/gtest.h>
 
@@ -37,11 +39,11 @@ struct PinnedRun {
 };
 
 const PinnedRun kRuns[] = {
-    {100, 96, 4835884131272701261ull, 13647532778472712992ull},
-    {200, 161, 4953022551039998049ull, 4070421211531867063ull},
-    {500, 569, 412640834491083061ull, 4479791847560886423ull},
-    {1000, 694, 8253595100774270146ull, 1750257447713424679ull},
-    {2000, 3092, 15567097362090311331ull, 17401549470409760933ull},
+    {100, 96, 16522989108894772908ull, 13647532778472712992ull},
+    {200, 161, 1169484913905671194ull, 4070421211531867063ull},
+    {500, 569, 12825803484823668235ull, 4479791847560886423ull},
+    {1000, 694, 9972886691488146009ull, 1750257447713424679ull},
+    {2000, 3092, 11888598710293526320ull, 17401549470409760933ull},
 };
 
 class CSSeqFormRuns : public testing::TestWithParam<PinnedRun> {};

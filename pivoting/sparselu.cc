@@ -1,0 +1,357 @@
+#include "pivoting/sparselu.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// Lines (rows or columns) kept in buckets by their count of active entries,
+// as doubly linked lists; a line is in the bucket of the count it had when
+// last linked.
+class CountBuckets {
+ public:
+  explicit CountBuckets(int m) : head(m + 1, -1), next(m, -1), prev(m, -1), count(m, 0) {}
+  void Link(int i, int k) {
+    count[i] = k;
+    prev[i] = -1;
+    next[i] = head[k];
+    if (head[k] >= 0) prev[head[k]] = i;
+    head[k] = i;
+  }
+  void Unlink(int i) {
+    if (prev[i] >= 0)
+      next[prev[i]] = next[i];
+    else
+      head[count[i]] = next[i];
+    if (next[i] >= 0) prev[next[i]] = prev[i];
+  }
+  void Move(int i, int k) {
+    Unlink(i);
+    Link(i, k);
+  }
+  int First(int k) const { return head[k]; }
+  int Next(int i) const { return next[i]; }
+  int Count(int i) const { return count[i]; }
+
+ private:
+  std::vector<int> head, next, prev, count;
+};
+
+template <class T>
+T Magnitude(const T &x) {
+  return x < T(0) ? -x : x;
+}
+
+}  // namespace
+
+template <class T>
+void SparseLU<T>::Clear() {
+  pivotRow.clear();
+  pivotCol.clear();
+  pivotValue.clear();
+  lStart.assign(1, 0);
+  lIndex.clear();
+  lValue.clear();
+  uStart.assign(1, 0);
+  uIndex.clear();
+  uValue.clear();
+}
+
+// The active submatrix is held twice: by rows with values (rowCols,
+// rowVals) and by columns as patterns (colRows). An active submatrix that
+// has become dense (more than kDenseShare of its entries nonzero) is
+// finished by a dense elimination with partial pivoting, column by column,
+// whose steps enter L and U as the sparse steps do.
+template <class T>
+bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
+                         const std::vector<int> &row, const std::vector<T> &value) {
+  constexpr double kDenseShare = 0.3;
+  Clear();
+  std::vector<std::vector<int>> rowCols(m), colRows(m);
+  std::vector<std::vector<T>> rowVals(m);
+  std::size_t active = 0;  // nonzeros of the active submatrix
+  for (int c = 0; c < m; c++)
+    for (std::size_t k = start[c]; k < start[c + 1]; k++)
+      if (value[k] != T(0)) {
+        rowCols[row[k]].push_back(c);
+        rowVals[row[k]].push_back(value[k]);
+        colRows[c].push_back(row[k]);
+        active++;
+      }
+  CountBuckets rows(m), cols(m);
+  // Linked from the last down, so that each bucket lists lines in
+  // increasing order at the start.
+  for (int i = m - 1; i >= 0; i--) {
+    rows.Link(i, static_cast<int>(rowCols[i].size()));
+    cols.Link(i, static_cast<int>(colRows[i].size()));
+  }
+  std::vector<T> rowMax(m);
+  std::vector<char> rowMaxValid(m, 0);
+  auto RowMax = [&](int r) -> const T & {
+    if (!rowMaxValid[r]) {
+      T best(0);
+      for (const T &x : rowVals[r])
+        if (best < Magnitude(x)) best = Magnitude(x);
+      rowMax[r] = best;
+      rowMaxValid[r] = 1;
+    }
+    return rowMax[r];
+  };
+  auto ValueAt = [&](int r, int c) -> T {
+    const std::vector<int> &cs = rowCols[r];
+    for (std::size_t j = 0; j < cs.size(); j++)
+      if (cs[j] == c) return rowVals[r][j];
+    return T(0);
+  };
+  std::vector<int> mark(m, -1), seen(m, -1);
+  const T threshold(kThreshold);
+
+  int step = 0;
+  for (; step < m; step++) {
+    const int left = m - step;
+    if (rows.First(0) >= 0 || cols.First(0) >= 0) return false;  // an empty line
+    if (left > 1 && static_cast<double>(active) > kDenseShare * left * left) break;
+
+    // Markowitz search over the sparsest columns, then rows, of each count.
+    int pr = -1, pc = -1;
+    T pv(0);
+    std::int64_t bestCost = std::numeric_limits<std::int64_t>::max();
+    int examined = 0;
+    bool done = false;
+    auto Consider = [&](int r, int c, const T &v, std::int64_t cost) {
+      if (cost < bestCost || (cost == bestCost && Magnitude(pv) < Magnitude(v))) {
+        pr = r;
+        pc = c;
+        pv = v;
+        bestCost = cost;
+      }
+    };
+    for (int k = 1; k <= left && !done; k++) {
+      const std::int64_t k1 = k - 1;
+      for (int c = cols.First(k); c >= 0 && !done; c = cols.Next(c)) {
+        for (int r : colRows[c]) {
+          const T v = ValueAt(r, c);
+          if (v == T(0)) continue;
+          if (k > 1 && Magnitude(v) < threshold * RowMax(r)) continue;
+          Consider(r, c, v, k1 * (rows.Count(r) - 1));
+        }
+        if (pr >= 0 && (++examined >= kSearchLines || bestCost <= k1 * k1)) done = true;
+      }
+      for (int r = rows.First(k); r >= 0 && !done; r = rows.Next(r)) {
+        const T bound = threshold * RowMax(r);
+        for (std::size_t j = 0; j < rowCols[r].size(); j++) {
+          const T &v = rowVals[r][j];
+          if (v == T(0) || Magnitude(v) < bound) continue;
+          Consider(r, rowCols[r][j], v, k1 * (cols.Count(rowCols[r][j]) - 1));
+        }
+        if (pr >= 0 && (++examined >= kSearchLines || bestCost <= k1 * (k1 + 1))) done = true;
+      }
+    }
+    if (pr < 0) return false;  // every active entry is an exact zero
+
+    pivotRow.push_back(pr);
+    pivotCol.push_back(pc);
+    pivotValue.push_back(pv);
+    rows.Unlink(pr);
+    cols.Unlink(pc);
+    active -= rowCols[pr].size();
+    // U_k: the rest of the pivot row, which leaves the active rows.
+    for (std::size_t j = 0; j < rowCols[pr].size(); j++) {
+      const int c = rowCols[pr][j];
+      if (c == pc) continue;
+      mark[c] = static_cast<int>(uIndex.size());
+      uIndex.push_back(c);
+      uValue.push_back(rowVals[pr][j]);
+      std::vector<int> &rs = colRows[c];
+      for (std::size_t i = 0; i < rs.size(); i++)
+        if (rs[i] == pr) {
+          rs[i] = rs.back();
+          rs.pop_back();
+          break;
+        }
+      cols.Move(c, static_cast<int>(rs.size()));
+    }
+    const std::size_t uFirst = uStart.back(), uEnd = uIndex.size();
+    uStart.push_back(uEnd);
+
+    // (1) on every other active row with an entry in the pivot column.
+    for (int r : colRows[pc]) {
+      if (r == pr) continue;
+      std::vector<int> &cs = rowCols[r];
+      std::vector<T> &vs = rowVals[r];
+      T a(0);
+      for (std::size_t j = 0; j < cs.size(); j++)
+        if (cs[j] == pc) {
+          a = vs[j];
+          cs[j] = cs.back();
+          vs[j] = vs.back();
+          cs.pop_back();
+          vs.pop_back();
+          break;
+        }
+      active--;
+      rowMaxValid[r] = 0;
+      if (a != T(0)) {
+        const T l = a / pv;
+        lIndex.push_back(r);
+        lValue.push_back(l);
+        for (std::size_t j = 0; j < cs.size(); j++) {
+          const int c = cs[j];
+          if (mark[c] >= 0) {
+            vs[j] = vs[j] - l * uValue[mark[c]];
+            seen[c] = r;
+          }
+        }
+        for (std::size_t e = uFirst; e < uEnd; e++) {
+          const int c = uIndex[e];
+          if (seen[c] == r) continue;
+          cs.push_back(c);
+          vs.push_back(T(0) - l * uValue[e]);
+          colRows[c].push_back(r);
+          cols.Move(c, static_cast<int>(colRows[c].size()));
+          active++;
+        }
+        for (int c : cs) seen[c] = -1;
+      }
+      rows.Move(r, static_cast<int>(cs.size()));
+    }
+    lStart.push_back(lIndex.size());
+    for (std::size_t e = uFirst; e < uEnd; e++) mark[uIndex[e]] = -1;
+    colRows[pc].clear();
+    rowCols[pr].clear();
+    rowVals[pr].clear();
+  }
+
+  if (step < m) {
+    // The dense rest: the active rows and columns in increasing order.
+    std::vector<int> R, C;
+    for (int i = 0; i < m; i++) {
+      if (!rowCols[i].empty()) R.push_back(i);
+      if (!colRows[i].empty()) C.push_back(i);
+    }
+    const int n = static_cast<int>(R.size());
+    if (static_cast<int>(C.size()) != n || n != m - step) return false;
+    std::vector<int> at(m, -1);
+    for (int j = 0; j < n; j++) at[C[j]] = j;
+    std::vector<T> D(static_cast<std::size_t>(n) * n, T(0));
+    for (int i = 0; i < n; i++)
+      for (std::size_t j = 0; j < rowCols[R[i]].size(); j++)
+        D[static_cast<std::size_t>(i) * n + at[rowCols[R[i]][j]]] = rowVals[R[i]][j];
+    for (int q = 0; q < n; q++) {
+      int p = q;
+      T best = Magnitude(D[static_cast<std::size_t>(q) * n + q]);
+      for (int i = q + 1; i < n; i++)
+        if (best < Magnitude(D[static_cast<std::size_t>(i) * n + q])) {
+          p = i;
+          best = Magnitude(D[static_cast<std::size_t>(i) * n + q]);
+        }
+      if (best == T(0)) return false;
+      if (p != q) {
+        std::swap(R[p], R[q]);
+        for (int j = 0; j < n; j++)
+          std::swap(D[static_cast<std::size_t>(p) * n + j], D[static_cast<std::size_t>(q) * n + j]);
+      }
+      T *pivotLine = &D[static_cast<std::size_t>(q) * n];
+      const T pivot = pivotLine[q];
+      pivotRow.push_back(R[q]);
+      pivotCol.push_back(C[q]);
+      pivotValue.push_back(pivot);
+      for (int j = q + 1; j < n; j++)
+        if (pivotLine[j] != T(0)) {
+          uIndex.push_back(C[j]);
+          uValue.push_back(pivotLine[j]);
+        }
+      uStart.push_back(uIndex.size());
+      for (int i = q + 1; i < n; i++) {
+        T *line = &D[static_cast<std::size_t>(i) * n];
+        if (line[q] == T(0)) continue;
+        const T l = line[q] / pivot;
+        lIndex.push_back(R[i]);
+        lValue.push_back(l);
+        for (int j = q + 1; j < n; j++) line[j] = line[j] - l * pivotLine[j];
+      }
+      lStart.push_back(lIndex.size());
+    }
+  }
+  Transpose(m);
+  return true;
+}
+
+template <class T>
+void SparseLU<T>::Transpose(int m) {
+  // L by rows, each row's entries in step order.
+  lRowStart.assign(static_cast<std::size_t>(m) + 1, 0);
+  for (int r : lIndex) lRowStart[r + 1]++;
+  for (int r = 0; r < m; r++) lRowStart[r + 1] += lRowStart[r];
+  lRowTarget.resize(lIndex.size());
+  lRowValue.resize(lIndex.size());
+  std::vector<std::size_t> next(lRowStart.begin(), lRowStart.end() - 1);
+  for (int k = 0; k < m; k++)
+    for (std::size_t e = lStart[k]; e < lStart[k + 1]; e++) {
+      const std::size_t to = next[lIndex[e]]++;
+      lRowTarget[to] = pivotRow[k];
+      lRowValue[to] = lValue[e];
+    }
+  // U by the step of its column.
+  std::vector<int> stepOf(m);
+  for (int k = 0; k < m; k++) stepOf[pivotCol[k]] = k;
+  uColStart.assign(static_cast<std::size_t>(m) + 1, 0);
+  for (int c : uIndex) uColStart[stepOf[c] + 1]++;
+  for (int k = 0; k < m; k++) uColStart[k + 1] += uColStart[k];
+  uColRow.resize(uIndex.size());
+  uColValue.resize(uIndex.size());
+  next.assign(uColStart.begin(), uColStart.end() - 1);
+  for (int k = 0; k < m; k++)
+    for (std::size_t e = uStart[k]; e < uStart[k + 1]; e++) {
+      const std::size_t to = next[stepOf[uIndex[e]]]++;
+      uColRow[to] = pivotRow[k];
+      uColValue[to] = uValue[e];
+    }
+}
+
+// (2): the eliminations on a copy of v, then the back substitution from the
+// last step, each known x[c_k] scattered over U's column c_k.
+template <class T>
+void SparseLU<T>::Solve(T *v, T *work) const {
+  const int m = Size();
+  for (int i = 0; i < m; i++) work[i] = v[i];
+  for (int k = 0; k < m; k++) {
+    const T t = work[pivotRow[k]];
+    if (t == T(0)) continue;
+    for (std::size_t e = lStart[k]; e < lStart[k + 1]; e++)
+      work[lIndex[e]] = work[lIndex[e]] - lValue[e] * t;
+  }
+  for (int k = m - 1; k >= 0; k--) {
+    const T t = work[pivotRow[k]] / pivotValue[k];
+    v[pivotCol[k]] = t;
+    if (t == T(0)) continue;
+    for (std::size_t e = uColStart[k]; e < uColStart[k + 1]; e++)
+      work[uColRow[e]] = work[uColRow[e]] - uColValue[e] * t;
+  }
+}
+
+// (3): w from U~ by rows on a copy of v, then the eliminations transposed,
+// each final y[r] scattered over L's row r.
+template <class T>
+void SparseLU<T>::SolveT(T *v, T *work) const {
+  const int m = Size();
+  for (int i = 0; i < m; i++) work[i] = v[i];
+  for (int k = 0; k < m; k++) {
+    const T t = work[pivotCol[k]] / pivotValue[k];
+    v[pivotRow[k]] = t;
+    if (t == T(0)) continue;
+    for (std::size_t e = uStart[k]; e < uStart[k + 1]; e++)
+      work[uIndex[e]] = work[uIndex[e]] - uValue[e] * t;
+  }
+  for (int k = m - 1; k >= 0; k--) {
+    const int r = pivotRow[k];
+    const T t = v[r];
+    if (t == T(0)) continue;
+    for (std::size_t e = lRowStart[r]; e < lRowStart[r + 1]; e++)
+      v[lRowTarget[e]] = v[lRowTarget[e]] - lRowValue[e] * t;
+  }
+}
+
+template class SparseLU<double>;
