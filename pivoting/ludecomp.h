@@ -174,7 +174,7 @@ class LUdecomp {
     SparseLU<T> sparse;
   };
 
-  // v := B^-1 v and v := v B^-1 through f; work: scratch over the m rows.
+  // v := B^-1 v and v := v B^-1 through f; work: scratch of 2m entries.
   static void ApplyInverse(const Factors &f, T *v, T *work);
   static void ApplyInverseT(const Factors &f, T *v, T *work);
   // The basis columns' nonzeros, column c at [start[c], start[c + 1]),

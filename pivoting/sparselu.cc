@@ -57,6 +57,10 @@ void SparseLU<T>::Clear() {
   uStart.assign(1, 0);
   uIndex.clear();
   uValue.clear();
+  denseFirst = denseSize = 0;
+  denseNonzeros = 0;
+  denseRows.clear();
+  denseCols.clear();
 }
 
 // The active submatrix is held twice: by rows with values (rowCols,
@@ -224,58 +228,81 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     rowVals[pr].clear();
   }
 
-  if (step < m) {
-    // The dense rest: the active rows and columns in increasing order.
-    std::vector<int> R, C;
-    for (int i = 0; i < m; i++) {
-      if (!rowCols[i].empty()) R.push_back(i);
-      if (!colRows[i].empty()) C.push_back(i);
+  denseFirst = step;
+  if (step < m && !FactorDense(m, step, rowCols, rowVals, colRows)) return false;
+  Transpose(m);
+  return true;
+}
+
+// The dense end: the active rows and columns in increasing order, pivots
+// down each column in turn (the first row of largest magnitude).
+template <class T>
+bool SparseLU<T>::FactorDense(int m, int first, const std::vector<std::vector<int>> &rowCols,
+                              const std::vector<std::vector<T>> &rowVals,
+                              const std::vector<std::vector<int>> &colRows) {
+  std::vector<int> &R = denseRows, &C = denseCols;
+  for (int i = 0; i < m; i++) {
+    if (!rowCols[i].empty()) R.push_back(i);
+    if (!colRows[i].empty()) C.push_back(i);
+  }
+  const int n = static_cast<int>(R.size());
+  if (static_cast<int>(C.size()) != n || n != m - first) return false;
+  denseSize = n;
+  const std::size_t nn = static_cast<std::size_t>(n) * n;
+  std::vector<int> at(m, -1);
+  for (int j = 0; j < n; j++) at[C[j]] = j;
+  std::vector<T> D(nn, T(0));
+  for (int i = 0; i < n; i++)
+    for (std::size_t j = 0; j < rowCols[R[i]].size(); j++)
+      D[static_cast<std::size_t>(i) * n + at[rowCols[R[i]][j]]] = rowVals[R[i]][j];
+  lDenseCol.assign(nn, T(0));
+  lDenseRow.assign(nn, T(0));
+  uDenseRow.assign(nn, T(0));
+  uDenseCol.assign(nn, T(0));
+  for (int q = 0; q < n; q++) {
+    int p = q;
+    T best = Magnitude(D[static_cast<std::size_t>(q) * n + q]);
+    for (int i = q + 1; i < n; i++)
+      if (best < Magnitude(D[static_cast<std::size_t>(i) * n + q])) {
+        p = i;
+        best = Magnitude(D[static_cast<std::size_t>(i) * n + q]);
+      }
+    if (best == T(0)) return false;
+    if (p != q) {
+      std::swap(R[p], R[q]);
+      for (int j = 0; j < n; j++)
+        std::swap(D[static_cast<std::size_t>(p) * n + j], D[static_cast<std::size_t>(q) * n + j]);
+      // Rows p and q of L's columns so far trade places with them.
+      for (int c = 0; c < q; c++)
+        std::swap(lDenseCol[static_cast<std::size_t>(c) * n + p],
+                  lDenseCol[static_cast<std::size_t>(c) * n + q]);
     }
-    const int n = static_cast<int>(R.size());
-    if (static_cast<int>(C.size()) != n || n != m - step) return false;
-    std::vector<int> at(m, -1);
-    for (int j = 0; j < n; j++) at[C[j]] = j;
-    std::vector<T> D(static_cast<std::size_t>(n) * n, T(0));
-    for (int i = 0; i < n; i++)
-      for (std::size_t j = 0; j < rowCols[R[i]].size(); j++)
-        D[static_cast<std::size_t>(i) * n + at[rowCols[R[i]][j]]] = rowVals[R[i]][j];
-    for (int q = 0; q < n; q++) {
-      int p = q;
-      T best = Magnitude(D[static_cast<std::size_t>(q) * n + q]);
-      for (int i = q + 1; i < n; i++)
-        if (best < Magnitude(D[static_cast<std::size_t>(i) * n + q])) {
-          p = i;
-          best = Magnitude(D[static_cast<std::size_t>(i) * n + q]);
-        }
-      if (best == T(0)) return false;
-      if (p != q) {
-        std::swap(R[p], R[q]);
-        for (int j = 0; j < n; j++)
-          std::swap(D[static_cast<std::size_t>(p) * n + j], D[static_cast<std::size_t>(q) * n + j]);
+    const T *pivotLine = &D[static_cast<std::size_t>(q) * n];
+    const T pivot = pivotLine[q];
+    pivotRow.push_back(R[q]);
+    pivotCol.push_back(C[q]);
+    pivotValue.push_back(pivot);
+    uStart.push_back(uIndex.size());
+    lStart.push_back(lIndex.size());
+    for (int j = q + 1; j < n; j++)
+      if (pivotLine[j] != T(0)) {
+        uDenseRow[static_cast<std::size_t>(q) * n + j] = pivotLine[j];
+        denseNonzeros++;
       }
-      T *pivotLine = &D[static_cast<std::size_t>(q) * n];
-      const T pivot = pivotLine[q];
-      pivotRow.push_back(R[q]);
-      pivotCol.push_back(C[q]);
-      pivotValue.push_back(pivot);
-      for (int j = q + 1; j < n; j++)
-        if (pivotLine[j] != T(0)) {
-          uIndex.push_back(C[j]);
-          uValue.push_back(pivotLine[j]);
-        }
-      uStart.push_back(uIndex.size());
-      for (int i = q + 1; i < n; i++) {
-        T *line = &D[static_cast<std::size_t>(i) * n];
-        if (line[q] == T(0)) continue;
-        const T l = line[q] / pivot;
-        lIndex.push_back(R[i]);
-        lValue.push_back(l);
-        for (int j = q + 1; j < n; j++) line[j] = line[j] - l * pivotLine[j];
-      }
-      lStart.push_back(lIndex.size());
+    for (int i = q + 1; i < n; i++) {
+      T *line = &D[static_cast<std::size_t>(i) * n];
+      if (line[q] == T(0)) continue;
+      const T l = line[q] / pivot;
+      lDenseCol[static_cast<std::size_t>(q) * n + i] = l;
+      denseNonzeros++;
+      for (int j = q + 1; j < n; j++) line[j] = line[j] - l * pivotLine[j];
     }
   }
-  Transpose(m);
+  for (int q = 0; q < n; q++)
+    for (int i = q + 1; i < n; i++) {
+      lDenseRow[static_cast<std::size_t>(i) * n + q] = lDenseCol[static_cast<std::size_t>(q) * n + i];
+      uDenseCol[static_cast<std::size_t>(i) * n + q] = uDenseRow[static_cast<std::size_t>(q) * n + i];
+    }
   return true;
 }
 
@@ -312,18 +339,20 @@ void SparseLU<T>::Transpose(int m) {
 }
 
 // (2): the eliminations on a copy of v, then the back substitution from the
-// last step, each known x[c_k] scattered over U's column c_k.
+// last step, each known x[c_k] scattered over U's column c_k. The dense end
+// works on the block's entries gathered into block[0 .. n).
 template <class T>
 void SparseLU<T>::Solve(T *v, T *work) const {
-  const int m = Size();
+  const int m = Size(), k0 = denseFirst, n = denseSize;
   for (int i = 0; i < m; i++) work[i] = v[i];
-  for (int k = 0; k < m; k++) {
+  for (int k = 0; k < k0; k++) {
     const T t = work[pivotRow[k]];
     if (t == T(0)) continue;
     for (std::size_t e = lStart[k]; e < lStart[k + 1]; e++)
       work[lIndex[e]] = work[lIndex[e]] - lValue[e] * t;
   }
-  for (int k = m - 1; k >= 0; k--) {
+  if (n > 0) DenseSolve(v, work, work + m);
+  for (int k = k0 - 1; k >= 0; k--) {
     const T t = work[pivotRow[k]] / pivotValue[k];
     v[pivotCol[k]] = t;
     if (t == T(0)) continue;
@@ -332,22 +361,75 @@ void SparseLU<T>::Solve(T *v, T *work) const {
   }
 }
 
+template <class T>
+void SparseLU<T>::DenseSolve(T *v, T *work, T *block) const {
+  const int n = denseSize;
+  for (int q = 0; q < n; q++) block[q] = work[denseRows[q]];
+  for (int q = 0; q < n; q++) {
+    const T t = block[q];
+    if (t == T(0)) continue;
+    const T *l = &lDenseCol[static_cast<std::size_t>(q) * n];
+    for (int i = q + 1; i < n; i++) block[i] = block[i] - l[i] * t;
+  }
+  for (int q = n - 1; q >= 0; q--) {
+    const int k = denseFirst + q;
+    const T t = block[q] / pivotValue[k];
+    v[pivotCol[k]] = t;
+    if (t == T(0)) continue;
+    const T *u = &uDenseCol[static_cast<std::size_t>(q) * n];
+    for (int i = 0; i < q; i++) block[i] = block[i] - u[i] * t;
+    for (std::size_t e = uColStart[k]; e < uColStart[k + 1]; e++)
+      work[uColRow[e]] = work[uColRow[e]] - uColValue[e] * t;
+  }
+}
+
 // (3): w from U~ by rows on a copy of v, then the eliminations transposed,
-// each final y[r] scattered over L's row r.
+// each final y[r] scattered over L's row r; the dense end again on the
+// gathered block.
 template <class T>
 void SparseLU<T>::SolveT(T *v, T *work) const {
-  const int m = Size();
+  const int m = Size(), k0 = denseFirst, n = denseSize;
   for (int i = 0; i < m; i++) work[i] = v[i];
-  for (int k = 0; k < m; k++) {
+  for (int k = 0; k < k0; k++) {
     const T t = work[pivotCol[k]] / pivotValue[k];
     v[pivotRow[k]] = t;
     if (t == T(0)) continue;
     for (std::size_t e = uStart[k]; e < uStart[k + 1]; e++)
       work[uIndex[e]] = work[uIndex[e]] - uValue[e] * t;
   }
-  for (int k = m - 1; k >= 0; k--) {
+  if (n > 0) DenseSolveT(v, work, work + m);
+  for (int k = k0 - 1; k >= 0; k--) {
     const int r = pivotRow[k];
     const T t = v[r];
+    if (t == T(0)) continue;
+    for (std::size_t e = lRowStart[r]; e < lRowStart[r + 1]; e++)
+      v[lRowTarget[e]] = v[lRowTarget[e]] - lRowValue[e] * t;
+  }
+}
+
+template <class T>
+void SparseLU<T>::DenseSolveT(T *v, T *work, T *block) const {
+  const int n = denseSize;
+  for (int q = 0; q < n; q++) block[q] = work[denseCols[q]];
+  for (int q = 0; q < n; q++) {
+    const T t = block[q] / pivotValue[denseFirst + q];
+    block[q] = t;
+    if (t == T(0)) continue;
+    const T *u = &uDenseRow[static_cast<std::size_t>(q) * n];
+    for (int j = q + 1; j < n; j++) block[j] = block[j] - u[j] * t;
+  }
+  for (int i = n - 1; i >= 0; i--) {
+    const T t = block[i];
+    if (t == T(0)) continue;
+    const T *l = &lDenseRow[static_cast<std::size_t>(i) * n];
+    for (int q = 0; q < i; q++) block[q] = block[q] - l[q] * t;
+  }
+  // The block's final values, then what they give the rows pivoted
+  // before it, in the order of the steps from the last down.
+  for (int q = n - 1; q >= 0; q--) {
+    const int r = denseRows[q];
+    const T t = block[q];
+    v[r] = t;
     if (t == T(0)) continue;
     for (std::size_t e = lRowStart[r]; e < lRowStart[r + 1]; e++)
       v[lRowTarget[e]] = v[lRowTarget[e]] - lRowValue[e] * t;

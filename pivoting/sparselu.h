@@ -37,6 +37,12 @@
 // a basis (slack columns, the unit structure of sequence forms) cost no
 // fill. Ties keep the first entry found, so the order depends only on M.
 //
+// Dense end. Once the active submatrix is dense it is eliminated densely
+// with partial pivoting, column by column (steps denseFirst .. m-1), and
+// its part of L and U is kept as dense triangles, so that the solves run
+// over it without index arrays; their operations, and their order, are
+// those of the sparse lists.
+//
 // A matrix with no nonzero entry left in the active submatrix at some step
 // is singular; Factor then reports it and the object is unusable until the
 // next successful Factor.
@@ -55,14 +61,16 @@ class SparseLU {
   bool Factor(int m, const std::vector<std::size_t> &start, const std::vector<int> &row,
               const std::vector<T> &value);
 
-  // v := M^-1 v and v := v M^-1, v and work over the m positions (work is
-  // scratch). Row indices of M index the input of Solve and the output of
+  // v := M^-1 v and v := v M^-1, v over the m positions, work scratch of
+  // 2m entries. Row indices of M index the input of Solve and the output of
   // SolveT; column indices the other side.
   void Solve(T *v, T *work) const;
   void SolveT(T *v, T *work) const;
 
   // Off-diagonal entries of L and U plus the m pivots.
-  std::size_t Nonzeros() const { return lIndex.size() + uIndex.size() + pivotRow.size(); }
+  std::size_t Nonzeros() const {
+    return lIndex.size() + uIndex.size() + pivotRow.size() + denseNonzeros;
+  }
   int Size() const { return static_cast<int>(pivotRow.size()); }
 
   static constexpr double kThreshold = 0.1;
@@ -73,6 +81,14 @@ class SparseLU {
   void Clear();
   // Builds the row-wise L and the column-wise U from the step-wise lists.
   void Transpose(int m);
+  // Eliminates the active rest densely from step first on; false when it is
+  // singular.
+  bool FactorDense(int m, int first, const std::vector<std::vector<int>> &rowCols,
+                   const std::vector<std::vector<T>> &rowVals,
+                   const std::vector<std::vector<int>> &colRows);
+  // The dense end of Solve and SolveT (see Factor).
+  void DenseSolve(T *v, T *work, T *block) const;
+  void DenseSolveT(T *v, T *work, T *block) const;
 
   std::vector<int> pivotRow, pivotCol;
   std::vector<T> pivotValue;
@@ -93,6 +109,15 @@ class SparseLU {
   std::vector<std::size_t> uColStart;
   std::vector<int> uColRow;
   std::vector<T> uColValue;
+  // The dense end: its n steps, the rows and columns pivoted at each; L's
+  // column q (rows i > q) at lDenseCol[q n + i] and its row i (columns
+  // q < i) at lDenseRow[i n + q]; U's row q (columns j > q) at
+  // uDenseRow[q n + j] and its column q (rows i < q) at uDenseCol[q n + i].
+  // The sparse lists hold none of these entries.
+  int denseFirst = 0, denseSize = 0;
+  std::size_t denseNonzeros = 0;
+  std::vector<int> denseRows, denseCols;
+  std::vector<T> lDenseCol, lDenseRow, uDenseRow, uDenseCol;
 };
 
 #endif  // PIVOTING_SPARSELU_H
