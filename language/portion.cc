@@ -1,5 +1,8 @@
 #include "language/portion.h"
 
+#include <new>
+#include <utility>
+
 #include "language/jorvel.h"
 
 // ---------------------------------------------------------------- base
@@ -135,6 +138,29 @@ bool SmallInteger(const gNumber &number, int64_t &word) {
 
 }  // namespace
 
+void NumberPortion::Cell::Set(const gNumber &x) {
+  if (kind == Held::cell) {
+    number = x;
+    return;
+  }
+  int64_t word;
+  if (x.Precision() == precDOUBLE) {
+    real = x.ToDouble();
+    kind = Held::real;
+  } else if (SmallInteger(x, word)) {
+    integer = word;
+    kind = Held::integer;
+  } else {
+    Become(x);
+  }
+}
+
+void NumberPortion::Cell::Become(const gNumber &x) {
+  gNumber copy(x);
+  new (&number) gNumber(std::move(copy));
+  kind = Held::cell;
+}
+
 // The value, its storage and its reference copies fit in few words: a
 // list of a million numbers holds a pointer and one such value for each.
 static_assert(sizeof(NumberPortion) <= 32);
@@ -148,14 +174,14 @@ void NumberPortion::Hold(const gNumber &number) {
     integer = word;
     held = Held::integer;
   } else {
-    cell = new gPortionCell<gNumber>(number);
+    cell = new Cell(number);
     held = Held::cell;
   }
 }
 
 void NumberPortion::ToCell() const {
   if (held == Held::cell) return;
-  gPortionCell<gNumber> *c = new gPortionCell<gNumber>(Number());
+  Cell *c = held == Held::real ? new Cell(Held::real, 0, real) : new Cell(Held::integer, integer, 0);
   cell = c;
   held = Held::cell;
 }
@@ -174,26 +200,41 @@ NumberPortion::~NumberPortion() {
 
 gNumber &NumberPortion::Value() const {
   ToCell();
-  return cell->value;
+  return cell->Pin();
 }
 
 void NumberPortion::SetValue(const gNumber &number) {
   if (held == Held::cell)
-    cell->value = number;
+    cell->Set(number);
   else
     Hold(number);
 }
 
-NumberPortion::NumberPortion(Word, const NumberPortion &source) : held(source.held) {
-  if (held == Held::real)
-    real = source.real;
+NumberPortion::NumberPortion(Word, Held kind, int64_t i, double r) : held(kind) {
+  if (kind == Held::real)
+    real = r;
   else
-    integer = source.integer;
+    integer = i;
 }
 
 Portion *NumberPortion::ValCopy() const {
-  if (held == Held::cell) return new NumberPortion(cell->value);
-  return new NumberPortion(Word{}, *this);
+  switch (held) {
+    case Held::integer:
+      return new NumberPortion(Word{}, Held::integer, integer, 0);
+    case Held::real:
+      return new NumberPortion(Word{}, Held::real, 0, real);
+    case Held::cell:
+      break;
+  }
+  switch (cell->kind) {
+    case Held::integer:
+      return new NumberPortion(Word{}, Held::integer, cell->integer, 0);
+    case Held::real:
+      return new NumberPortion(Word{}, Held::real, 0, cell->real);
+    case Held::cell:
+      break;
+  }
+  return new NumberPortion(cell->number);
 }
 
 Portion *NumberPortion::RefCopy() const { return new NumberPortion(*this, true); }

@@ -329,8 +329,11 @@ class PrecisionPortion : public gCellPortion<int>, public gPooled<PrecisionPorti
 // NUMBER. A number that is a double, or an exact integer of one machine
 // word, is held in the value itself; any other number, and any number that
 // a reference copy shares or that Value() has handed out, lives in a cell.
-// Once in a cell a number stays there, so a reference from Value() lasts as
-// long as the value.
+// Once in a cell a number stays there. The cell holds a double or a word
+// integer as a word too, until it is given a number of any other kind or
+// Value() hands out a reference; from then on it holds a gNumber, which
+// stays where it is, so a reference from Value() lasts as long as the
+// value.
 class NumberPortion : public Portion, public gPooled<NumberPortion> {
  public:
   explicit NumberPortion(const gNumber &number) { Hold(number); }
@@ -342,17 +345,7 @@ class NumberPortion : public Portion, public gPooled<NumberPortion> {
   // The shared number: the value and its reference copies see one number.
   gNumber &Value() const;
   // The number, by value, leaving the storage as it is.
-  gNumber Number() const {
-    switch (held) {
-      case Held::integer:
-        return gNumber(static_cast<long>(integer));
-      case Held::real:
-        return gNumber(real);
-      case Held::cell:
-        break;
-    }
-    return cell->value;
-  }
+  gNumber Number() const;
   // Assigns into the shared number, so the value and all its reference
   // copies see the new number.
   void SetValue(const gNumber &number);
@@ -367,24 +360,94 @@ class NumberPortion : public Portion, public gPooled<NumberPortion> {
   bool IsReference() const override { return isRef; }
 
  private:
+  // In a value: the number is the word integer, the double, or in the
+  // cell. In a cell: the word integer, the double, or a gNumber.
   enum class Held : unsigned char { integer, real, cell };
+  class Cell;
+
   // Holds number in this value or a new cell; the storage is empty.
   void Hold(const gNumber &number);
   // Moves the number into a cell of its own.
   void ToCell() const;
 
-  // A copy of the number that source holds in itself.
+  // A copy of the number that source holds in words, in this value.
   struct Word {};
-  NumberPortion(Word, const NumberPortion &source);
+  NumberPortion(Word, Held kind, int64_t integer, double real);
 
   union {
     mutable int64_t integer;
     mutable double real;
-    mutable gPortionCell<gNumber> *cell;
+    mutable Cell *cell;
   };
   mutable Held held = Held::integer;
   bool isRef = false;
 };
+
+// The number that a value and its reference copies share. A variable's
+// value is shared on every assignment to it, so its number lives here;
+// holding a double or a word integer as a word keeps the reads, copies and
+// assignments of a loop counter free of gNumber copies. kind is integer or
+// real for a word, cell for a gNumber, which then stays in place.
+class NumberPortion::Cell : public gPooled<NumberPortion::Cell> {
+ public:
+  Cell(Held k, int64_t i, double r) : kind(k) {
+    if (k == Held::real)
+      real = r;
+    else
+      integer = i;
+  }
+  explicit Cell(const gNumber &x) : number(x), kind(Held::cell) {}
+  Cell(const Cell &) = delete;
+  Cell &operator=(const Cell &) = delete;
+  ~Cell() {
+    if (kind == Held::cell) number.~gNumber();
+  }
+
+  gNumber Get() const {
+    switch (kind) {
+      case Held::integer:
+        return gNumber(static_cast<long>(integer));
+      case Held::real:
+        return gNumber(real);
+      case Held::cell:
+        break;
+    }
+    return number;
+  }
+  // The number as a gNumber that stays in place from now on.
+  gNumber &Pin() {
+    if (kind != Held::cell) Become(Get());
+    return number;
+  }
+  // Gives the cell the number x, as a word while it holds words and x is
+  // a double or a word integer.
+  void Set(const gNumber &x);
+
+  union {
+    int64_t integer;
+    double real;
+    gNumber number;
+  };
+  int count = 1;
+  Held kind;
+
+ private:
+  // Replaces the word by a gNumber holding x. The copy is made first, so
+  // should it fail the word is unchanged.
+  void Become(const gNumber &x);
+};
+
+inline gNumber NumberPortion::Number() const {
+  switch (held) {
+    case Held::integer:
+      return gNumber(static_cast<long>(integer));
+    case Held::real:
+      return gNumber(real);
+    case Held::cell:
+      break;
+  }
+  return cell->Get();
+}
 
 class TextPortion : public gCellPortion<gText>, public gPooled<TextPortion> {
  public:

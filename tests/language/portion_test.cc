@@ -1,5 +1,6 @@
 #include "language/portion.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -184,6 +185,51 @@ TEST_F(PortionTest, NumbersKeepTheirValueHoweverHeld) {
     EXPECT_EQ(Str(val->OutputString()), "2/7");
     val->SetValue(x);
     EXPECT_TRUE(same(val->Number()));
+  }
+}
+
+// A shared number changes kind as it is assigned through the value and its
+// reference copies (word integers, doubles, fractions, integers beyond a
+// word, in every order): every holder reads each number with its
+// precision, copies by value stay as they were taken, and a reference from
+// Value() taken on the way follows every later assignment.
+TEST_F(PortionTest, SharedNumbersFollowEveryAssignment) {
+  const gNumber big(gRational(gInteger::FromInt128(static_cast<__int128>(1) << 80), gInteger(1)));
+  const gNumber sequence[] = {gNumber(3),   gNumber(2.5), gNumber(-4), gNumber(gRational(1, 3)),
+                              gNumber(7),   gNumber(0.0), big,         gNumber(9223372036854775807L),
+                              gNumber(-1.5), gNumber(0)};
+  auto same = [](const gNumber &x, const gNumber &y) {
+    return x.Precision() == y.Precision() && Str(ToText(x)) == Str(ToText(y));
+  };
+  // pin: the step before which Value() is taken (-1: never).
+  for (int pin : {-1, 0, 1, 3, 6}) {
+    SCOPED_TRACE(pin);
+    auto *n = new NumberPortion(gNumber(1));
+    std::unique_ptr<NumberPortion> ref(static_cast<NumberPortion *>(n->RefCopy()));
+    const gNumber *held = nullptr;
+    gNumber before = n->Number();
+    std::unique_ptr<NumberPortion> copy(static_cast<NumberPortion *>(n->ValCopy()));
+    for (int k = 0; k < static_cast<int>(std::size(sequence)); ++k) {
+      const gNumber &x = sequence[k];
+      SCOPED_TRACE(Str(ToText(x)));
+      if (k == pin) held = &n->Value();
+      (k % 2 ? static_cast<NumberPortion *>(ref.get()) : n)->SetValue(x);
+      EXPECT_TRUE(same(n->Number(), x));
+      EXPECT_TRUE(same(ref->Number(), x));
+      EXPECT_EQ(Str(n->OutputString()), Str(ToText(x)));
+      if (held) {
+        EXPECT_TRUE(same(*held, x));
+      }
+      EXPECT_TRUE(same(copy->Number(), before));
+      before = x;
+      copy.reset(static_cast<NumberPortion *>(ref->ValCopy()));
+      EXPECT_TRUE(same(copy->Number(), x));
+    }
+    // The value goes first; its reference copy keeps the shared number.
+    delete n;
+    EXPECT_TRUE(same(ref->Number(), gNumber(0)));
+    ref->SetValue(gNumber(2.25));
+    EXPECT_TRUE(same(ref->Number(), gNumber(2.25)));
   }
 }
 
