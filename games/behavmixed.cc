@@ -49,6 +49,21 @@ BehavProfile<T>::BehavProfile(const MixedProfile<gNumber> &m)
   FullEfg &e = *m_game;
   const Nfg &n = m.Game();
   if (e.GetAgentNfg() == &n) {
+    // The game keeps its agent form through later edits; once its personal
+    // sets or their actions no longer match the agents and their
+    // strategies, the entries would land on the wrong actions.
+    int agent = 0;
+    bool fits = true;
+    for (int pl = 1; pl <= e.NumPlayers() && fits; ++pl) {
+      const EFPlayer *p = e.GetPlayer(pl);
+      for (int j = 1; j <= p->NumInfosets() && fits; ++j)
+        fits = ++agent <= n.NumPlayers() && n.NumStrats(agent) == p->GetInfoset(j)->NumActions();
+    }
+    if (!fits || agent != n.NumPlayers()) {
+      throw NfgError(
+          "BehavProfile: the agent form no longer fits its extensive form (its information "
+          "sets or actions changed since the agent form was built)");
+    }
     gVector<gNumber>::operator=(m);
     return;
   }

@@ -178,11 +178,22 @@ TEST(BehavMixed, Refusals) {
   EXPECT_EQ(Refusal([&] { BehavProfile<gNumber> b(current); }), kNoLink);
   EXPECT_EQ(Refusal([&] { MixedProfile<double> m(d); }), kNoReduced);
 
-  // An agent form whose game gained an action since.
+  // An agent form whose game gained an action since, and one whose game
+  // has as many actions as before but shared out otherwise among its sets.
+  const char *kUnfit =
+      "BehavProfile: the agent form no longer fits its extensive form (its information sets or "
+      "actions changed since the agent form was built)";
   std::unique_ptr<Nfg> a2(AgentForm(*e));
   const MixedProfile<gNumber> before{NFSupport(*a2)};
-  e->InsertAction(e->GetPlayer(1)->GetInfoset(1));
-  EXPECT_EQ(Refusal([&] { BehavProfile<gNumber> b(before); }), "Mismatched vector lengths");
+  Infoset *gains = e->GetPlayer(1)->GetInfoset(1);
+  e->InsertAction(gains);
+  EXPECT_EQ(Refusal([&] { BehavProfile<gNumber> b(before); }), kUnfit);
+  std::unique_ptr<Nfg> a3(AgentForm(*e));
+  const MixedProfile<gNumber> moved{NFSupport(*a3)};
+  Infoset *other = e->GetPlayer(2)->GetInfoset(1);
+  e->InsertAction(other);
+  e->DeleteAction(gains, gains->GetAction(1));
+  EXPECT_EQ(Refusal([&] { BehavProfile<gNumber> b(moved); }), kUnfit);
 }
 
 }  // namespace
