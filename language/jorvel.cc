@@ -274,8 +274,7 @@ Portion *Jorvel::AssignResolved(const gText &name, Portion *lhsIn, Portion *rhsI
           static_cast<NumberPortion *>(rhs.get())->Number());
       break;
     case porTEXT:
-      static_cast<TextPortion *>(lhs.get())->SetValue(
-          static_cast<TextPortion *>(rhs.get())->Value());
+      static_cast<TextPortion *>(lhs.get())->SetValueFrom(*static_cast<TextPortion *>(rhs.get()));
       break;
     case porPRECISION:
       static_cast<PrecisionPortion *>(lhs.get())->SetValue(

@@ -461,6 +461,15 @@ class TextPortion : public gCellPortion<gText>, public gPooled<TextPortion> {
   gText &Value() const { return cell->value; }
   void SetValue(const gText &text) { cell->value = text; }
   void SetValue(gText &&text) { cell->value = std::move(text); }
+  // Gives this value source's text for an assignment after which source is
+  // deleted: the text moves over when no other value shares source's cell,
+  // and is copied otherwise.
+  void SetValueFrom(TextPortion &source) {
+    if (source.cell->count == 1)
+      cell->value = std::move(source.cell->value);
+    else
+      cell->value = source.cell->value;
+  }
 
   PortionSpec Spec() const override { return PortionSpec(porTEXT); }
   void Output(gOutput &out) const override;

@@ -296,6 +296,29 @@ TEST_F(PortionTest, TextsTakenOverAreHeldAndShared) {
   }
 }
 
+// An assignment gives the target the text of a value about to go, shared
+// with other values or not; the target's reference copies see it, and
+// whoever shares the source's text keeps it.
+TEST_F(PortionTest, TextAssignedFromAValueAboutToGo) {
+  const std::string long_text(60, 'y');
+  for (bool shared : {false, true}) {
+    for (const std::string &c : {std::string("ab"), long_text}) {
+      SCOPED_TRACE(c + (shared ? " shared" : ""));
+      TextPortion target("old");
+      std::unique_ptr<Portion> targetRef(target.RefCopy());
+      auto *source = new TextPortion(gText(c.c_str()));
+      std::unique_ptr<Portion> sharer(shared ? source->RefCopy() : nullptr);
+      target.SetValueFrom(*source);
+      delete source;
+      EXPECT_EQ(Str(target.Value()), c);
+      EXPECT_EQ(Str(static_cast<TextPortion *>(targetRef.get())->Value()), c);
+      if (sharer) {
+        EXPECT_EQ(Str(static_cast<TextPortion *>(sharer.get())->Value()), c);
+      }
+    }
+  }
+}
+
 TEST_F(PortionTest, EveryCellClassSharesThroughReferenceCopies) {
   TextPortion t("a");
   std::unique_ptr<TextPortion> tr(static_cast<TextPortion *>(t.RefCopy()));
