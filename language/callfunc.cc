@@ -506,8 +506,10 @@ void CallFuncObj::CompleteArgs() {
       if (!slots[i].mayConvert)
         throw zemRuntimeError(Name() + "[] value parameter #" + Num(i + 1) + ", \"" + param.Name +
                               "\", passed by reference");
-      std::unique_ptr<Portion> ref(args[i]);
-      args[i] = ref->ValCopy();
+      // The copy first: should it fail, the slot still owns the reference.
+      Portion *copy = args[i]->ValCopy();
+      delete args[i];
+      args[i] = copy;
     }
     if (args[i] && args[i]->Spec().Nullable && !spec.Nullable)
       throw zemRuntimeError("Null argument encountered");

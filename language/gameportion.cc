@@ -569,12 +569,16 @@ namespace {
 
 Efg *GameOfBasis(const EFBasis *b) { return b ? const_cast<Efg *>(&b->Game()) : nullptr; }
 
+int StructureOfBasis(const EFBasis *b) {
+  return b ? static_cast<const FullEfg &>(b->Game()).StructureRevision() : 0;
+}
+
 }  // namespace
 
 // As for the reps: the basis is owned from the first moment, and a game
 // count that cannot grow leaves through the destructor, which deletes it.
 EfBasisPortion::EfBasisPortion(std::unique_ptr<EFBasis> basis)
-    : gCellPortion<EFBasis *>(basis.get()) {
+    : gCellPortion<gBasisRef>(gBasisRef{basis.get(), StructureOfBasis(basis.get())}) {
   basis.release();
 }
 
@@ -583,18 +587,27 @@ EfBasisPortion::EfBasisPortion(EFBasis *basis) : EfBasisPortion(std::unique_ptr<
 }
 
 EfBasisPortion::EfBasisPortion(const EfBasisPortion &source, bool reference)
-    : gCellPortion<EFBasis *>(source, reference) {}
+    : gCellPortion<gBasisRef>(source, reference) {}
 
 EfBasisPortion::~EfBasisPortion() {
   // The cell itself goes in the base destructor, after the last holder.
   if (cell->count == 1) {
-    delete cell->value;
-    cell->value = nullptr;
+    delete cell->value.basis;
+    cell->value.basis = nullptr;
   }
 }
 
+bool EfBasisPortion::Current() const {
+  return cell->value.structure == StructureOfBasis(cell->value.basis);
+}
+
+EFBasis &EfBasisPortion::Value() const {
+  if (!Current()) throw zemRuntimeError("The game has changed since this basis was made");
+  return *cell->value.basis;
+}
+
 void EfBasisPortion::SetValue(EFBasis *x) {
-  if (x == cell->value) return;
+  if (x == cell->value.basis) return;
   if (IsReference()) {
     Portion *referent = Referent();
     if (referent != this) {
@@ -602,19 +615,26 @@ void EfBasisPortion::SetValue(EFBasis *x) {
       return;
     }
   }
-  delete cell->value;
-  cell->value = x;
+  delete cell->value.basis;
+  cell->value = gBasisRef{x, StructureOfBasis(x)};
   if (!IsReference()) SetGame(GameOfBasis(x));
 }
 
 void EfBasisPortion::Output(gOutput &out) const {
   Portion::Output(out);
-  out << "(EfBasis) " << static_cast<const void *>(cell->value);
-  if (cell->value) out << " " << *cell->value;
+  EFBasis *basis = cell->value.basis;
+  out << "(EfBasis) " << static_cast<const void *>(basis);
+  if (!Current())
+    out << " (out of date)";
+  else if (basis)
+    out << " " << *basis;
 }
 
+// A basis that is out of date is not copied: its copy would read what the
+// change deleted.
 Portion *EfBasisPortion::ValCopy() const {
-  return new EfBasisPortion(cell->value ? new EFBasis(*cell->value) : nullptr);
+  EFBasis *basis = cell->value.basis;
+  return new EfBasisPortion(basis ? new EFBasis(Value()) : nullptr);
 }
 
 NfSupportPortion::NfSupportPortion(NFSupport *support)
@@ -650,7 +670,7 @@ const void *zemGameElementOf(const Portion &value) {
     case porEFSUPPORT:
       return &static_cast<const EfSupportPortion &>(value).Payload();
     case porEFBASIS:
-      return &static_cast<const EfBasisPortion &>(value).Value();
+      return &static_cast<const EfBasisPortion &>(value).Payload();
     default:
       return nullptr;
   }

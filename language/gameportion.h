@@ -224,17 +224,30 @@ class BehavPortion : public gRepPortion<BehavPortion, BehavSolution>,
       : gRepPortion<BehavPortion, BehavSolution>(source, reference) {}
 };
 
+// A basis as its values share it, with its game's structure revision when
+// it was made: like a support, it names nodes and actions that a later
+// change of the tree may delete.
+struct gBasisRef {
+  EFBasis *basis;
+  int structure;
+};
+
 // (EfBasis) address and the basis. The basis lives in a cell shared by the
 // value and its reference copies and goes with the last of them; ValCopy
 // copies the basis.
-class EfBasisPortion : public gCellPortion<EFBasis *>, public gPooled<EfBasisPortion> {
+class EfBasisPortion : public gCellPortion<gBasisRef>, public gPooled<EfBasisPortion> {
  public:
   // Owns basis.
   explicit EfBasisPortion(EFBasis *basis);
   EfBasisPortion(const EfBasisPortion &source, bool reference);
   ~EfBasisPortion() override;
 
-  EFBasis &Value() const { return *cell->value; }
+  // The basis; throws zemRuntimeError once its game's structure has
+  // changed since it was made.
+  EFBasis &Value() const;
+  // The basis as held, unchecked: for the machine's walks.
+  EFBasis &Payload() const { return *cell->value.basis; }
+  bool Current() const;
   // Replaces the basis by x, owned from now on; the old one is deleted.
   void SetValue(EFBasis *x);
 
