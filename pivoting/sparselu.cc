@@ -44,6 +44,18 @@ T Magnitude(const T &x) {
   return x < T(0) ? -x : x;
 }
 
+// v[i] = v[i] - a[i] t for i in [0, n): the dense kernel of the
+// elimination and of the solves' dense end. Vectorised by the compiler,
+// with the bits of the scalar loop (each entry one product and one
+// difference, rounded as such).
+#pragma GCC push_options
+#pragma GCC optimize("tree-vectorize")
+template <class T>
+void SubtractScaled(T *__restrict v, const T *__restrict a, T t, int n) {
+  for (int i = 0; i < n; i++) v[i] = v[i] - a[i] * t;
+}
+#pragma GCC pop_options
+
 }  // namespace
 
 template <class T>
@@ -295,7 +307,7 @@ bool SparseLU<T>::FactorDense(int m, int first, const std::vector<std::vector<in
       const T l = line[q] / pivot;
       lDenseCol[static_cast<std::size_t>(q) * n + i] = l;
       denseNonzeros++;
-      for (int j = q + 1; j < n; j++) line[j] = line[j] - l * pivotLine[j];
+      SubtractScaled(line + q + 1, pivotLine + q + 1, l, n - q - 1);
     }
   }
   for (int q = 0; q < n; q++)
@@ -369,7 +381,7 @@ void SparseLU<T>::DenseSolve(T *v, T *work, T *block) const {
     const T t = block[q];
     if (t == T(0)) continue;
     const T *l = &lDenseCol[static_cast<std::size_t>(q) * n];
-    for (int i = q + 1; i < n; i++) block[i] = block[i] - l[i] * t;
+    SubtractScaled(block + q + 1, l + q + 1, t, n - q - 1);
   }
   for (int q = n - 1; q >= 0; q--) {
     const int k = denseFirst + q;
@@ -377,7 +389,7 @@ void SparseLU<T>::DenseSolve(T *v, T *work, T *block) const {
     v[pivotCol[k]] = t;
     if (t == T(0)) continue;
     const T *u = &uDenseCol[static_cast<std::size_t>(q) * n];
-    for (int i = 0; i < q; i++) block[i] = block[i] - u[i] * t;
+    SubtractScaled(block, u, t, q);
     for (std::size_t e = uColStart[k]; e < uColStart[k + 1]; e++)
       work[uColRow[e]] = work[uColRow[e]] - uColValue[e] * t;
   }
@@ -416,13 +428,13 @@ void SparseLU<T>::DenseSolveT(T *v, T *work, T *block) const {
     block[q] = t;
     if (t == T(0)) continue;
     const T *u = &uDenseRow[static_cast<std::size_t>(q) * n];
-    for (int j = q + 1; j < n; j++) block[j] = block[j] - u[j] * t;
+    SubtractScaled(block + q + 1, u + q + 1, t, n - q - 1);
   }
   for (int i = n - 1; i >= 0; i--) {
     const T t = block[i];
     if (t == T(0)) continue;
     const T *l = &lDenseRow[static_cast<std::size_t>(i) * n];
-    for (int q = 0; q < i; q++) block[q] = block[q] - l[q] * t;
+    SubtractScaled(block, l, t, i);
   }
   // The block's final values, then what they give the rows pivoted
   // before it, in the order of the steps from the last down.
