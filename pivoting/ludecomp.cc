@@ -1,6 +1,7 @@
 #include "pivoting/ludecomp.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -88,7 +89,9 @@ LUdecomp<T>::LUdecomp(const TableauInterface<T> &owner_, int frequency)
       rows(owner_.GetBasis().MaxRow() - owner_.GetBasis().MinRow() + 1),
       node(std::make_shared<Factors>()),
       updateColumn(owner_.GetBasis().MinRow(), owner_.GetBasis().MaxRow()),
-      work(2 * static_cast<std::size_t>(rows)),
+      work(3 * static_cast<std::size_t>(rows)),
+      generation(0),
+      solves(0),
       refactorFrequency(frequency),
       updateCount(0),
       operationCount(0),
@@ -107,7 +110,9 @@ LUdecomp<T>::LUdecomp(const LUdecomp<T> &other, const TableauInterface<T> &owner
       rows(owner_.GetBasis().MaxRow() - owner_.GetBasis().MinRow() + 1),
       node(std::make_shared<Factors>()),
       updateColumn(owner_.GetBasis().MinRow(), owner_.GetBasis().MaxRow()),
-      work(2 * static_cast<std::size_t>(rows)),
+      work(3 * static_cast<std::size_t>(rows)),
+      generation(0),
+      solves(0),
       refactorFrequency(other.refactorFrequency),
       updateCount(other.updateCount),
       operationCount(other.operationCount),
@@ -128,6 +133,7 @@ LUdecomp<T> &LUdecomp<T>::operator=(const LUdecomp<T> &other) {
   fresh->parent = other.node;
   fresh->parentIdentity = other.owner.GetBasis().IsIdentity();
   node = std::move(fresh);
+  NewFactors();
   refactorFrequency = other.refactorFrequency;
   updateCount = other.updateCount;
   operationCount = other.operationCount;
@@ -395,6 +401,7 @@ void LUdecomp<T>::Refactor() {
   baseNonzeros = fresh->ordered ? fresh->sparse.Nonzeros()
                                 : fresh->lower.Nonzeros() + fresh->upper.Nonzeros();
   node = std::move(fresh);
+  NewFactors();
   updateCount = 0;
   operationCount = StartCount();
   prepared = false;
@@ -601,12 +608,47 @@ void LUdecomp<T>::CheckBounds(const gVector<T> &v) const {
 }
 
 template <class T>
+bool LUdecomp<T>::Recall(const T *in, T *out) const {
+  const EtaFile &E = node->updates;
+  const std::size_t bytes = static_cast<std::size_t>(rows) * sizeof(T);
+  for (Memo &memo : memos) {
+    if (memo.etas < 0 || memo.generation != generation || memo.etas > E.Count() ||
+        std::memcmp(memo.in.data(), in, bytes) != 0)
+      continue;
+    for (int i = memo.etas; i < E.Count(); i++) E.ApplyInverse(i, memo.out.data());
+    memo.etas = E.Count();
+    memo.used = ++solves;
+    std::memcpy(out, memo.out.data(), bytes);
+    return true;
+  }
+  return false;
+}
+
+template <class T>
+void LUdecomp<T>::Remember(const T *in, const T *out) const {
+  Memo &memo = memos[0].used <= memos[1].used ? memos[0] : memos[1];
+  memo.in.assign(in, in + rows);
+  memo.out.assign(out, out + rows);
+  memo.generation = generation;
+  memo.etas = node->updates.Count();
+  memo.used = ++solves;
+}
+
+template <class T>
 void LUdecomp<T>::Solve(const gVector<T> &in, gVector<T> &out) const {
   CheckBounds(in);
   CheckBounds(out);
+  if (owner.GetBasis().IsIdentity() || rows == 0) {
+    if (&in != &out) out = in;
+    return;
+  }
+  if (Recall(&in[minRow], &out[minRow])) return;
+  // in may be out: keep it for the memo before it is overwritten.
+  T *const saved = work.data() + 2 * static_cast<std::size_t>(rows);
+  std::memcpy(saved, &in[minRow], static_cast<std::size_t>(rows) * sizeof(T));
   if (&in != &out) out = in;
-  if (owner.GetBasis().IsIdentity() || rows == 0) return;
   ApplyInverse(*node, &out[minRow], work.data());
+  Remember(saved, &out[minRow]);
 }
 
 template <class T>

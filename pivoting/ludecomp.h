@@ -32,6 +32,12 @@
 // submatrix fills up, and solves that touch only the factor entries their
 // vector reaches. The update etas are kept as below either way.
 //
+// Repeated right-hand sides. Solve remembers its last two inputs with
+// their answers; asked again for one of them (the tableau solves its
+// right-hand side after every pivot) it applies only the update etas
+// appended since, which are the last operations of the full solve, so the
+// answer is the same to the bit.
+//
 // Storage. Every eta is kept in one contiguous file of sparse columns (its
 // diagonal entry apart, the off-diagonal nonzeros in increasing row order),
 // so a solve walks flat arrays and skips exact-zero multipliers; the
@@ -201,6 +207,20 @@ class LUdecomp {
   // updateColumn = (factors alone)^-1 a_label, whatever the basis says now.
   void ComputeUpdateColumn(int label);
   void CheckBounds(const gVector<T> &v) const;
+  // The factors changed otherwise than by appending update etas.
+  void NewFactors() { generation++; }
+
+  // One remembered solve: its input, its answer after the first etas
+  // update etas of the node of that generation.
+  struct Memo {
+    std::vector<T> in, out;
+    std::uint64_t generation = 0;
+    int etas = -1;  // -1: empty
+    std::uint64_t used = 0;
+  };
+  // Solve's answer from a memo when one holds in; false otherwise.
+  bool Recall(const T *in, T *out) const;
+  void Remember(const T *in, const T *out) const;
 
   static std::atomic<long> destroyedWithCopies;
 
@@ -208,7 +228,12 @@ class LUdecomp {
   int minRow, rows;
   std::shared_ptr<Factors> node;
   gVector<T> updateColumn;
-  mutable std::vector<T> work;  // scratch of the solves in the fill-reducing order
+  // Scratch of the solves: 2m for the fill-reducing factors, then m for
+  // Solve's input.
+  mutable std::vector<T> work;
+  std::uint64_t generation;
+  mutable Memo memos[2];
+  mutable std::uint64_t solves;
   int refactorFrequency;
   std::int64_t updateCount;
   std::int64_t operationCount;

@@ -747,3 +747,60 @@ TEST(LUdecomp, FillReducingOrderCopiesDelegateToTheirParent) {
   parent.SolveT(in, got);
   EXPECT_EQ(got, wantT);
 }
+
+// Solve remembers its last inputs: asked again after further pivots it
+// applies only the new update etas. Its answers equal, to the bit, those of
+// a fresh copy of the factors, which remembers nothing, for three inputs
+// (two of them one bit apart, more than it remembers), along pivots and
+// refactorisations and from one installed basis to the next, in either
+// order of elimination.
+TEST(LUdecomp, RepeatedSolvesAnswerAsFreshOnes) {
+  for (bool ordered : {false, true}) {
+    SCOPED_TRACE(ordered ? "fill-reducing order" : "natural order");
+    std::mt19937 rng(23);
+    gMatrix<double> A = RandomMatrix(1, 10, 16, rng);
+    gVector<double> b(1, 10);
+    b = 1.0;
+    Tableau<double> t(A, b);
+    t.SetRefactorOnGrowth(ordered);
+    t.SetRefactor(-1);  // refactorisations only where the loop asks
+    std::uniform_real_distribution<double> uniform(-1, 1);
+    std::vector<gVector<double>> inputs(3, gVector<double>(1, 10));
+    for (int i = 1; i <= 10; i++) inputs[0][i] = uniform(rng);
+    inputs[1] = inputs[0];
+    inputs[1][4] = std::nextafter(inputs[1][4], 2.0);
+    inputs[2] = inputs[0];
+    inputs[2][4] += 0.5;
+    std::vector<gVector<double>> got(3, gVector<double>(1, 10)), want(got);
+    for (int step = 1; step <= 40; step++) {
+      RandomPivot(t, rng);
+      // Solves before a refactorisation and again after it, with more
+      // etas on the new factors than on the old ones at the first solve.
+      if (step % 10 == 5) t.Refactor();
+      if (step % 10 != 1 && step % 10 != 8) continue;
+      for (int k = 0; k < 3; k++) t.Solve(inputs[k], got[k]);
+      t.Solve(inputs[0], got[0]);
+      {
+        Tableau<double> fresh(t);
+        for (int k = 0; k < 3; k++) fresh.Solve(inputs[k], want[k]);
+      }
+      for (int k = 0; k < 3; k++) ASSERT_EQ(got[k], want[k]) << "input " << k << ", step " << step;
+      EXPECT_NE(got[0], got[2]) << "step " << step;
+    }
+    // Bases installed one after the other, with no update eta on either:
+    // the basic values are those of each basis, as a fresh tableau finds.
+    std::vector<int> labels(10);
+    for (int j = 0; j < 10; j++) labels[j] = j + 1;
+    for (int round = 0; round < 4; round++) {
+      labels[0] = round % 2 == 0 ? 1 : -1;
+      InstallColumns(t, labels);
+      Tableau<double> fresh(A, b);
+      fresh.SetRefactorOnGrowth(ordered);
+      InstallColumns(fresh, labels);
+      gVector<double> x(1, 10), freshX(1, 10);
+      t.BasisVector(x);
+      fresh.BasisVector(freshX);
+      ASSERT_EQ(x, freshX) << "round " << round;
+    }
+  }
+}
