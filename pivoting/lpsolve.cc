@@ -199,7 +199,8 @@ void LPSolve<T>::StartPhase1(const gMatrix<T> &A, const gVector<T> &b) {
   for (int v = 1; v <= total; v++)
     values[v] = lowerFlag[v] ? lowerBound[v] : (upperFlag[v] ? upperBound[v] : T(0));
   tableau->BasisVector(basicValues);
-  for (int i = 1; i <= m; i++) values[Index(tableau->Label(i))] = basicValues[i];
+  const Basis &basis = tableau->GetBasis();
+  for (int i = 1; i <= m; i++) values[Index(basis.Label(i))] = basicValues[i];
 }
 
 // The optimum, the duals (of the rows as given) and the two BFSs.
@@ -226,6 +227,7 @@ bool LPSolve<T>::RunPhase(int phase) {
   status.Get();
   smallestIndexRule = false;
   degenerateRun.clear();
+  const Basis &basis = tableau->GetBasis();
   while (true) {
     const int in = Enter();
     int out = 0, leaving = 0;
@@ -236,7 +238,7 @@ bool LPSolve<T>::RunPhase(int phase) {
       leaving = out < 0 ? in : tableau->Label(out);
       const T s(direction);
       for (int i = 1; i <= m; i++) {
-        T &v = values[Index(tableau->Label(i))];
+        T &v = values[Index(basis.Label(i))];
         v = v + enteringColumn[i] * s * step;
       }
       T &e = values[Index(in)];
@@ -255,7 +257,7 @@ bool LPSolve<T>::RunPhase(int phase) {
     tableau->BasisVector(basicValues);
     // The basic values are those of the factorised basis; the variable that
     // left sits at the bound it reached.
-    for (int i = 1; i <= m; i++) values[Index(tableau->Label(i))] = basicValues[i];
+    for (int i = 1; i <= m; i++) values[Index(basis.Label(i))] = basicValues[i];
     const int l = Index(leaving);
     values[l] = lowerFlag[l] ? lowerBound[l] : upperBound[l];
     WatchForCycling(degeneratePivot);
@@ -267,12 +269,14 @@ bool LPSolve<T>::RunPhase(int phase) {
 // smallest-index rule the first improving index enters.
 template <class T>
 int LPSolve<T>::Enter() {
+  tableau->NonbasicRelativeCosts(columnCosts, slackCosts);
+  const Basis &basis = tableau->GetBasis();
   T best(0);
   int chosen = 0;
   for (int i = 1; i <= n + m; i++) {
     const int label = LabelOf(i);
-    if (tableau->IsBasic(label)) continue;
-    const T rc = tableau->RelativeCost(label);
+    if (basis.IsBasic(label)) continue;
+    const T &rc = label > 0 ? columnCosts[label - 1] : slackCosts[-label - 1];
     if (rc > best + eps1 && (!upperFlag[i] || values[i] < upperBound[i] - eps1)) {
       best = rc;
       chosen = label;
@@ -302,9 +306,10 @@ int LPSolve<T>::Exit(int in) {
   bool limited = false;
   T smallest = none;
   int smallestRow = 0;
+  const Basis &basis = tableau->GetBasis();
 
   for (int i = 1; i <= m; i++) {
-    const int v = Index(tableau->Label(i));
+    const int v = Index(basis.Label(i));
     const T &d = enteringColumn[i];
     T t = none;
     bool limits = false;
@@ -383,8 +388,9 @@ void LPSolve<T>::WatchForCycling(bool degeneratePivot) {
   // depend on the order of the rows.
   basisBits.assign(static_cast<std::size_t>(n + m) / 64 + 1, 0);
   std::uint64_t hash = 0;
+  const Basis &basis = tableau->GetBasis();
   for (int i = 1; i <= m; i++) {
-    const auto v = static_cast<std::uint64_t>(Index(tableau->Label(i)));
+    const auto v = static_cast<std::uint64_t>(Index(basis.Label(i)));
     basisBits[v / 64] |= std::uint64_t(1) << (v % 64);
     std::uint64_t x = (v + 1) * 0x9e3779b97f4a7c15ull;
     x ^= x >> 31;

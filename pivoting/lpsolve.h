@@ -132,6 +132,9 @@ class LPSolve {
   gVector<T> dualVector;
   gVector<T> basicValues;
   gVector<T> enteringColumn;
+  // The reduced costs of the nonbasic labels, for the entering rule:
+  // column label j at j - 1, slack label -i at i - 1.
+  std::vector<T> columnCosts, slackCosts;
   // Rows negated before solving (equality rows with b_i < 0).
   std::vector<char> negated;
   gStatus &status;

@@ -124,15 +124,16 @@ template <class T>
 void LPTableau<T>::BasisCosts(const gVector<T> &unit, const gVector<T> &c,
                               gVector<T> &out) const {
   for (int i = this->MinRow(); i <= this->MaxRow(); i++) {
-    int label = this->Label(i);
+    const int label = this->GetBasis().Label(i);
     out[i] = label < 0 ? unit[-label] : c[label];
   }
 }
 
 template <class T>
 void LPTableau<T>::StoredBasisCosts(gVector<T> &out) const {
+  const Basis &rows = this->GetBasis();
   for (int i = this->MinRow(); i <= this->MaxRow(); i++) {
-    int label = this->Label(i);
+    const int label = rows.Label(i);
     out[i] = label < 0 ? unitCost[-label] : cost[label];
   }
 }
@@ -199,6 +200,29 @@ T LPTableau<T>::RelativeCost(int label) {
   }
   ConstraintColumn(label, scratch);
   return cost[label] - dual * scratch;
+}
+
+// The same values as RelativeCost gives label by label.
+template <class T>
+void LPTableau<T>::NonbasicRelativeCosts(std::vector<T> &columns, std::vector<T> &slacks) {
+  const Basis &rows = this->GetBasis();
+  const int firstCol = this->MinCol(), firstRow = this->MinRow();
+  columns.resize(static_cast<std::size_t>(this->MaxCol() - firstCol + 1));
+  slacks.resize(static_cast<std::size_t>(this->MaxRow() - firstRow + 1));
+  for (int i = firstRow; i <= this->MaxRow(); i++)
+    if (!rows.IsBasic(-i)) slacks[i - firstRow] = unitCost[i] - dual[i];
+  int fast = firstCol - 1;  // the last column label priced from `prices`
+  if constexpr (std::is_same_v<T, double>) {
+    const gMatrix<T> &M = this->ConstraintMatrix();
+    if (M.MinCol() == firstCol && M.MaxCol() >= firstCol) {
+      fast = M.MaxCol();
+      if (!pricesValid) PriceColumns();
+      for (int j = firstCol; j <= fast; j++)
+        if (!rows.IsBasic(j)) columns[j - firstCol] = cost[j] - prices[j - firstCol];
+    }
+  }
+  for (int j = fast + 1; j <= this->MaxCol(); j++)
+    if (!rows.IsBasic(j)) columns[j - firstCol] = RelativeCost(j);
 }
 
 template <class T>

@@ -59,6 +59,10 @@ class LPTableau : public Tableau<T> {
   T TotalCost();
   void DualVector(gVector<T> &y) const { y = dual; }
   T RelativeCost(int label);
+  // RelativeCost of every nonbasic label at once: column label j at
+  // columns[j - MinCol()], slack label -i at slacks[i - MinRow()]; the
+  // entries of basic labels are left as they are.
+  void NonbasicRelativeCosts(std::vector<T> &columns, std::vector<T> &slacks);
   // out[i] = the cost of the label row i holds, read from the two vectors.
   void BasisCosts(const gVector<T> &unitCost, const gVector<T> &cost, gVector<T> &out) const;
   void SolveDual();
