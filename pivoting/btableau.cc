@@ -1,5 +1,8 @@
 #include "pivoting/btableau.h"
 
+#include <type_traits>
+#include <utility>
+
 #include "foundation/gmisc.h"
 #include "foundation/gstream.h"
 #include "foundation/rational.h"
@@ -20,19 +23,56 @@ template <class T>
 TableauInterface<T>::TableauInterface(const gMatrix<T> &A_, const gVector<T> &b_)
     : TableauInterface(A_, gArray<int>(0), b_) {}
 
+// In double only the nonzeros are kept; the exact tableau works from its
+// own dense copy.
 template <class T>
 TableauInterface<T>::TableauInterface(const gMatrix<T> &A_, const gArray<int> &art,
                                       const gVector<T> &b_)
-    : A(std::make_shared<const gMatrix<T>>(A_)),
-      ownMatrix(A.get()),
+    : ownMatrix(nullptr),
+      firstMatrixRow(A_.MinRow()),
+      lastMatrixRow(A_.MaxRow()),
+      firstMatrixCol(A_.MinCol()),
+      lastMatrixCol(A_.MaxCol()),
       b(b_),
       basis(A_.MinRow(), A_.MaxRow(), A_.MinCol(), A_.MaxCol() + art.Length()),
       solution(A_.MinRow(), A_.MaxRow()),
       pivotCount(0),
       artificial(A_.MaxCol() + 1, A_.MaxCol() + art.Length()) {
+  if constexpr (std::is_same_v<T, double>) {
+    nonzeros = std::make_shared<const SparseColumns<T>>(A_);
+  } else {
+    A = std::make_shared<const gMatrix<T>>(A_);
+    ownMatrix = A.get();
+  }
+  Start(art);
+}
+
+template <class T>
+TableauInterface<T>::TableauInterface(std::shared_ptr<const SparseColumns<T>> A_,
+                                      const gArray<int> &art, const gVector<T> &b_)
+    : nonzeros(std::move(A_)),
+      ownMatrix(nullptr),
+      firstMatrixRow(nonzeros->minRow),
+      lastMatrixRow(nonzeros->maxRow),
+      firstMatrixCol(nonzeros->minCol),
+      lastMatrixCol(nonzeros->MaxCol()),
+      b(b_),
+      basis(firstMatrixRow, lastMatrixRow, firstMatrixCol, lastMatrixCol + art.Length()),
+      solution(firstMatrixRow, lastMatrixRow),
+      pivotCount(0),
+      artificial(lastMatrixCol + 1, lastMatrixCol + art.Length()) {
+  if constexpr (!std::is_same_v<T, double>) {
+    A = std::make_shared<const gMatrix<T>>(nonzeros->Dense());
+    ownMatrix = A.get();
+  }
+  Start(art);
+}
+
+template <class T>
+void TableauInterface<T>::Start(const gArray<int> &art) {
   ::Epsilon(eps1, kCoarseToleranceDigits);
   ::Epsilon(eps2, kFineToleranceDigits);
-  for (int i = 1; i <= art.Length(); i++) artificial[A_.MaxCol() + i] = art[art.First() + i - 1];
+  for (int i = 1; i <= art.Length(); i++) artificial[lastMatrixCol + i] = art[art.First() + i - 1];
   CheckShapes();
 }
 
@@ -41,9 +81,9 @@ TableauInterface<T>::TableauInterface(const gMatrix<T> &A_, const gArray<int> &a
 // range; refuse them at construction.
 template <class T>
 void TableauInterface<T>::CheckShapes() const {
-  if (b.First() != A->MinRow() || b.Last() != A->MaxRow()) throw BadDim();
+  if (b.First() != firstMatrixRow || b.Last() != lastMatrixRow) throw BadDim();
   for (int n = artificial.First(); n <= artificial.Last(); n++) {
-    if (artificial[n] < A->MinRow() || artificial[n] > A->MaxRow()) throw BadDim();
+    if (artificial[n] < firstMatrixRow || artificial[n] > lastMatrixRow) throw BadDim();
   }
 }
 
@@ -54,6 +94,10 @@ TableauInterface<T> &TableauInterface<T>::operator=(const TableauInterface<T> &o
   A = other.A;
   nonzeros = other.nonzeros;
   ownMatrix = other.ownMatrix;
+  firstMatrixRow = other.firstMatrixRow;
+  lastMatrixRow = other.lastMatrixRow;
+  firstMatrixCol = other.firstMatrixCol;
+  lastMatrixCol = other.lastMatrixCol;
   b = other.b;
   basis = other.basis;
   pivotCount = other.pivotCount;
@@ -61,6 +105,18 @@ TableauInterface<T> &TableauInterface<T>::operator=(const TableauInterface<T> &o
   return *this;
 }
 
+template <class T>
+const gMatrix<T> &TableauInterface<T>::ConstraintMatrix() const {
+  if (!A) {
+    A = std::make_shared<const gMatrix<T>>(nonzeros->Dense());
+    ownMatrix = A.get();
+  }
+  return *A;
+}
+
+// A matrix of the caller's that a derived tableau put in place of the
+// tableau's own may change at any time: its nonzeros are made afresh at
+// every call.
 template <class T>
 const SparseColumns<T> &TableauInterface<T>::Nonzeros() const {
   if (!nonzeros || A.get() != ownMatrix) nonzeros = std::make_shared<const SparseColumns<T>>(*A);
@@ -72,9 +128,11 @@ void TableauInterface<T>::GetColumn(int label, gVector<T> &out) const {
   if (IsArtificial(label)) {
     out = T(0);
     out[artificial[label]] = T(1);
-  } else if (label >= A->MinCol() && label <= A->MaxCol()) {
-    if (A.get() != ownMatrix || !out.Check(b)) {  // see GetColumnNonzeros
-      A->GetColumn(label, out);
+  } else if (label >= firstMatrixCol && label <= lastMatrixCol) {
+    // A caller's matrix is read as it is now; a vector of other bounds
+    // gets the matrix's own error.
+    if (A.get() != ownMatrix || !out.Check(b)) {
+      ConstraintMatrix().GetColumn(label, out);
       return;
     }
     // The same values as the matrix column, without walking A's rows.
@@ -93,7 +151,7 @@ void TableauInterface<T>::GetColumnNonzeros(int label, std::vector<int> &rows,
   if (IsArtificial(label)) {
     rows.push_back(artificial[label]);
     values.push_back(T(1));
-  } else if (label >= A->MinCol() && label <= A->MaxCol()) {
+  } else if (label >= firstMatrixCol && label <= lastMatrixCol) {
     if (A.get() != ownMatrix) {  // a matrix that may have changed: read it
       for (int i = A->MinRow(); i <= A->MaxRow(); i++)
         if ((*A)(i, label) != T(0)) {

@@ -9,9 +9,12 @@
 // labels MaxCol(A)+1 .. MaxCol(A)+k. B is the basis matrix: its column r is
 // the constraint column (GetColumn) of the label that row r holds.
 //
-// Ownership: a tableau holds the constraint matrix through a shared read-only
-// handle (copies of a tableau share one matrix) and the right-hand side by
-// value, so no tableau can outlive what it reads.
+// Ownership: a tableau holds the constraint matrix through shared read-only
+// handles (copies of a tableau share one matrix) and the right-hand side by
+// value, so no tableau can outlive what it reads. A tableau in double reads
+// only the matrix's nonzeros (sparsecolumns.h) and keeps no dense copy
+// unless ConstraintMatrix() asks for one; the exact tableau keeps the dense
+// matrix it works from.
 //
 // Instantiated for double and gRational. The tolerances are 1e-5 and 1e-8
 // for double and exactly 0 for gRational; every zero test compares with the
@@ -74,14 +77,17 @@ class TableauInterface : public BaseTableau<T> {
   // otherwise BadDim.
   TableauInterface(const gMatrix<T> &A, const gVector<T> &b);
   TableauInterface(const gMatrix<T> &A, const gArray<int> &art, const gVector<T> &b);
+  // The same on a matrix given by its nonzeros (shared, not copied).
+  TableauInterface(std::shared_ptr<const SparseColumns<T>> A, const gArray<int> &art,
+                   const gVector<T> &b);
   TableauInterface(const TableauInterface<T> &) = default;
   // Copies everything but the tolerances; the solution vectors must have
   // equal bounds (the vector's BadDim otherwise, nothing changed).
   TableauInterface<T> &operator=(const TableauInterface<T> &other);
   ~TableauInterface() override = default;
 
-  int MinRow() const override { return A->MinRow(); }
-  int MaxRow() const override { return A->MaxRow(); }
+  int MinRow() const override { return firstMatrixRow; }
+  int MaxRow() const override { return lastMatrixRow; }
   int MinCol() const override { return basis.MinCol(); }
   int MaxCol() const override { return basis.MaxCol(); }
   bool IsBasic(int label) const override { return basis.IsBasic(label); }
@@ -101,12 +107,15 @@ class TableauInterface : public BaseTableau<T> {
   virtual void SolveT(const gVector<T> &c, gVector<T> &out) = 0;
   virtual void SetRefactor(int n) = 0;
 
-  const gMatrix<T> &ConstraintMatrix() const { return *A; }
-  // A's nonzeros column by column. Made on first use and shared by the
-  // tableau's copies while A is the tableau's own copy of its matrix, which
-  // never changes; a derived tableau that puts a matrix of its caller's in
-  // place of it gets them made afresh at every call.
+  // The dense matrix; in double made from the nonzeros on first use.
+  const gMatrix<T> &ConstraintMatrix() const;
+  // A's nonzeros column by column, shared by the tableau's copies (in exact
+  // arithmetic made on first use, and afresh at every call from a caller's
+  // matrix that a derived tableau put in place of its own).
   const SparseColumns<T> &Nonzeros() const;
+  // A's column bounds (the artificial columns not included).
+  int FirstMatrixColumn() const { return firstMatrixCol; }
+  int LastMatrixColumn() const { return lastMatrixCol; }
   const gVector<T> &RightSide() const { return b; }
   const Basis &GetBasis() const { return basis; }
 
@@ -142,10 +151,16 @@ class TableauInterface : public BaseTableau<T> {
   void Dump(gOutput &out) const;
 
  protected:
-  std::shared_ptr<const gMatrix<T>> A;
+  // At least one of the two is set: nonzeros always in double, A always in
+  // exact arithmetic; the other is made from it when asked for. A derived
+  // tableau may put a matrix of its caller's in A, which is then read as it
+  // stands at every use.
+  mutable std::shared_ptr<const gMatrix<T>> A;
   mutable std::shared_ptr<const SparseColumns<T>> nonzeros;
-  // The matrix the constructor copied: only its nonzeros may be kept.
-  const gMatrix<T> *ownMatrix;
+  // The tableau's own dense matrix (copied or made from the nonzeros), if
+  // any: A is a caller's matrix when it is not this one.
+  mutable const gMatrix<T> *ownMatrix;
+  int firstMatrixRow, lastMatrixRow, firstMatrixCol, lastMatrixCol;  // A's bounds
   gVector<T> b;
   Basis basis;
   gVector<T> solution;
@@ -154,6 +169,8 @@ class TableauInterface : public BaseTableau<T> {
   gBlock<int> artificial;
 
  private:
+  // The tolerances and the artificial columns' rows; then CheckShapes.
+  void Start(const gArray<int> &art);
   void CheckShapes() const;
 };
 

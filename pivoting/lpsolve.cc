@@ -1,7 +1,9 @@
 #include "pivoting/lpsolve.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "foundation/gmisc.h"
 #include "foundation/gstream.h"
@@ -28,19 +30,31 @@ T Magnitude(const T &x) {
   return x < T(0) ? Negated(x) : x;
 }
 
-// Whether the sizes agree, and then the number of variables n + m: the
-// columns, one artificial per inequality row with b_i < 0, and the slacks.
+// A vector's storage from its first entry on; null when it is empty.
 template <class T>
-bool WellFormed(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c, int nequals) {
-  return A.NumRows() == b.Length() && A.NumColumns() == c.Length() && nequals >= 0 &&
-         nequals <= b.Length();
+T *Storage(gVector<T> &v) {
+  return v.Length() > 0 ? &v[v.First()] : nullptr;
+}
+template <class T>
+const T *Storage(const gVector<T> &v) {
+  return v.Length() > 0 ? &v[v.First()] : nullptr;
+}
+
+// Whether the sizes agree (rows of A and length of b, columns of A and
+// length of c, nequals within the rows), and then the number of variables
+// n + m: the columns, one artificial per inequality row with b_i < 0, and
+// the slacks.
+template <class T>
+bool WellFormed(int rows, int columns, const gVector<T> &b, const gVector<T> &c, int nequals) {
+  return rows == b.Length() && columns == c.Length() && nequals >= 0 && nequals <= b.Length();
 }
 
 template <class T>
-int VariableCount(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c, int nequals) {
-  if (!WellFormed(A, b, c, nequals)) return 0;
+int VariableCount(int rows, int columns, const gVector<T> &b, const gVector<T> &c,
+                  int nequals) {
+  if (!WellFormed(rows, columns, b, c, nequals)) return 0;
   const int k = b.Length() - nequals;
-  int count = A.NumColumns() + b.Length();
+  int count = columns + b.Length();
   for (int i = 1; i <= k; i++)
     if (b[b.First() + i - 1] < T(0)) count++;
   return count;
@@ -63,10 +77,10 @@ LPSolve<T>::LPSolve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &
       step(0),
       optimalBFS(T(0)),
       dualBFS(T(0)),
-      upperBound(1, VariableCount(A, b, c, neq)),
-      lowerBound(1, VariableCount(A, b, c, neq)),
-      values(1, VariableCount(A, b, c, neq)),
-      extendedCosts(1, VariableCount(A, b, c, neq)),
+      upperBound(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
+      lowerBound(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
+      values(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
+      extendedCosts(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
       dualVector(1, b.Length()),
       basicValues(1, b.Length()),
       enteringColumn(1, b.Length()),
@@ -76,11 +90,65 @@ LPSolve<T>::LPSolve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &
   ::Epsilon(eps2, kFineToleranceDigits);
   // Checked before anything is built, so that sizes that disagree never
   // reach the tableau's own dimension errors.
-  if (!WellFormed(A, b, c, neq)) {
+  if (!WellFormed(A.NumRows(), A.NumColumns(), b, c, neq)) {
     wellFormed = 0;
     return;
   }
-  Solve(A, b, c);
+  gVector<T> b1(1, m);
+  if constexpr (std::is_same_v<T, double>) {
+    auto A1 = NumberFromOne(SparseColumns<T>(A), b, b1);
+    tableau = std::make_unique<LPTableau<T>>(std::move(A1), ArtificialRows(b1), b1);
+  } else {
+    std::unique_ptr<gMatrix<T>> ownA;
+    const gMatrix<T> *A1 = &A;
+    NumberFromOne(A, b, b1, ownA, A1);
+    tableau = std::make_unique<LPTableau<T>>(*A1, ArtificialRows(b1), b1);
+  }
+  Run(b1, c);
+}
+
+template <class T>
+LPSolve<T>::LPSolve(const SparseColumns<T> &A, const gVector<T> &b, const gVector<T> &c,
+                    int neq, gStatus &s)
+    : wellFormed(1),
+      feasible(1),
+      bounded(1),
+      direction(0),
+      n(0),
+      m(b.Length()),
+      nequals(neq),
+      numColumns(A.NumColumns()),
+      optimumValue(0),
+      step(0),
+      optimalBFS(T(0)),
+      dualBFS(T(0)),
+      upperBound(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
+      lowerBound(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
+      values(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
+      extendedCosts(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
+      dualVector(1, b.Length()),
+      basicValues(1, b.Length()),
+      enteringColumn(1, b.Length()),
+      status(s),
+      smallestIndexRule(false) {
+  ::Epsilon(eps1, kCoarseToleranceDigits);
+  ::Epsilon(eps2, kFineToleranceDigits);
+  if (!WellFormed(A.NumRows(), A.NumColumns(), b, c, neq)) {
+    wellFormed = 0;
+    return;
+  }
+  gVector<T> b1(1, m);
+  if constexpr (std::is_same_v<T, double>) {
+    auto A1 = NumberFromOne(A, b, b1);
+    tableau = std::make_unique<LPTableau<T>>(std::move(A1), ArtificialRows(b1), b1);
+  } else {
+    const gMatrix<T> dense = A.Dense();
+    std::unique_ptr<gMatrix<T>> ownA;
+    const gMatrix<T> *A1 = &dense;
+    NumberFromOne(dense, b, b1, ownA, A1);
+    tableau = std::make_unique<LPTableau<T>>(*A1, ArtificialRows(b1), b1);
+  }
+  Run(b1, c);
 }
 
 template <class T>
@@ -91,16 +159,70 @@ void LPSolve<T>::ExtendedCostsToTableau() {
   tableau->SetCost(extendedCosts);
 }
 
+// Work on rows and columns numbered from 1, with every equality row of
+// negative right side negated (so that it needs no artificial column and
+// stays an equality). b is the numbered right side.
 template <class T>
-void LPSolve<T>::Solve(const gMatrix<T> &A0, const gVector<T> &b0, const gVector<T> &c) {
-  const int k = m - nequals;
+void LPSolve<T>::MarkNegatedRows(const gVector<T> &b0) {
+  negated.assign(m + 1, 0);
+  for (int i = m - nequals + 1; i <= m; i++)
+    if (b0[b0.First() + i - 1] < T(0)) negated[i] = 1;
+}
 
-  std::unique_ptr<gMatrix<T>> ownA;
-  std::unique_ptr<gVector<T>> ownB;
-  const gMatrix<T> *A = &A0;
-  const gVector<T> *b = &b0;
-  NumberFromOne(A0, b0, ownA, ownB, A, b);
-  StartPhase1(*A, *b);
+template <class T>
+void LPSolve<T>::NumberFromOne(const gMatrix<T> &A0, const gVector<T> &b0, gVector<T> &b,
+                               std::unique_ptr<gMatrix<T>> &ownA, const gMatrix<T> *&A) {
+  MarkNegatedRows(b0);
+  bool copy = A0.MinRow() != 1 || A0.MinCol() != 1;
+  for (int i = 1; i <= m; i++) {
+    copy = copy || negated[i];
+    b[i] = negated[i] ? b0[b0.First() + i - 1] * T(-1) : b0[b0.First() + i - 1];
+  }
+  if (copy) {
+    ownA = std::make_unique<gMatrix<T>>(m, numColumns);
+    for (int i = 1; i <= m; i++) {
+      const T sign = negated[i] ? T(-1) : T(1);
+      for (int j = 1; j <= numColumns; j++)
+        (*ownA)(i, j) = A0(A0.MinRow() + i - 1, A0.MinCol() + j - 1) * sign;
+    }
+    A = ownA.get();
+  }
+}
+
+template <class T>
+std::shared_ptr<const SparseColumns<T>> LPSolve<T>::NumberFromOne(SparseColumns<T> A0,
+                                                                  const gVector<T> &b0,
+                                                                  gVector<T> &b) {
+  MarkNegatedRows(b0);
+  for (int i = 1; i <= m; i++)
+    b[i] = negated[i] ? b0[b0.First() + i - 1] * T(-1) : b0[b0.First() + i - 1];
+  const int shift = A0.minRow - 1;
+  for (std::size_t k = 0; k < A0.row.size(); k++) {
+    int &r = A0.row[k];
+    r -= shift;
+    if (negated[r]) A0.value[k] = A0.value[k] * T(-1);
+  }
+  A0.minRow = 1;
+  A0.maxRow = m;
+  A0.minCol = 1;
+  return std::make_shared<const SparseColumns<T>>(std::move(A0));
+}
+
+template <class T>
+gArray<int> LPSolve<T>::ArtificialRows(const gVector<T> &b) {
+  int count = 0;
+  for (int i = b.First(); i <= b.Last(); i++)
+    if (b[i] < T(0)) count++;
+  gArray<int> rows(count);
+  for (int i = b.First(), next = 1; i <= b.Last(); i++)
+    if (b[i] < T(0)) rows[next++] = i;
+  return rows;
+}
+
+template <class T>
+void LPSolve<T>::Run(const gVector<T> &b, const gVector<T> &c) {
+  const int k = m - nequals;
+  StartPhase1(b);
 
   // A phase 1 without a limiting row cannot happen in exact arithmetic (its
   // objective never exceeds 0); should rounding produce one, the phase ends
@@ -116,7 +238,7 @@ void LPSolve<T>::Solve(const gMatrix<T> &A0, const gVector<T> &b0, const gVector
   // are fixed at 0; a row with b_i < 0 keeps its artificial column as slack.
   for (int i = 1; i <= m; i++) {
     if (i > k) upperFlag[n + i] = 1;
-    if ((*b)[i] < T(0)) lowerFlag[n + i] = 1;
+    if (b[i] < T(0)) lowerFlag[n + i] = 1;
   }
   extendedCosts = T(0);
   for (int j = 1; j <= numColumns; j++) extendedCosts[j] = c[c.First() + j - 1];
@@ -126,50 +248,16 @@ void LPSolve<T>::Solve(const gMatrix<T> &A0, const gVector<T> &b0, const gVector
   ReadOptimum();
 }
 
-// Work on rows and columns numbered from 1, with every equality row of
-// negative right side negated (so that it needs no artificial column and
-// stays an equality).
+// The bounds of every variable, the phase 1 costs and the starting values,
+// on the tableau with an artificial column per row of b_i < 0.
 template <class T>
-void LPSolve<T>::NumberFromOne(const gMatrix<T> &A0, const gVector<T> &b0,
-                               std::unique_ptr<gMatrix<T>> &ownA,
-                               std::unique_ptr<gVector<T>> &ownB, const gMatrix<T> *&A,
-                               const gVector<T> *&b) {
+void LPSolve<T>::StartPhase1(const gVector<T> &b) {
   const int k = m - nequals;
-  negated.assign(m + 1, 0);
-  bool copy = A0.MinRow() != 1 || A0.MinCol() != 1;
-  for (int i = k + 1; i <= m; i++)
-    if (b0[b0.First() + i - 1] < T(0)) negated[i] = copy = true;
-  if (copy || b0.First() != 1) {
-    ownA = std::make_unique<gMatrix<T>>(m, numColumns);
-    ownB = std::make_unique<gVector<T>>(1, m);
-    for (int i = 1; i <= m; i++) {
-      const T sign = negated[i] ? T(-1) : T(1);
-      (*ownB)[i] = b0[b0.First() + i - 1] * sign;
-      for (int j = 1; j <= numColumns; j++)
-        (*ownA)(i, j) = A0(A0.MinRow() + i - 1, A0.MinCol() + j - 1) * sign;
-    }
-    A = ownA.get();
-    b = ownB.get();
-  }
-}
-
-// The tableau with an artificial column per row of b_i < 0, the bounds of
-// every variable, the phase 1 costs and the starting values.
-template <class T>
-void LPSolve<T>::StartPhase1(const gMatrix<T> &A, const gVector<T> &b) {
-  const int k = m - nequals;
-  int count = 0;
-  for (int i = 1; i <= m; i++)
-    if (b[i] < T(0)) count++;
-  gArray<int> artificialRows(count);
-  for (int i = 1, next = 1; i <= m; i++)
-    if (b[i] < T(0)) artificialRows[next++] = i;
-  tableau = std::make_unique<LPTableau<T>>(A, artificialRows, b);
   // A long run of pivots on a sparse program would otherwise pile up update
   // etas far denser than the basis' own factors, and every solve walks them.
   if constexpr (std::is_same_v<T, double>) tableau->SetRefactorOnGrowth(true);
 
-  n = numColumns + artificialRows.Length();
+  n = tableau->MaxCol();
   status.SetProgress(0.0);
 
   const int total = n + m;
@@ -198,9 +286,16 @@ void LPSolve<T>::StartPhase1(const gMatrix<T> &A, const gVector<T> &b) {
 
   for (int v = 1; v <= total; v++)
     values[v] = lowerFlag[v] ? lowerBound[v] : (upperFlag[v] ? upperBound[v] : T(0));
+  rowVariable.assign(m + 1, 0);
+  basic.assign(total + 1, 0);
   tableau->BasisVector(basicValues);
   const Basis &basis = tableau->GetBasis();
-  for (int i = 1; i <= m; i++) values[Index(basis.Label(i))] = basicValues[i];
+  for (int i = 1; i <= m; i++) {
+    rowVariable[i] = Index(basis.Label(i));
+    basic[rowVariable[i]] = 1;
+    values[rowVariable[i]] = basicValues[i];
+  }
+  words = static_cast<std::size_t>(total) / 64 + 1;
 }
 
 // The optimum, the duals (of the rows as given) and the two BFSs.
@@ -225,9 +320,9 @@ void LPSolve<T>::ReadOptimum() {
 template <class T>
 bool LPSolve<T>::RunPhase(int phase) {
   status.Get();
-  smallestIndexRule = false;
-  degenerateRun.clear();
-  const Basis &basis = tableau->GetBasis();
+  StartCyclingWatch();
+  T *value = Storage(values);  // variable v at v - 1
+  const int *rowVar = rowVariable.data();
   while (true) {
     const int in = Enter();
     int out = 0, leaving = 0;
@@ -235,13 +330,14 @@ bool LPSolve<T>::RunPhase(int phase) {
       tableau->SolveColumn(in, enteringColumn);
       out = Exit(in);
       if (out == 0) return false;
-      leaving = out < 0 ? in : tableau->Label(out);
+      leaving = out < 0 ? in : LabelOf(rowVar[out]);
       const T s(direction);
+      const T *d = Storage(enteringColumn);
       for (int i = 1; i <= m; i++) {
-        T &v = values[Index(basis.Label(i))];
-        v = v + enteringColumn[i] * s * step;
+        T &v = value[rowVar[i] - 1];
+        v = v + d[i - 1] * s * step;
       }
-      T &e = values[Index(in)];
+      T &e = value[Index(in) - 1];
       e = e - s * step;
     }
 
@@ -250,40 +346,63 @@ bool LPSolve<T>::RunPhase(int phase) {
     if (in == 0) return true;
 
     const bool degeneratePivot = step <= eps2;
-    if (degeneratePivot && degenerateRun.empty()) WatchForCycling(true);
+    if (degeneratePivot && metHash.empty()) WatchForCycling(true);
     tableau->Pivot(out, in);
+    FollowPivot(out, in, leaving);
     const double p = tableau->NumPivots();
     status.SetProgress(p / (p + 1.0));
-    tableau->BasisVector(basicValues);
     // The basic values are those of the factorised basis; the variable that
     // left sits at the bound it reached.
-    for (int i = 1; i <= m; i++) values[Index(basis.Label(i))] = basicValues[i];
+    if constexpr (std::is_same_v<T, double>) {
+      const T *x = Storage(tableau->BasicValues());
+      for (int i = 1; i <= m; i++) value[rowVar[i] - 1] = x[i - 1];
+    } else {
+      tableau->BasisVector(basicValues);
+      for (int i = 1; i <= m; i++) value[rowVar[i] - 1] = basicValues[i];
+    }
     const int l = Index(leaving);
-    values[l] = lowerFlag[l] ? lowerBound[l] : upperBound[l];
+    value[l - 1] = lowerFlag[l] ? lowerBound[l] : upperBound[l];
     WatchForCycling(degeneratePivot);
     if (phase == 1 && tableau->TotalCost() >= -eps1) return true;
   }
+}
+
+template <class T>
+void LPSolve<T>::FollowPivot(int out, int in, int leaving) {
+  const int e = Index(in), l = Index(leaving);
+  rowVariable[out] = e;
+  basic[l] = 0;
+  basic[e] = 1;
+  basisBits[static_cast<std::size_t>(l) / 64] &= ~(std::uint64_t(1) << (l % 64));
+  basisBits[static_cast<std::size_t>(e) / 64] |= std::uint64_t(1) << (e % 64);
+  basisHash = basisHash - Mix(l) + Mix(e);
 }
 
 // The largest reduced cost enters, the first index on ties. Under the
 // smallest-index rule the first improving index enters.
 template <class T>
 int LPSolve<T>::Enter() {
-  tableau->NonbasicRelativeCosts(columnCosts, slackCosts);
-  const Basis &basis = tableau->GetBasis();
+  if constexpr (std::is_same_v<T, double>) tableau->NonbasicRelativeCosts(columnCosts, slackCosts);
+  // Variable i at i - 1.
+  const T *value = Storage(values), *upper = Storage(upperBound), *lower = Storage(lowerBound);
+  const char *isBasic = basic.data(), *up = upperFlag.data(), *low = lowerFlag.data();
   T best(0);
   int chosen = 0;
   for (int i = 1; i <= n + m; i++) {
+    if (isBasic[i]) continue;
     const int label = LabelOf(i);
-    if (basis.IsBasic(label)) continue;
-    const T &rc = label > 0 ? columnCosts[label - 1] : slackCosts[-label - 1];
-    if (rc > best + eps1 && (!upperFlag[i] || values[i] < upperBound[i] - eps1)) {
+    T rc;
+    if constexpr (std::is_same_v<T, double>)
+      rc = i <= n ? columnCosts[i - 1] : slackCosts[i - n - 1];
+    else
+      rc = tableau->RelativeCost(label);
+    if (rc > best + eps1 && (!up[i] || value[i - 1] < upper[i - 1] - eps1)) {
       best = rc;
       chosen = label;
       direction = -1;
     }
     const T minus = Negated(rc);
-    if (minus > best + eps1 && (!lowerFlag[i] || values[i] - lowerBound[i] > eps1)) {
+    if (minus > best + eps1 && (!low[i] || value[i - 1] - lower[i - 1] > eps1)) {
       best = minus;
       chosen = label;
       direction = 1;
@@ -306,27 +425,30 @@ int LPSolve<T>::Exit(int in) {
   bool limited = false;
   T smallest = none;
   int smallestRow = 0;
-  const Basis &basis = tableau->GetBasis();
+  // Variable v at v - 1, row i at i - 1.
+  const T *value = Storage(values), *upper = Storage(upperBound), *lower = Storage(lowerBound);
+  const T *column = Storage(enteringColumn);
+  const char *up = upperFlag.data(), *low = lowerFlag.data();
 
   for (int i = 1; i <= m; i++) {
-    const int v = Index(basis.Label(i));
-    const T &d = enteringColumn[i];
+    const int v = rowVariable[i];
+    const T &d = column[i - 1];
     T t = none;
     bool limits = false;
     if (direction == -1) {
-      if (d > eps2 && lowerFlag[v]) {
-        t = (values[v] - lowerBound[v]) / d;
+      if (d > eps2 && low[v]) {
+        t = (value[v - 1] - lower[v - 1]) / d;
         limits = true;
-      } else if (d < -eps2 && upperFlag[v]) {
-        t = (values[v] - upperBound[v]) / d;
+      } else if (d < -eps2 && up[v]) {
+        t = (value[v - 1] - upper[v - 1]) / d;
         limits = true;
       }
     } else {
-      if (d > eps2 && upperFlag[v]) {
-        t = (upperBound[v] - values[v]) / d;
+      if (d > eps2 && up[v]) {
+        t = (upper[v - 1] - value[v - 1]) / d;
         limits = true;
-      } else if (d < -eps2 && lowerFlag[v]) {
-        t = (lowerBound[v] - values[v]) / d;
+      } else if (d < -eps2 && low[v]) {
+        t = (lower[v - 1] - value[v - 1]) / d;
         limits = true;
       }
     }
@@ -347,11 +469,11 @@ int LPSolve<T>::Exit(int in) {
   const int e = Index(in);
   T t = none;
   bool limits = false;
-  if (direction == -1 && upperFlag[e]) {
-    t = upperBound[e] - values[e];
+  if (direction == -1 && up[e]) {
+    t = upper[e - 1] - value[e - 1];
     limits = true;
-  } else if (direction == 1 && lowerFlag[e]) {
-    t = values[e] - lowerBound[e];
+  } else if (direction == 1 && low[e]) {
+    t = value[e - 1] - lower[e - 1];
     limits = true;
   }
   if (limits && t > eps2) {
@@ -373,6 +495,37 @@ int LPSolve<T>::Exit(int in) {
   return chosen;
 }
 
+//--------------------------------------------------------------------------
+// The cycling watch
+//--------------------------------------------------------------------------
+
+// A spread of the index over all 64 bits; a basis' hash is the sum of its
+// indices' spreads, so it follows a pivot by one subtraction and one
+// addition.
+template <class T>
+std::uint64_t LPSolve<T>::Mix(int index) {
+  std::uint64_t x = (static_cast<std::uint64_t>(index) + 1) * 0x9e3779b97f4a7c15ull;
+  x ^= x >> 31;
+  return x * 0xbf58476d1ce4e5b9ull;
+}
+
+// A new phase starts with no basis met, from the tableau's basis.
+template <class T>
+void LPSolve<T>::StartCyclingWatch() {
+  smallestIndexRule = false;
+  for (std::size_t s : metSlot) slots[s] = -1;
+  metBits.clear();
+  metHash.clear();
+  metSlot.clear();
+  basisBits.assign(words, 0);
+  basisHash = 0;
+  for (int i = 1; i <= m; i++) {
+    const int v = rowVariable[i];
+    basisBits[static_cast<std::size_t>(v) / 64] |= std::uint64_t(1) << (v % 64);
+    basisHash += Mix(v);
+  }
+}
+
 // A run of degenerate pivots keeps the objective where it is; should it
 // come back to a basis it has met, the largest-coefficient rule is cycling,
 // and the smallest-index rule, which cannot cycle, takes over until the
@@ -380,29 +533,43 @@ int LPSolve<T>::Exit(int in) {
 template <class T>
 void LPSolve<T>::WatchForCycling(bool degeneratePivot) {
   if (!degeneratePivot) {
-    degenerateRun.clear();
+    for (std::size_t s : metSlot) slots[s] = -1;
+    metBits.clear();
+    metHash.clear();
+    metSlot.clear();
     smallestIndexRule = false;
     return;
   }
-  // The set of basic indices as bits, and a hash of it that does not
-  // depend on the order of the rows.
-  basisBits.assign(static_cast<std::size_t>(n + m) / 64 + 1, 0);
-  std::uint64_t hash = 0;
-  const Basis &basis = tableau->GetBasis();
-  for (int i = 1; i <= m; i++) {
-    const auto v = static_cast<std::uint64_t>(Index(basis.Label(i)));
-    basisBits[v / 64] |= std::uint64_t(1) << (v % 64);
-    std::uint64_t x = (v + 1) * 0x9e3779b97f4a7c15ull;
-    x ^= x >> 31;
-    hash += x * 0xbf58476d1ce4e5b9ull;
-  }
-  std::vector<std::vector<std::uint64_t>> &same = degenerateRun[hash];
-  for (const auto &met : same)
-    if (met == basisBits) {
-      smallestIndexRule = true;
-      return;
+  if (MetOrFiled()) smallestIndexRule = true;
+}
+
+// Whether the current basis is among those met; if not, it is filed.
+template <class T>
+bool LPSolve<T>::MetOrFiled() {
+  if (2 * (metHash.size() + 1) > slots.size()) {
+    // Twice the slots, every basis met filed again.
+    slots.assign(std::max<std::size_t>(64, 2 * slots.size()), -1);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t k = 0; k < metHash.size(); k++) {
+      std::size_t s = metHash[k] & mask;
+      while (slots[s] >= 0) s = (s + 1) & mask;
+      slots[s] = static_cast<int>(k);
+      metSlot[k] = s;
     }
-  same.push_back(basisBits);
+  }
+  const std::size_t mask = slots.size() - 1;
+  std::size_t s = basisHash & mask;
+  for (; slots[s] >= 0; s = (s + 1) & mask) {
+    const std::size_t k = static_cast<std::size_t>(slots[s]);
+    if (metHash[k] == basisHash &&
+        std::memcmp(&metBits[k * words], basisBits.data(), words * sizeof(std::uint64_t)) == 0)
+      return true;
+  }
+  slots[s] = static_cast<int>(metHash.size());
+  metSlot.push_back(s);
+  metHash.push_back(basisHash);
+  metBits.insert(metBits.end(), basisBits.begin(), basisBits.end());
+  return false;
 }
 
 //--------------------------------------------------------------------------

@@ -26,9 +26,9 @@
 // phase 1 the optimum value is the phase-1 value. All tolerances are 0 in
 // exact arithmetic. Instantiated for double and gRational.
 
-#include <memory>
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "foundation/glist.h"
@@ -37,6 +37,7 @@
 #include "foundation/gvector.h"
 #include "pivoting/bfs.h"
 #include "pivoting/lptableau.h"
+#include "pivoting/sparsecolumns.h"
 
 template <class T>
 class LPSolve {
@@ -45,6 +46,11 @@ class LPSolve {
   // length of c, or nequals outside 0..rows) leave the program not well
   // formed and solve nothing. An interrupt escapes as gSignalBreak.
   LPSolve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c, int nequals,
+          gStatus &status);
+  // The same on a matrix given by its nonzeros: the program is solved on
+  // them alone, without a dense matrix (in double; the exact tableau works
+  // from a dense one).
+  LPSolve(const SparseColumns<T> &A, const gVector<T> &b, const gVector<T> &c, int nequals,
           gStatus &status);
   LPSolve(const LPSolve<T> &) = delete;
   LPSolve<T> &operator=(const LPSolve<T> &) = delete;
@@ -77,24 +83,31 @@ class LPSolve {
   int LabelOf(int index) const { return index <= n ? index : n - index; }
   bool IsFixed(int index) const { return lowerFlag[index] && upperFlag[index]; }
 
-  void Solve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c);
-  // The steps of Solve: A and b numbered from 1 with the negated equality
-  // rows (a copy in ownA and ownB where needed, A and b pointing to what
-  // is used); the tableau, bounds and values of phase 1; the results read
-  // from the tableau after phase 2.
-  void NumberFromOne(const gMatrix<T> &A0, const gVector<T> &b0,
-                     std::unique_ptr<gMatrix<T>> &ownA, std::unique_ptr<gVector<T>> &ownB,
-                     const gMatrix<T> *&A, const gVector<T> *&b);
-  void StartPhase1(const gMatrix<T> &A, const gVector<T> &b);
+  // The program renumbered from 1, with the negated equality rows (below):
+  // the matrix in the form the tableau takes, and b.
+  void NumberFromOne(const gMatrix<T> &A0, const gVector<T> &b0, gVector<T> &b,
+                     std::unique_ptr<gMatrix<T>> &ownA, const gMatrix<T> *&A);
+  std::shared_ptr<const SparseColumns<T>> NumberFromOne(SparseColumns<T> A0,
+                                                        const gVector<T> &b0, gVector<T> &b);
+  void MarkNegatedRows(const gVector<T> &b0);
+  // The rows with b_i < 0, each of which gets an artificial column.
+  static gArray<int> ArtificialRows(const gVector<T> &b);
+  // With the tableau built on the numbered program: the bounds and values
+  // of phase 1, both phases, and the results.
+  void Run(const gVector<T> &b, const gVector<T> &c);
+  void StartPhase1(const gVector<T> &b);
   void ReadOptimum();
   // Runs the simplex until optimal; false when a ratio test found no
   // limiting row.
   bool RunPhase(int phase);
   int Enter();
   int Exit(int in);
+  // After the tableau pivoted in into row out, in place of leaving.
+  void FollowPivot(int out, int in, int leaving);
   // Leaves the smallest-index rule on after a basis repeats within a run of
   // degenerate pivots, and off again after the next step of positive length.
   void WatchForCycling(bool degeneratePivot);
+  void StartCyclingWatch();
   void ExtendedCostsToTableau();
 
   // The stages of AllOptimalBFS, in order, on the optimal face in the
@@ -132,6 +145,11 @@ class LPSolve {
   gVector<T> dualVector;
   gVector<T> basicValues;
   gVector<T> enteringColumn;
+  // The tableau's basis as the simplex follows it: the variable basic in
+  // each row (rows 1..m, entry 0 unused), and whether each variable is
+  // basic (1..n+m).
+  std::vector<int> rowVariable;
+  std::vector<char> basic;
   // The reduced costs of the nonbasic labels, for the entering rule:
   // column label j at j - 1, slack label -i at i - 1.
   std::vector<T> columnCosts, slackCosts;
@@ -139,12 +157,22 @@ class LPSolve {
   std::vector<char> negated;
   gStatus &status;
 
+  // The bases met since the last step of positive length, for the cycling
+  // watch: each as the set of its variables' indices (a bit per index,
+  // `words` words, one basis after another in metBits) with a hash of that
+  // set that does not depend on the order of the rows, filed in an open
+  // table of slots (an index into metHash, or -1). The current basis' set
+  // and hash follow every pivot, so that meeting a basis again costs a look
+  // in the table; nothing is allocated once the stores have grown.
   bool smallestIndexRule;
-  // The bases met since the last step of positive length, each as the set
-  // of its variables' indices (a bit per index), filed by a hash of that
-  // set, so that meeting a basis again costs one pass over the rows.
-  std::unordered_map<std::uint64_t, std::vector<std::vector<std::uint64_t>>> degenerateRun;
-  std::vector<std::uint64_t> basisBits;  // work space of WatchForCycling
+  std::size_t words = 0;
+  std::vector<std::uint64_t> basisBits;
+  std::uint64_t basisHash = 0;
+  std::vector<std::uint64_t> metBits, metHash;
+  std::vector<std::size_t> metSlot;
+  std::vector<int> slots;
+  static std::uint64_t Mix(int index);
+  bool MetOrFiled();
 };
 
 #endif  // PIVOTING_LPSOLVE_H

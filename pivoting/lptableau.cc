@@ -20,9 +20,21 @@ LPTableau<T>::LPTableau(const gMatrix<T> &A0, const gArray<int> &art, const gVec
       dual(A0.MinRow(), A0.MaxRow()),
       unitCost(A0.MinRow(), A0.MaxRow()),
       cost(A0.MinCol(), A0.MaxCol() + art.Length()),
-      scratch(A0.MinRow(), A0.MaxRow()) {
+      scratch(A0.MinRow(), A0.MaxRow()),
+      basisCost(A0.MinRow(), A0.MaxRow()) {
   SetIntegerCosts();
 }
+
+template <class T>
+LPTableau<T>::LPTableau(std::shared_ptr<const SparseColumns<T>> A0, const gArray<int> &art,
+                        const gVector<T> &b0)
+  requires std::is_same_v<T, double>
+    : Tableau<T>(A0, art, b0),
+      dual(A0->minRow, A0->maxRow),
+      unitCost(A0->minRow, A0->maxRow),
+      cost(A0->minCol, A0->MaxCol() + art.Length()),
+      scratch(A0->minRow, A0->maxRow),
+      basisCost(A0->minRow, A0->maxRow) {}
 
 template <class T>
 LPTableau<T> &LPTableau<T>::operator=(const LPTableau<T> &other) {
@@ -32,6 +44,9 @@ LPTableau<T> &LPTableau<T>::operator=(const LPTableau<T> &other) {
   pricesValid = false;
   unitCost = other.unitCost;
   cost = other.cost;
+  basisCost = other.basisCost;
+  basisCostVersion = other.basisCostVersion;
+  basisCostKnown = other.basisCostKnown;
   integerCost = other.integerCost;
   integerCostFirst = other.integerCostFirst;
   return *this;
@@ -74,6 +89,7 @@ void LPTableau<T>::SetCost(const gVector<T> &c) {
   for (int j = cost.First(); j <= cost.Last(); j++) cost[j] = c[j] * scale;
   for (int i = unitCost.First(); i <= unitCost.Last(); i++)
     unitCost[i] = columnsOnly ? T(0) : c[cost.Last() + i - unitCost.First() + 1];
+  basisCostKnown = false;
   SetIntegerCosts();
   Refactor();
   SolveDual();
@@ -85,6 +101,7 @@ void LPTableau<T>::SetCost(const gVector<T> &unit, const gVector<T> &c) {
   if (unit.First() != unitCost.First() || unit.Last() != unitCost.Last()) throw BadDim();
   for (int j = cost.First(); j <= cost.Last(); j++) cost[j] = c[j];
   for (int i = unitCost.First(); i <= unitCost.Last(); i++) unitCost[i] = unit[i];
+  basisCostKnown = false;
   SetIntegerCosts();
   SolveDual();
 }
@@ -139,52 +156,112 @@ void LPTableau<T>::StoredBasisCosts(gVector<T> &out) const {
 }
 
 template <class T>
+void LPTableau<T>::RefreshBasisCosts() {
+  if constexpr (std::is_same_v<T, double>) {
+    if (basisCostKnown && basisCostVersion == this->BasisVersion()) return;
+    StoredBasisCosts(basisCost);
+    basisCostVersion = this->BasisVersion();
+    basisCostKnown = true;
+  } else {
+    StoredBasisCosts(basisCost);
+  }
+}
+
+template <class T>
 void LPTableau<T>::SolveDual() {
-  StoredBasisCosts(scratch);
-  this->SolveT(scratch, dual);
+  RefreshBasisCosts();
+  this->SolveT(basisCost, dual);
   pricesValid = false;
 }
 
-// Each price is summed over the column's nonzeros in increasing row order,
-// rows of zero dual skipped, starting from 0: the same bits as the dense
-// product dual * A_j (see sparsecolumns.h).
+// Summed over the column's nonzeros in increasing row order, rows of zero
+// dual skipped, starting from 0: the same bits as the dense product
+// dual * A_j (see sparsecolumns.h). y is the dual vector from its first
+// row on.
+template <class T>
+inline T LPTableau<T>::ColumnPrice(const SparseColumns<T> &nz, int j, const T *y) const {
+  const int *row = nz.row.data();
+  const T *value = nz.value.data();
+  const int first = nz.minRow;
+  T sum(0);
+  for (std::size_t k = nz.start[j]; k < nz.start[j + 1]; k++) {
+    const T &d = y[row[k] - first];
+    if (d != T(0)) sum += d * value[k];
+  }
+  return sum;
+}
+
 template <class T>
 void LPTableau<T>::PriceColumns() {
   const SparseColumns<T> &nz = this->Nonzeros();
-  const int n = nz.NumColumns();
-  prices.resize(static_cast<std::size_t>(n));
-  const int *row = nz.row.data();
-  const T *value = nz.value.data();
-  const int first = dual.First();
-  const T *y = n > 0 && dual.Length() > 0 ? &dual[first] : nullptr;
-  for (int j = 0; j < n; j++) {
-    T sum(0);
-    for (std::size_t k = nz.start[j]; k < nz.start[j + 1]; k++) {
-      const T &d = y[row[k] - first];
-      if (d != T(0)) sum += d * value[k];
+  const int n = nz.NumColumns(), m = nz.NumRows();
+  const T *y = m > 0 ? &dual[dual.First()] : nullptr;
+  const bool again = prices.size() == static_cast<std::size_t>(n) &&
+                     pricedDual.size() == static_cast<std::size_t>(m);
+  bool all = !again;
+  if (again) {
+    // The rows whose dual changed, and the nonzeros they hold.
+    const typename SparseColumns<T>::RowPattern &rows = nz.Rows();
+    std::vector<int> &changed = pricingWork.changedRows;
+    changed.clear();
+    std::size_t touched = 0;
+    for (int i = 0; i < m; i++)
+      if (y[i] != pricedDual[i]) {
+        changed.push_back(i);
+        touched += rows.start[i + 1] - rows.start[i];
+      }
+    all = 2 * touched > nz.Nonzeros();
+    if (!all) {
+      std::vector<char> &marked = pricingWork.marked;
+      std::vector<int> &columns = pricingWork.columns;
+      marked.resize(static_cast<std::size_t>(n), 0);
+      columns.clear();
+      for (int i : changed)
+        for (std::size_t k = rows.start[i]; k < rows.start[i + 1]; k++) {
+          const int j = rows.column[k];
+          if (!marked[j]) {
+            marked[j] = 1;
+            columns.push_back(j);
+          }
+        }
+      for (int j : columns) {
+        prices[j] = ColumnPrice(nz, j, y);
+        marked[j] = 0;
+      }
     }
-    prices[j] = sum;
   }
+  if (all) {
+    prices.resize(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; j++) prices[j] = ColumnPrice(nz, j, y);
+  }
+  pricedDual.assign(y, y + m);
   pricesValid = true;
 }
 
 // In the exact tableau the column costs are compared with scaled columns;
 // the costs of rows holding a column or artificial label (>= 0, the labels
 // whose columns are scaled) are divided by t again, so the total is the true
-// objective value.
+// objective value. In double the sum is the dot product c_B * x, term by
+// term in row order from 0.
 template <class T>
 T LPTableau<T>::TotalCost() {
-  gVector<T> basisCost(this->MinRow(), this->MaxRow());
-  StoredBasisCosts(basisCost);
+  RefreshBasisCosts();
   if constexpr (std::is_same_v<T, gRational>) {
+    gVector<T> scaled(basisCost);
     const gRational t(this->TotalDenominator());
     for (int i = this->MinRow(); i <= this->MaxRow(); i++)
-      if (this->Label(i) >= 0) basisCost[i] /= t;
+      if (this->Label(i) >= 0) scaled[i] /= t;
     gVector<T> x(this->MinRow(), this->MaxRow());
     this->BasisVector(x);
-    return basisCost * x;
+    return scaled * x;
   } else {
-    return basisCost * this->solution;
+    const int m = this->MaxRow() - this->MinRow() + 1;
+    if (m == 0) return T(0);
+    const T *c = &basisCost[this->MinRow()];
+    const T *x = &this->solution[this->MinRow()];
+    T sum{};
+    for (int i = 0; i < m; i++) sum += c[i] * x[i];
+    return sum;
   }
 }
 
@@ -192,34 +269,41 @@ template <class T>
 T LPTableau<T>::RelativeCost(int label) {
   if (label < 0) return unitCost[-label] - dual[-label];
   if constexpr (std::is_same_v<T, double>) {
-    const gMatrix<T> &M = this->ConstraintMatrix();
-    if (!this->IsArtificial(label) && label >= M.MinCol() && label <= M.MaxCol()) {
+    if (!this->IsArtificial(label) && label >= this->FirstMatrixColumn() &&
+        label <= this->LastMatrixColumn()) {
       if (!pricesValid) PriceColumns();
-      return cost[label] - prices[label - M.MinCol()];
+      return cost[label] - prices[label - this->FirstMatrixColumn()];
     }
   }
   ConstraintColumn(label, scratch);
   return cost[label] - dual * scratch;
 }
 
-// The same values as RelativeCost gives label by label.
+// The same values as RelativeCost gives label by label. In double every
+// column and slack label gets its reduced cost, basic or not (the artificial
+// ones only when nonbasic, since each costs a pass over the rows).
 template <class T>
 void LPTableau<T>::NonbasicRelativeCosts(std::vector<T> &columns, std::vector<T> &slacks) {
   const Basis &rows = this->GetBasis();
   const int firstCol = this->MinCol(), firstRow = this->MinRow();
+  const int m = this->MaxRow() - firstRow + 1;
   columns.resize(static_cast<std::size_t>(this->MaxCol() - firstCol + 1));
-  slacks.resize(static_cast<std::size_t>(this->MaxRow() - firstRow + 1));
-  for (int i = firstRow; i <= this->MaxRow(); i++)
-    if (!rows.IsBasic(-i)) slacks[i - firstRow] = unitCost[i] - dual[i];
+  slacks.resize(static_cast<std::size_t>(m));
   int fast = firstCol - 1;  // the last column label priced from `prices`
   if constexpr (std::is_same_v<T, double>) {
-    const gMatrix<T> &M = this->ConstraintMatrix();
-    if (M.MinCol() == firstCol && M.MaxCol() >= firstCol) {
-      fast = M.MaxCol();
-      if (!pricesValid) PriceColumns();
-      for (int j = firstCol; j <= fast; j++)
-        if (!rows.IsBasic(j)) columns[j - firstCol] = cost[j] - prices[j - firstCol];
+    if (m > 0) {
+      const T *u = &unitCost[firstRow], *y = &dual[firstRow];
+      for (int i = 0; i < m; i++) slacks[i] = u[i] - y[i];
     }
+    if (this->FirstMatrixColumn() == firstCol && this->LastMatrixColumn() >= firstCol) {
+      fast = this->LastMatrixColumn();
+      if (!pricesValid) PriceColumns();
+      const T *c = &cost[firstCol];
+      for (int j = 0; j <= fast - firstCol; j++) columns[j] = c[j] - prices[j];
+    }
+  } else {
+    for (int i = firstRow; i <= this->MaxRow(); i++)
+      if (!rows.IsBasic(-i)) slacks[i - firstRow] = unitCost[i] - dual[i];
   }
   for (int j = fast + 1; j <= this->MaxCol(); j++)
     if (!rows.IsBasic(j)) columns[j - firstCol] = RelativeCost(j);
@@ -237,9 +321,20 @@ BFS<T> LPTableau<T>::DualBFS() const {
 // Pivoting
 //--------------------------------------------------------------------------
 
+// The entering label's cost takes the leaving one's place in the basis
+// costs, when they belonged to the basis just before this pivot.
 template <class T>
 void LPTableau<T>::Pivot(int outrow, int col) {
-  Tableau<T>::Pivot(outrow, col);
+  if constexpr (std::is_same_v<T, double>) {
+    const bool current = basisCostKnown && basisCostVersion == this->BasisVersion();
+    Tableau<T>::Pivot(outrow, col);
+    if (current && basisCostVersion + 1 == this->BasisVersion()) {
+      basisCost[outrow] = CostOfLabel(col);
+      basisCostVersion = this->BasisVersion();
+    }
+  } else {
+    Tableau<T>::Pivot(outrow, col);
+  }
   SolveDual();
 }
 

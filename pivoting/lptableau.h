@@ -17,7 +17,9 @@
 //
 // Instantiated for double and gRational.
 
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,11 @@ class LPTableau : public Tableau<T> {
   // Costs are undefined until SetCost.
   LPTableau(const gMatrix<T> &A, const gVector<T> &b);
   LPTableau(const gMatrix<T> &A, const gArray<int> &art, const gVector<T> &b);
+  // On a matrix given by its nonzeros, shared and not copied (double only:
+  // the exact tableau works from a dense matrix).
+  LPTableau(std::shared_ptr<const SparseColumns<T>> A, const gArray<int> &art,
+            const gVector<T> &b)
+    requires std::is_same_v<T, double>;
   LPTableau(const LPTableau<T> &) = default;
   LPTableau<T> &operator=(const LPTableau<T> &other);
   ~LPTableau() override = default;
@@ -61,7 +68,8 @@ class LPTableau : public Tableau<T> {
   T RelativeCost(int label);
   // RelativeCost of every nonbasic label at once: column label j at
   // columns[j - MinCol()], slack label -i at slacks[i - MinRow()]; the
-  // entries of basic labels are left as they are.
+  // entries of basic labels are left as they are, or (double) set to the
+  // label's reduced cost too.
   void NonbasicRelativeCosts(std::vector<T> &columns, std::vector<T> &slacks);
   // out[i] = the cost of the label row i holds, read from the two vectors.
   void BasisCosts(const gVector<T> &unitCost, const gVector<T> &cost, gVector<T> &out) const;
@@ -125,6 +133,14 @@ class LPTableau : public Tableau<T> {
   gBlock<T> unitCost;
   gBlock<T> cost;
   gVector<T> scratch;  // a column over the rows
+  // Double tableau: the stored cost of the label each row holds, for the
+  // basis of version basisCostVersion (tableau.h); refreshed by one entry
+  // per pivot, in full after anything else changed the basis or the costs.
+  gVector<T> basisCost;
+  std::uint64_t basisCostVersion = 0;
+  bool basisCostKnown = false;
+  void RefreshBasisCosts();
+  T CostOfLabel(int label) const { return label < 0 ? unitCost[-label] : cost[label]; }
   // Exact tableau: every stored cost (unit costs of slack labels and
   // column costs) times the least common multiple of their denominators,
   // label L at L - integerCostFirst. A positive factor, so no sign test
@@ -133,12 +149,28 @@ class LPTableau : public Tableau<T> {
   int integerCostFirst = 0;
   ReverseWork reverseWork;
   // Double tableau: dual . A_j for every column j of A (j at j - MinCol),
-  // computed for all columns in one pass over A's nonzeros when a reduced
-  // cost is asked for after the duals changed; the same bits as the dot
-  // product dual * A_j, without copying the columns one by one.
+  // brought up to date when a reduced cost is asked for after the duals
+  // changed; the same bits as the dot product dual * A_j, without copying
+  // the columns one by one. pricedDual is the dual vector they were taken
+  // for (row i at i - MinRow): a price whose column has no nonzero in a row
+  // whose dual changed since is still right to the bit, so only the columns
+  // of the changed rows are priced again, unless they hold most of A's
+  // nonzeros.
   std::vector<T> prices;
+  std::vector<T> pricedDual;
   bool pricesValid = false;
   void PriceColumns();
+  T ColumnPrice(const SparseColumns<T> &nz, int j, const T *y) const;
+  // Work space of PriceColumns, not copied with the tableau.
+  struct PricingWork {
+    PricingWork() = default;
+    PricingWork(const PricingWork &) {}
+    PricingWork &operator=(const PricingWork &) { return *this; }
+
+    std::vector<int> changedRows, columns;
+    std::vector<char> marked;
+  };
+  PricingWork pricingWork;
 };
 
 #endif  // PIVOTING_LPTABLEAU_H

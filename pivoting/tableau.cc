@@ -1,5 +1,6 @@
 #include "pivoting/tableau.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "foundation/gguard.h"
@@ -20,13 +21,25 @@ Tableau<double>::Tableau(const gMatrix<double> &A_, const gArray<int> &art,
   Solve(b, solution);
 }
 
+Tableau<double>::Tableau(std::shared_ptr<const SparseColumns<double>> A_, const gArray<int> &art,
+                         const gVector<double> &b_)
+    : TableauInterface<double>(std::move(A_), art, b_),
+      factors(*this, 0),
+      workColumn(b_.First(), b_.Last()),
+      lastColumn(b_.First(), b_.Last()),
+      lastLabel(0),
+      lastValid(false) {
+  Solve(b, solution);
+}
+
 Tableau<double>::Tableau(const Tableau<double> &other)
     : TableauInterface<double>(other),
       factors(other.factors, *this),
       workColumn(other.workColumn),
       lastColumn(other.lastColumn),
       lastLabel(0),
-      lastValid(false) {}
+      lastValid(false),
+      basisVersion(other.basisVersion) {}
 
 Tableau<double> &Tableau<double>::operator=(const Tableau<double> &other) {
   if (this == &other) return *this;
@@ -37,6 +50,7 @@ Tableau<double> &Tableau<double>::operator=(const Tableau<double> &other) {
   factors = other.factors;
   workColumn = other.workColumn;
   lastValid = false;
+  basisVersion = other.basisVersion;
   return *this;
 }
 
@@ -48,20 +62,49 @@ bool Tableau<double>::CanPivot(int outlabel, int col) {
 
 void Tableau<double>::Pivot(int outrow, int col) {
   if (!IsRowIndex(outrow) || !IsLabel(col) || IsBasic(col)) throw BadPivot();
-  if (lastValid && lastLabel == col)
+  const bool known = lastValid && lastLabel == col;
+  if (known)
     factors.PrepareUpdate(outrow, col, lastColumn);
   else
     factors.PrepareUpdate(outrow, col);
+  const bool fromIdentity = basis.IsIdentity();
+  const std::int64_t updates = factors.NumUpdates();
   const int leaving = basis.Pivot(outrow, col);
   lastValid = false;
+  basisVersion++;
   // A failed update puts the leaving label back: both labels are valid, so
   // the reverse pivot only rewrites entries.
   gGuard unpivot([this, outrow, leaving]() noexcept { basis.Pivot(outrow, leaving); });
   factors.Update(outrow, col);
   unpivot.Dismiss();
-  Solve(b, solution);
+  const bool appended = factors.NumUpdates() == updates + 1;
+  UpdateSolution(outrow, known && appended && !fromIdentity && !basis.IsIdentity());
   pivotCount++;
   tableaucheck::AfterPivot(*this);
+}
+
+// A solve runs b through the factors and then through the update etas,
+// oldest first, so when this pivot appended an eta E (the identity with
+// column outrow replaced by d = B^-1 a_col, the column solved before the
+// pivot), B'^-1 b is E^-1 applied to the old solution: t = x[outrow] /
+// d[outrow] in row outrow, x[f] - d[f] t in every other row where d has a
+// nonzero. That is the last step a full solve would take, on the same
+// operands, so the result has the full solve's bits at the cost of one
+// pass. A refactorisation, or a basis that is or was the identity (whose
+// solve takes a short cut), gets the full solve.
+void Tableau<double>::UpdateSolution(int outrow, bool extended) {
+  if (!extended) {
+    Solve(b, solution);
+    return;
+  }
+  const int first = MinRow(), m = MaxRow() - MinRow() + 1, r = outrow - first;
+  double *x = &solution[first];
+  const double *d = &lastColumn[first];
+  const double t = x[r] / d[r];
+  x[r] = t;
+  if (t == 0.0) return;
+  for (int f = 0; f < m; f++)
+    if (f != r && d[f] != 0.0) x[f] = x[f] - d[f] * t;
 }
 
 void Tableau<double>::Refactor() {
@@ -106,6 +149,7 @@ void Tableau<double>::SetBasis(const Basis &newBasis) {
   Basis old(basis);
   basis = newBasis;
   lastValid = false;
+  basisVersion++;
   gGuard restore([this, &old]() noexcept { basis = std::move(old); });
   factors.Refactor();
   restore.Dismiss();

@@ -5,6 +5,9 @@
 // basis; Tableau<gRational> (exacttableau.h) keeps the whole tableau in exact
 // integers.
 
+#include <cstdint>
+#include <memory>
+
 #include "foundation/garray.h"
 #include "foundation/gmatrix.h"
 #include "foundation/gvector.h"
@@ -31,6 +34,8 @@ class Tableau<double> : public TableauInterface<double> {
  public:
   Tableau(const gMatrix<double> &A, const gVector<double> &b);
   Tableau(const gMatrix<double> &A, const gArray<int> &art, const gVector<double> &b);
+  Tableau(std::shared_ptr<const SparseColumns<double>> A, const gArray<int> &art,
+          const gVector<double> &b);
   // The copy shares the source's factors; the source is then frozen (its
   // pivots throw LUdecomp<double>::BadCount) until the copy is destroyed,
   // reassigned or refactored.
@@ -51,6 +56,12 @@ class Tableau<double> : public TableauInterface<double> {
   void Refactor() override;
 
   void BasisVector(gVector<double> &out) const override;
+  // The basic solution itself, without a copy.
+  const gVector<double> &BasicValues() const { return solution; }
+  // Raised by every change of the basis (a pivot, SetBasis), and copied
+  // with it, so that a derived tableau can tell whether what it keeps per
+  // row still belongs to the basis.
+  std::uint64_t BasisVersion() const { return basisVersion; }
   void SolveColumn(int col, gVector<double> &out) override;
   void Solve(const gVector<double> &in, gVector<double> &out) override;
   void SolveT(const gVector<double> &in, gVector<double> &out) override;
@@ -74,12 +85,16 @@ class Tableau<double> : public TableauInterface<double> {
   gVector<double> workColumn;
 
  private:
+  // After a pivot of col into outrow: solution = B^-1 b for the new basis.
+  void UpdateSolution(int outrow, bool extended);
+
   // The last column solved through the factors (basis not the identity),
   // kept so that the pivot that usually follows a ratio test does not solve
   // it again. Valid until the factors change.
   gVector<double> lastColumn;
   int lastLabel;
   bool lastValid;
+  std::uint64_t basisVersion = 0;
 };
 
 gOutput &operator<<(gOutput &out, const Tableau<double> &tableau);

@@ -1,6 +1,8 @@
 #include "solvers/csseqform.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/gnumber.h"
@@ -28,6 +30,9 @@ CSSeqFormModule<T>::CSSeqFormModule(const EFSupport &sup, const CSSeqFormParams 
 template <class T>
 CSSeqFormModule<T>::~CSSeqFormModule() = default;
 
+// The program is collected cell by cell (payoffs added in the order of the
+// walk, constraint entries set), as a dense matrix starting at 0 would
+// hold it, and handed to the solver by its nonzeros alone.
 template <class T>
 void CSSeqFormModule<T>::BuildProgram() {
   // Each play is paid at its terminal node, shifted by m - 1 (see
@@ -37,31 +42,39 @@ void CSSeqFormModule<T>::BuildProgram() {
   if (play < least) least = play;
   const gNumber m1 = least - gNumber(1);
   shift = NumberAs<T>(m1);
-  A = std::make_unique<gMatrix<T>>(1, s + v, 1, t + u);
-  b = std::make_unique<gVector<T>>(1, s + v);
-  c = std::make_unique<gVector<T>>(1, t + u);
-  gMatrix<T> &a = *A;
-  a = T(0);
+  const int rows = s + v, columns = t + u;
+  std::unordered_map<std::int64_t, T> cells;
+  auto at = [&](int i, int j) -> T & {
+    return cells.try_emplace(static_cast<std::int64_t>(i) * (columns + 1) + j, T(0)).first->second;
+  };
   WalkSequences(support, labels, true,
                 [&](const Node *x, const gNumber &prob, int seq1, int seq2, const gNumber &paid1,
                     const gNumber &) {
-                  if (x->IsTerminal()) a(seq1, seq2) += NumberAs<T>(prob * (paid1 - m1));
+                  if (x->IsTerminal()) at(seq1, seq2) += NumberAs<T>(prob * (paid1 - m1));
                   const Infoset *h = x->GetInfoset();
                   if (!h || h->IsChanceInfoset()) return;
                   const int k = labels.Position(h), f = labels.First(h);
                   const int n = support.NumActions(h);
                   if (h->GetPlayer()->GetNumber() == 1) {
                     const int r = t + 1 + k;
-                    a(seq1, r) = T(1);
-                    for (int j = 1; j <= n; j++) a(f + j, r) = T(-1);
+                    at(seq1, r) = T(1);
+                    for (int j = 1; j <= n; j++) at(f + j, r) = T(-1);
                   } else {
                     const int r = s + 1 + k;
-                    a(r, seq2) = T(-1);
-                    for (int j = 1; j <= n; j++) a(r, f + j) = T(1);
+                    at(r, seq2) = T(-1);
+                    for (int j = 1; j <= n; j++) at(r, f + j) = T(1);
                   }
                 });
-  a(1, t + 1) = T(-1);
-  a(s + 1, 1) = T(1);
+  at(1, t + 1) = T(-1);
+  at(s + 1, 1) = T(1);
+  std::vector<typename SparseColumns<T>::Entry> entries;
+  entries.reserve(cells.size());
+  for (const auto &[cell, value] : cells)
+    entries.push_back({static_cast<int>(cell / (columns + 1)), static_cast<int>(cell % (columns + 1)),
+                       value});
+  A = std::make_unique<SparseColumns<T>>(1, rows, 1, columns, std::move(entries));
+  b = std::make_unique<gVector<T>>(1, rows);
+  c = std::make_unique<gVector<T>>(1, columns);
   *b = T(0);
   (*b)[s + 1] = T(1);
   *c = T(0);

@@ -36,6 +36,7 @@
 #include "games/behavsol.h"
 #include "games/efsupport.h"
 #include "pivoting/bfs.h"
+#include "pivoting/sparsecolumns.h"
 #include "solvers/algparams.h"
 #include "solvers/seqlabels.h"
 
@@ -78,7 +79,7 @@ class CSSeqFormModule {
   const Efg &efg;
   const CSSeqFormParams &params;
   const EFSupport &support;
-  std::unique_ptr<gMatrix<T>> A;
+  std::unique_ptr<SparseColumns<T>> A;
   std::unique_ptr<gVector<T>> b, c;
   T shift;
   int npivots = 0;

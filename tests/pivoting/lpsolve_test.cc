@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <set>
@@ -125,6 +126,69 @@ TYPED_TEST(LPSolveTest, DualOfNegatedEqualityRow) {
   ASSERT_TRUE(bfs.HasKey(-2));
   EXPECT_EQ(bfs(-2), T(-1));
   EXPECT_EQ(s.lp.OptimumCost(), T(1));
+}
+
+// The same bits, or the same exact values, for T's ==.
+bool Same(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+bool Same(const Q &x, const Q &y) { return x == y; }
+
+// A program given by its nonzeros is solved exactly as the dense one with
+// the same entries: the same pivots, flags, optimum, values and optimal
+// BFS, to the bit in double. The programs are random, with rows and columns
+// that need not start at 1, equality rows (some with a negative right side,
+// which are negated before solving) and inequality rows with a negative
+// right side (which get artificial columns).
+TYPED_TEST(LPSolveTest, ProgramByItsNonzerosSolvesAsTheDense) {
+  using T = TypeParam;
+  std::mt19937 rng(2027);
+  int solved = 0;
+  for (int trial = 0; trial < 60; trial++) {
+    const int m = 2 + static_cast<int>(rng() % 10), n = 2 + static_cast<int>(rng() % 10);
+    const int row0 = static_cast<int>(rng() % 3) - 1, col0 = 1 + static_cast<int>(rng() % 3);
+    const int nequals = static_cast<int>(rng() % 3) % m;
+    gMatrix<T> A(row0, row0 + m - 1, col0, col0 + n - 1);
+    gVector<T> b(row0, row0 + m - 1), c(1, n);
+    std::vector<typename SparseColumns<T>::Entry> entries;
+    for (int i = A.MinRow(); i <= A.MaxRow(); i++) {
+      b[i] = Num<T>(i == A.MinRow() ? 30 : static_cast<long>(rng() % 26) - 5);
+      for (int j = A.MinCol(); j <= A.MaxCol(); j++) {
+        // The first row bounds every column, so that most programs have an
+        // optimum.
+        if (i == A.MinRow())
+          A(i, j) = Num<T>(1 + static_cast<long>(rng() % 3));
+        else
+          A(i, j) = rng() % 5 < 2 ? T(0) : Num<T>(static_cast<long>(rng() % 13) - 3, 2);
+        entries.push_back({i, j, A(i, j)});
+      }
+    }
+    for (int j = 1; j <= n; j++) c[j] = Num<T>(static_cast<long>(rng() % 10) - 3);
+    const SparseColumns<T> nonzeros(A.MinRow(), A.MaxRow(), A.MinCol(), A.MaxCol(), entries);
+    Solved<T> dense(A, b, c, nequals);
+    TestStatus status(kPollBudget);
+    LPSolve<T> sparse(nonzeros, b, c, nequals, status);
+
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ASSERT_EQ(sparse.IsWellFormed(), dense.lp.IsWellFormed());
+    ASSERT_EQ(sparse.IsFeasible(), dense.lp.IsFeasible());
+    ASSERT_EQ(sparse.IsBounded(), dense.lp.IsBounded());
+    ASSERT_EQ(sparse.NumPivots(), dense.lp.NumPivots());
+    EXPECT_TRUE(Same(sparse.OptimumCost(), dense.lp.OptimumCost()));
+    const gVector<T> &x = sparse.OptimumVector(), &y = dense.lp.OptimumVector();
+    ASSERT_EQ(x.First(), y.First());
+    ASSERT_EQ(x.Last(), y.Last());
+    for (int v = x.First(); v <= x.Last(); v++) EXPECT_TRUE(Same(x[v], y[v])) << "variable " << v;
+    BFS<T> p, q;
+    sparse.OptimumBFS(p);
+    dense.lp.OptimumBFS(q);
+    for (int label = -m; label <= n + m; label++) {
+      ASSERT_EQ(p.HasKey(label), q.HasKey(label)) << "label " << label;
+      if (p.HasKey(label)) {
+        EXPECT_TRUE(Same(p(label), q(label))) << "label " << label;
+      }
+    }
+    if (dense.lp.IsFeasible() && dense.lp.IsBounded() && dense.lp.NumPivots() > 0) solved++;
+  }
+  EXPECT_GT(solved, 15);
 }
 
 TYPED_TEST(LPSolveTest, SizesThatDisagree) {

@@ -343,6 +343,45 @@ TEST(LPTableauPricing, ReducedCostsEqualTheColumnByColumnFormula) {
   }
 }
 
+// On a sparse matrix a pivot changes the duals of a few rows only, and only
+// the columns with a nonzero in those rows are priced again; every reduced
+// cost must still equal the column-by-column formula to the bit, along long
+// runs of random pivots (slacks entering too), whichever way the prices
+// were brought up to date.
+TEST(LPTableauPricing, SparseRepricingEqualsTheColumnByColumnFormula) {
+  std::mt19937 rng(78);
+  for (int trial = 0; trial < 12; trial++) {
+    const int m = 6 + static_cast<int>(rng() % 30), n = 6 + static_cast<int>(rng() % 30);
+    gMatrix<double> A(m, n);
+    gVector<double> b(1, m), c(1, n);
+    for (int i = 1; i <= m; i++) {
+      b[i] = 1.0 + static_cast<double>(rng() % 100) / 7.0;
+      for (int j = 1; j <= n; j++)
+        A(i, j) = rng() % 6 == 0 ? static_cast<double>(rng() % 19) / 3.0 - 2.0 : 0.0;
+    }
+    for (int j = 1; j <= n; j++) c[j] = static_cast<double>(rng() % 11) / 9.0;
+    LPTableau<double> t(A, b);
+    t.SetCost(c);
+    for (int step = 0; step < 60; step++) {
+      gVector<double> dual(1, m), column(1, m);
+      t.DualVector(dual);
+      for (int j = 1; j <= n; j++) {
+        t.GetColumn(j, column);
+        ASSERT_EQ(t.RelativeCost(j), c[j] - dual * column)
+            << "trial " << trial << ", step " << step << ", label " << j;
+      }
+      const int label = static_cast<int>(rng() % (m + n + 1)) - m;
+      if (label == 0 || t.IsBasic(label)) continue;
+      gVector<double> d(1, m);
+      t.SolveColumn(label, d);
+      int row = 0;
+      for (int i = 1; i <= m; i++)
+        if (std::fabs(d[i]) > 0.5 && (row == 0 || rng() % 2)) row = i;
+      if (row != 0) t.Pivot(row, label);
+    }
+  }
+}
+
 TYPED_TEST(LPTableauTest, ReversePivotTestsOnTheDegenerateRow) {
   using T = TypeParam;
   gMatrix<T> A = Matrix<T>(2, 2, {1, 1, 1, -1});

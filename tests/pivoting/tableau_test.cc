@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+
 #include "foundation/gstream.h"
 
 namespace {
@@ -338,6 +343,53 @@ TEST(Tableau, CopyOutlivingItsSourceStaysCorrect) {
   gVector<double> x = BasicValues(copy);
   EXPECT_NEAR(x[1], -4, 1e-12);
   EXPECT_NEAR(x[2], 4.5, 1e-12);
+}
+
+// A pivot that appends an update eta brings the basic values up to date by
+// that eta's step alone; they must hold, to the bit, what a full solve of b
+// with the factors gives, along random pivots on a sparse matrix through
+// the refactorisations of the growth rule, pivots back to the all-slack
+// basis, pivots whose column was not solved just before, and copies whose
+// factors delegate to their source's.
+TEST(Tableau, BasicValuesAfterAPivotAreThoseOfAFullSolve) {
+  std::mt19937 rng(91);
+  auto sameBits = [](const gVector<double> &x, const gVector<double> &y) {
+    for (int i = x.First(); i <= x.Last(); i++)
+      if (std::memcmp(&x[i], &y[i], sizeof(double)) != 0) return false;
+    return true;
+  };
+  for (int trial = 0; trial < 12; trial++) {
+    const int m = 4 + static_cast<int>(rng() % 20), n = 4 + static_cast<int>(rng() % 20);
+    gMatrix<double> A(m, n);
+    gVector<double> b(1, m);
+    for (int i = 1; i <= m; i++) {
+      b[i] = static_cast<double>(rng() % 50) / 7.0;
+      for (int j = 1; j <= n; j++)
+        A(i, j) = rng() % 4 == 0 ? static_cast<double>(rng() % 19) / 3.0 - 3.0 : 0.0;
+    }
+    Tableau<double> t(A, b);
+    if (trial % 2 == 0) t.SetRefactorOnGrowth(true);
+    std::unique_ptr<Tableau<double>> copy;
+    for (int step = 0; step < 80; step++) {
+      Tableau<double> &u = copy ? *copy : t;
+      const int label = static_cast<int>(rng() % (m + n + 1)) - m;
+      if (label == 0 || u.IsBasic(label)) continue;
+      gVector<double> d(1, m), other(1, m);
+      u.SolveColumn(label, d);
+      int row = 0;
+      for (int i = 1; i <= m; i++)
+        if (std::fabs(d[i]) > 0.3 && (row == 0 || rng() % 2)) row = i;
+      if (row == 0) continue;
+      if (step % 7 == 3) u.SolveColumn(-row, other);  // the pivot's column is no longer at hand
+      u.Pivot(row, label);
+      gVector<double> full(1, m);
+      u.Solve(b, full);
+      ASSERT_TRUE(sameBits(BasicValues(u), full)) << "trial " << trial << ", step " << step;
+      if (step % 25 == 24 && !copy) copy = std::make_unique<Tableau<double>>(t);
+      if (step % 25 == 12 && copy) copy.reset();
+    }
+    copy.reset();
+  }
 }
 
 TEST(Tableau, DumpWritesBasisAndValues) {
