@@ -41,6 +41,42 @@ bool IsIntegral(const Portion *v, const PortionSpec &spec) {
 
 CallFuncObj *activeCalls = nullptr;
 
+// A plain user call in progress (CallFuncObj::CallPlainUser): all that a
+// definition or deletion of its function must know of it to leave it the
+// signature it runs, as a CallFuncObj is left its own.
+class PlainUserCall final : public zemUserCall {
+ public:
+  PlainUserCall(const zemFunction &f, int signature)
+      : function(&f), chosen(signature), outer(active) {
+    active = this;
+  }
+  ~PlainUserCall() {
+    active = outer;
+    delete privateCopy;
+  }
+  PlainUserCall(const PlainUserCall &) = delete;
+  PlainUserCall &operator=(const PlainUserCall &) = delete;
+
+  const zemSignature &Signature() const override { return function->Signature(chosen); }
+
+  // Every call in progress of the function of that name keeps a copy of
+  // it as it is now, which also keeps the body alive.
+  static void FunctionChanging(const gText &name) {
+    for (PlainUserCall *c = active; c; c = c->outer) {
+      if (c->privateCopy || c->function->GetName() != name) continue;
+      c->privateCopy = new zemFunction(*c->function);
+      c->function = c->privateCopy;
+    }
+  }
+
+ private:
+  static inline PlainUserCall *active = nullptr;
+  const zemFunction *function;
+  zemFunction *privateCopy = nullptr;
+  int chosen;
+  PlainUserCall *outer;
+};
+
 }  // namespace
 
 int ArgumentFit(const Portion *v, const PortionSpec &D, bool listable, bool forReturn) {
@@ -150,6 +186,7 @@ void CallFuncObj::TakePrivateCopy() {
 void CallFuncObj::FunctionChanging(const gText &name) {
   for (CallFuncObj *c = activeCalls; c; c = c->outer)
     if (!c->privateCopy && c->Name() == name) c->TakePrivateCopy();
+  PlainUserCall::FunctionChanging(name);
 }
 
 // Counts the game of value (of its referent, for a reference copy) for the
@@ -291,15 +328,18 @@ void CallFuncObj::Remember(const Jorvel *machine) {
   for (int p = 0; p < nextParam; ++p) memo->keys[p] = keys[p];
 
   const zemSignature &sig = Sig(Func(), chosen);
-  bool plain = !sig.IsUserDefined && sig.Handler && ParamCount(sig) == nextParam;
+  bool plain = ParamCount(sig) == nextParam;
   for (int p = 0; p < nextParam && plain; ++p) {
     const PortionType t = keys[p].type;
     plain = !Param(sig, p).ByReference && !keys[p].nullable &&
             (t == porNUMBER || t == porBOOLEAN || t == porTEXT);
   }
-  memo->plain = plain;
+  memo->plain = plain && !sig.IsUserDefined && sig.Handler;
+  memo->plainUser = plain && sig.IsUserDefined && sig.Body;
   memo->handler = sig.Handler;
   memo->returnType = sig.ReturnType;
+  memo->body = sig.Body;
+  memo->scopeName = memo->plainUser ? ScopeName() : gText();
 }
 
 bool CallFuncObj::FitsMemo(const zemCallMemo &memo, int p, const Portion *value) {
@@ -597,6 +637,31 @@ Portion *CallFuncObj::CallPlain(const zemCallMemo &memo, const gText &name, int 
   return result.release();
 }
 
+// What CallFunction does for a plain user call once the memo has chosen.
+// Everything is read from the memo before the body runs: a recursive call
+// from the same site may rewrite it.
+Portion *CallFuncObj::CallPlainUser(const zemCallMemo &memo, const gText &name, int line,
+                                    const gText &file, Portion **args) {
+  const PortionSpec returnType = memo.returnType;
+  const gText scopeName = memo.scopeName;
+  PlainUserCall call(*memo.function, memo.chosen);
+  Portion *r;
+  try {
+    r = gJorvel->ExecuteUserFunc(memo.body, call, args, scopeName, false);
+  } catch (zemQuitOccurred &) {
+    throw;
+  } catch (...) {
+    gout << "In function " << name << "[], in file \"" << file << "\" at line " << line << ":\n";
+    throw;
+  }
+  if (!r) throw zemRuntimeError("A general error occurred while executing " + name + "[]");
+  std::unique_ptr<Portion> result(r);
+  CheckResult(r, returnType, false, name);
+  return result.release();
+}
+
+gText CallFuncObj::ScopeName() const { return Name() + gText(static_cast<char>(chosen + 1)); }
+
 Portion *CallFuncObj::CallNormalFunction(Jorvel *machine, Portion **a) {
   const zemSignature &sig = Sig(Func(), chosen);
   const int n = ParamCount(sig);
@@ -622,8 +687,7 @@ Portion *CallFuncObj::CallNormalFunction(Jorvel *machine, Portion **a) {
       const zemSignature &Signature() const override { return Sig(call.Func(), call.chosen); }
       const CallFuncObj &call;
     } current(*this);
-    return machine->ExecuteUserFunc(sig.Body, current, a,
-                                    Name() + gText(static_cast<char>(chosen + 1)));
+    return machine->ExecuteUserFunc(sig.Body, current, a, ScopeName(), false);
   } catch (zemQuitOccurred &) {
     throw;
   } catch (...) {

@@ -32,6 +32,7 @@
 class Jorvel;
 class Portion;
 class ReferencePortion;
+class zemExpression;
 class zemFunction;
 
 // The largest number of parameters kept without heap storage.
@@ -74,6 +75,13 @@ struct zemCallMemo {
   bool plain = false;
   Portion *(*handler)(Portion **) = nullptr;
   PortionSpec returnType;
+
+  // A plain user call: as a plain call, but the chosen signature is
+  // user-defined; body and scopeName are what the machine runs it with
+  // (see CallFuncObj::CallPlainUser).
+  bool plainUser = false;
+  zemExpression *body = nullptr;
+  gText scopeName;
 
   // Whether the memo still speaks for a call of function on the machine.
   bool Holds(const zemFunction *f, const Jorvel *m, unsigned long currentEpoch) const {
@@ -125,6 +133,13 @@ class CallFuncObj {
   // and the "In function" line are those of an ordinary call.
   static Portion *CallPlain(const zemCallMemo &memo, const gText &name, int line, const gText &file,
                             Portion **args);
+  // The same for a plain user call: runs the body in a scope of its own
+  // with the arguments as its locals. args[i] is null afterwards where the
+  // scope took the value over. A definition or deletion of the function
+  // while the body runs leaves the call its signature and body, as it does
+  // an ordinary call.
+  static Portion *CallPlainUser(const zemCallMemo &memo, const gText &name, int line,
+                                const gText &file, Portion **args);
 
  private:
   // What the call keeps for one position besides its argument: the
@@ -140,6 +155,9 @@ class CallFuncObj {
   };
   const zemFunction &Func() const { return *func; }
   const gText &Name() const;
+  // The scope name of the chosen signature: the name and one character
+  // of code chosen + 1.
+  gText ScopeName() const;
   int ComputeFuncIndex();
   void CompleteArgs();
   Portion *CallNormalFunction(Jorvel *machine, Portion **args);

@@ -364,7 +364,7 @@ Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemSignature &signat
 }
 
 Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemUserCall &call, Portion **args,
-                                 const gText &scopeName) {
+                                 const gText &scopeName, bool keepArguments) {
   CheckCallDepth();
   RefHashTable *scope = NewScope();
   try {
@@ -392,11 +392,11 @@ Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemUserCall &call, P
     const zemSignature &signature = call.Signature();
     for (int i = 0; i < signature.ParamCount; ++i) {
       if (!args[i] || IsReferenceValue(args[i])) continue;
-      const gText &local = signature.Params[i].Name;
+      // A value the scope could not take stays the caller's.
       Portion *value = args[i];
+      Scopes.Peek()->Define(signature.Params[i].Name, value);
       args[i] = nullptr;
-      Scopes.Peek()->Define(local, value);
-      args[i] = value->RefCopy();
+      if (keepArguments) args[i] = value->RefCopy();
     }
 
     Owned held(Execute(body));

@@ -139,8 +139,10 @@ class Jorvel {
                            const gText &scopeName);
   // The same for a call whose signature may be replaced while the body
   // runs: call gives the signature before the body, and again after it.
+  // Without keepArguments, an argument that becomes a local leaves a null
+  // in args, not a reference copy: for callers that would only delete it.
   Portion *ExecuteUserFunc(zemExpression *body, const zemUserCall &call, Portion **args,
-                           const gText &scopeName);
+                           const gText &scopeName, bool keepArguments = true);
   // The scope name of the innermost user-function call, empty at top level.
   gText UserFuncName() const;
 

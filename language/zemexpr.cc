@@ -365,11 +365,14 @@ Portion *zemFunctionCall::Evaluate() {
 
   const zemReqParameterList &req = params->Req();
   const zemOptParameterList &opt = params->Opt();
-  if (memo && memo->plain && opt.NumParams() == 0 && req.NumParams() == memo->count &&
-      memo->Holds(function, gJorvel, Jorvel::FunctionEpoch()) && QuietTail() == memo->count) {
+  if (memo && (memo->plain || memo->plainUser) && opt.NumParams() == 0 &&
+      req.NumParams() == memo->count && memo->Holds(function, gJorvel, Jorvel::FunctionEpoch()) &&
+      QuietTail() == memo->count) {
     PlainArguments a;
-    if (MakePlainArguments(a))
-      return CallFuncObj::CallPlain(*memo, name, LineNumber(), FileName(), a.values);
+    if (MakePlainArguments(a)) {
+      if (memo->plain) return CallFuncObj::CallPlain(*memo, name, LineNumber(), FileName(), a.values);
+      return CallFuncObj::CallPlainUser(*memo, name, LineNumber(), FileName(), a.values);
+    }
   }
   // Only calls with positional arguments alone use the call site's memo.
   if (!memo && opt.NumParams() == 0) memo = std::make_unique<zemCallMemo>();

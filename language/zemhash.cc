@@ -12,6 +12,19 @@ int zemNameHash(const gText &name) {
 
 RefHashTable::~RefHashTable() { Flush(); }
 
+// A value's destructor may reach the table again (a game going away
+// removes the variables that hold its elements): every entry leaves the
+// table before its value is deleted, and a bucket filled meanwhile is seen
+// to as well.
+void RefHashTable::Flush() {
+  stamp = NewStamp();
+  while (used != 0) {
+    const int b = __builtin_ctz(used);
+    used &= used - 1;
+    while (BucketKeys(b).Length() > 0) DeleteAction(Base::Remove(BucketKeys(b)[1]));
+  }
+}
+
 Portion *RefHashTable::Find(const gText &key) const {
   const int b = HashToBucket(key);
   const int pos = BucketKeys(b).Find(key);

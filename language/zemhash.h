@@ -36,7 +36,9 @@ class RefHashTable : public HashTable<gText, Portion *> {
 
   // The changing operations of the base, each with a new stamp.
   void Define(const gText &key, Portion *value) {
+    const int b = HashToBucket(key);
     stamp = NewStamp();
+    used |= 1u << b;
     Base::Define(key, value);
   }
   Portion *Remove(const gText &key) {
@@ -51,10 +53,10 @@ class RefHashTable : public HashTable<gText, Portion *> {
     stamp = NewStamp();
     return Base::operator()(key);
   }
-  void Flush() {
-    stamp = NewStamp();
-    Base::Flush();
-  }
+  // Empties the buckets that ever held a key since the last flush, in
+  // bucket order, each from its first position, as the base does; a scope
+  // holds few names, so most buckets are never looked at.
+  void Flush();
 
   unsigned long Stamp() const { return stamp; }
 
@@ -66,6 +68,9 @@ class RefHashTable : public HashTable<gText, Portion *> {
   static unsigned long NewStamp() { return ++lastStamp; }
   static inline unsigned long lastStamp = 0;
   unsigned long stamp;
+  // Bit b is set when bucket b may hold a key: set by Define, cleared by
+  // Flush only.
+  unsigned used = 0;
 };
 
 // What one variable-name site of a tree remembers of its last look-up of a
