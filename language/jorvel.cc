@@ -225,13 +225,44 @@ Portion *Jorvel::AssignVariable(const gText &name, Portion *rhsIn) {
   return AssignVariable(name, rhsIn, site);
 }
 
-Portion *Jorvel::AssignVariable(const gText &name, Portion *rhsIn, zemVarSite &site) {
+namespace {
+
+// The last step of an assignment for a variable and a value of one plain
+// kind (the same spec: a boolean, number or text, not null, not a list),
+// made on the variable itself instead of a reference copy of it: the same
+// change, seen by every reference copy. False, with nothing changed, for
+// any other pair, and for a value that is the variable's own.
+bool AssignedInPlace(Portion &variable, const Portion &rhs) {
+  const PortionSpec vs = variable.Spec();
+  if (vs.Depth != 0 || !(vs == rhs.Spec()) || variable.Referent() == rhs.Referent()) return false;
+  switch (vs.Type) {
+    case porBOOLEAN:
+      static_cast<BoolPortion &>(variable).SetValue(static_cast<const BoolPortion &>(rhs).Value());
+      return true;
+    case porNUMBER:
+      static_cast<NumberPortion &>(variable).SetValue(
+          static_cast<const NumberPortion &>(rhs).Number());
+      return true;
+    case porTEXT:
+      static_cast<TextPortion &>(variable).SetValue(static_cast<const TextPortion &>(rhs).Value());
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Portion *Jorvel::AssignVariable(const gText &name, Portion *rhsIn, zemVarSite &site,
+                                bool wanted) {
   Owned rhs(rhsIn);
   ResolveRef(rhs);
   // What resolving the variable's reference value would give.
-  const Portion *variable = VarFind(name, site);
+  Portion *variable = VarFind(name, site);
+  if (variable && AssignedInPlace(*variable, *rhs)) return wanted ? variable->RefCopy() : nullptr;
   Owned lhs(variable ? variable->RefCopy() : new ReferencePortion(name));
-  return AssignResolved(name, lhs.release(), rhs.release());
+  Owned result(AssignResolved(name, lhs.release(), rhs.release()));
+  return wanted ? result.release() : nullptr;
 }
 
 Portion *Jorvel::AssignResolved(const gText &name, Portion *lhsIn, Portion *rhsIn) {

@@ -101,8 +101,9 @@ class Jorvel {
   // name := rhs: Assign with the reference value naming the variable as
   // lhs, without making that value first.
   Portion *AssignVariable(const gText &name, Portion *rhs);
-  // The same, finding the variable through its site.
-  Portion *AssignVariable(const gText &name, Portion *rhs, zemVarSite &site);
+  // The same, finding the variable through its site. Without wanted, the
+  // result is not made and null is returned.
+  Portion *AssignVariable(const gText &name, Portion *rhs, zemVarSite &site, bool wanted = true);
   // Removes the variable a REFERENCE value names, if it exists; takes the
   // reference. True, or "UnAssign[] called on a non-reference value".
   bool UnAssign(Portion *ref);

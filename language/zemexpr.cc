@@ -105,6 +105,16 @@ zemSemiExpr *AsSemi(zemExpression *e) {
   return e && typeid(*e) == typeid(zemSemiExpr) ? static_cast<zemSemiExpr *>(e) : nullptr;
 }
 
+// Evaluates e for its effects alone. An assignment to a variable then
+// makes no result to be deleted.
+void EvaluateForEffect(zemExpression &e) {
+  if (typeid(e) == typeid(zemAssignment)) {
+    static_cast<zemAssignment &>(e).Perform();
+    return;
+  }
+  delete e.Evaluate();
+}
+
 }  // namespace
 
 // Deletes the chain along its right spine, one link at a time.
@@ -129,7 +139,7 @@ PortionSpec zemSemiExpr::Type() const {
 Portion *zemSemiExpr::Evaluate() {
   zemSemiExpr *link = this;
   for (;;) {
-    delete link->one->Evaluate();
+    EvaluateForEffect(*link->one);
     zemSemiExpr *next = AsSemi(link->two);
     if (!next) return link->two->Evaluate();
     link = next;
@@ -151,6 +161,14 @@ Portion *zemAssignment::Evaluate() {
   Value left(lhs->Evaluate());
   Value right(rhs->Evaluate());
   return gJorvel->Assign(left.release(), right.release());
+}
+
+void zemAssignment::Perform() {
+  if (const zemVarName *var = lhs->AsVarName(); var && !var->IsQuit()) {
+    gJorvel->AssignVariable(var->Name(), rhs->Evaluate(), var->Site(), false);
+    return;
+  }
+  delete Evaluate();
 }
 
 zemUnAssignment::~zemUnAssignment() { delete var; }
@@ -231,12 +249,12 @@ zemForExpr::~zemForExpr() {
 
 Portion *zemForExpr::Evaluate() {
   Value result(new NullPortion(porNUMBER));
-  delete start->Evaluate();
+  EvaluateForEffect(*start);
   while (Holds(*test)) {
     result.reset();
     gstatus.Get();
     result.reset(loop->Evaluate());
-    delete next->Evaluate();
+    EvaluateForEffect(*next);
   }
   return result.release();
 }

@@ -153,6 +153,8 @@ class zemAssignment : public zemExpression {
   zemAssignment(zemExpression *left, zemExpression *right) : lhs(left), rhs(right) {}
   ~zemAssignment() override;
   Portion *Evaluate() override;
+  // Evaluate for the assignment's effect alone, making no result.
+  void Perform();
 
   zemExpression *Left() const { return lhs; }
   zemExpression *Right() const { return rhs; }
