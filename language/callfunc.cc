@@ -9,6 +9,7 @@
 #include "language/listportion.h"
 #include "language/portion.h"
 #include "language/zemfunc.h"
+#include "language/zemhash.h"
 #include "language/zemstatus.h"
 
 // ------------------------------------------------------------ adapters
@@ -118,6 +119,8 @@ int ArgumentFit(const Portion *v, PortionSpec S, const PortionSpec &D, bool list
 }
 
 // ------------------------------------------------------------ construction
+
+zemCallMemo::~zemCallMemo() { delete keptScope; }
 
 CallFuncObj::CallFuncObj(zemFunction *function, int callLine, const gText &callFile,
                          zemCallMemo *callMemo)
@@ -318,6 +321,9 @@ void CallFuncObj::Remember(const Jorvel *machine) {
   zemCallMemo::Key keys[zemInlineParams];
   for (int p = 0; p < nextParam; ++p)
     if (!keyed[p] || !KeyOf(args[p], keys[p]) || !(keys[p] == boundKeys[p])) return;
+  // A kept scope holds the parameter names of the signature chosen before.
+  delete memo->keptScope;
+  memo->keptScope = nullptr;
   memo->valid = true;
   memo->function = func;
   memo->machine = machine;
@@ -640,14 +646,14 @@ Portion *CallFuncObj::CallPlain(const zemCallMemo &memo, const gText &name, int 
 // What CallFunction does for a plain user call once the memo has chosen.
 // Everything is read from the memo before the body runs: a recursive call
 // from the same site may rewrite it.
-Portion *CallFuncObj::CallPlainUser(const zemCallMemo &memo, const gText &name, int line,
+Portion *CallFuncObj::CallPlainUser(zemCallMemo &memo, const gText &name, int line,
                                     const gText &file, Portion **args) {
   const PortionSpec returnType = memo.returnType;
   const gText scopeName = memo.scopeName;
   PlainUserCall call(*memo.function, memo.chosen);
   Portion *r;
   try {
-    r = gJorvel->ExecuteUserFunc(memo.body, call, args, scopeName, false);
+    r = gJorvel->ExecuteUserFunc(memo.body, call, args, scopeName, false, &memo.keptScope);
   } catch (zemQuitOccurred &) {
     throw;
   } catch (...) {

@@ -31,6 +31,7 @@
 
 class Jorvel;
 class Portion;
+class RefHashTable;
 class ReferencePortion;
 class zemExpression;
 class zemFunction;
@@ -82,6 +83,14 @@ struct zemCallMemo {
   bool plainUser = false;
   zemExpression *body = nullptr;
   gText scopeName;
+  // The scope of the site's last plain user call, kept for the next (see
+  // Jorvel::ExecuteUserFunc); owned.
+  RefHashTable *keptScope = nullptr;
+
+  zemCallMemo() = default;
+  zemCallMemo(const zemCallMemo &) = delete;
+  zemCallMemo &operator=(const zemCallMemo &) = delete;
+  ~zemCallMemo();
 
   // Whether the memo still speaks for a call of function on the machine.
   bool Holds(const zemFunction *f, const Jorvel *m, unsigned long currentEpoch) const {
@@ -138,7 +147,7 @@ class CallFuncObj {
   // scope took the value over. A definition or deletion of the function
   // while the body runs leaves the call its signature and body, as it does
   // an ordinary call.
-  static Portion *CallPlainUser(const zemCallMemo &memo, const gText &name, int line,
+  static Portion *CallPlainUser(zemCallMemo &memo, const gText &name, int line,
                                 const gText &file, Portion **args);
 
  private:

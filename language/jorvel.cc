@@ -1,6 +1,7 @@
 #include "language/jorvel.h"
 
 #include <memory>
+#include <utility>
 
 #include <pthread.h>
 
@@ -394,10 +395,35 @@ Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemSignature &signat
   return ExecuteUserFunc(body, call, args, scopeName);
 }
 
+namespace {
+
+// Whether scope holds the parameters of signature and nothing else, each
+// key where defining the parameters in order into an empty table puts it:
+// such a table, its values forgotten, serves the next call of the
+// signature as a new one would.
+bool HoldsJustTheParameters(const RefHashTable &scope, const zemSignature &signature) {
+  const int n = signature.ParamCount;
+  if (n > 8 || scope.Size() != n) return false;
+  for (int i = 0; i < n; ++i) {
+    const gText &name = signature.Params[i].Name;
+    const int b = scope.HashToBucket(name);
+    int expected = 1;
+    for (int j = 0; j < i; ++j)
+      if (scope.HashToBucket(signature.Params[j].Name) == b) ++expected;
+    if (scope.IsDefined(name) != expected) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemUserCall &call, Portion **args,
-                                 const gText &scopeName, bool keepArguments) {
+                                 const gText &scopeName, bool keepArguments,
+                                 RefHashTable **kept) {
   CheckCallDepth();
-  RefHashTable *scope = NewScope();
+  // A kept scope holds the names of the parameters, with no values.
+  const bool reused = kept && *kept;
+  RefHashTable *scope = reused ? std::exchange(*kept, nullptr) : NewScope();
   try {
     Scopes.Push(scope);
   } catch (...) {
@@ -410,22 +436,43 @@ Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemUserCall &call, P
     RetireScope(Scopes.Pop());
     throw;
   }
-  // The scope and its name go with the call, whichever way it ends.
+  // The scope and its name go with the call, whichever way it ends. After a
+  // call that left just its parameters, the scope may be kept for the next.
   struct ScopeGuard {
     Jorvel &machine;
+    const zemUserCall &call;
+    RefHashTable **kept;
+    bool done = false;
     ~ScopeGuard() {
-      machine.RetireScope(machine.Scopes.Pop());
+      RefHashTable *table = machine.Scopes.Pop();
+      bool keep = false;
+      try {
+        keep = done && kept && !*kept && HoldsJustTheParameters(*table, call.Signature());
+      } catch (...) {
+      }
+      if (keep) {
+        table->ForgetValues();
+        *kept = table;
+      } else {
+        machine.RetireScope(table);
+      }
       machine.CallNames.Pop();
     }
-  } guard{*this};
+  } guard{*this, call, kept};
 
   try {
     const zemSignature &signature = call.Signature();
     for (int i = 0; i < signature.ParamCount; ++i) {
-      if (!args[i] || IsReferenceValue(args[i])) continue;
+      const gText &local = signature.Params[i].Name;
+      if (!args[i] || IsReferenceValue(args[i])) {
+        // A kept scope has a key for every parameter: one that gets no
+        // value goes.
+        if (reused && scope->IsDefined(local)) scope->Remove(local);
+        continue;
+      }
       // A value the scope could not take stays the caller's.
       Portion *value = args[i];
-      Scopes.Peek()->Define(signature.Params[i].Name, value);
+      scope->Define(local, value);
       args[i] = nullptr;
       if (keepArguments) args[i] = value->RefCopy();
     }
@@ -448,6 +495,7 @@ Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemUserCall &call, P
       args[i] = nullptr;
       if (Scopes.Peek()->IsDefined(local)) args[i] = Scopes.Peek()->Remove(local);
     }
+    guard.done = true;
     return held.release();
   } catch (const zemRuntimeError &e) {
     throw zemRuntimeError(e.Message());

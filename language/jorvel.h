@@ -142,8 +142,14 @@ class Jorvel {
   // runs: call gives the signature before the body, and again after it.
   // Without keepArguments, an argument that becomes a local leaves a null
   // in args, not a reference copy: for callers that would only delete it.
+  // kept, when given, is a call site's place for a scope of this signature
+  // between calls: a scope found there is used instead of a new one, and
+  // the call's scope is left there when it ends holding just the
+  // parameters (with their values deleted) and the place is empty. The
+  // caller owns what it finds there.
   Portion *ExecuteUserFunc(zemExpression *body, const zemUserCall &call, Portion **args,
-                           const gText &scopeName, bool keepArguments = true);
+                           const gText &scopeName, bool keepArguments = true,
+                           RefHashTable **kept = nullptr);
   // The scope name of the innermost user-function call, empty at top level.
   gText UserFuncName() const;
 

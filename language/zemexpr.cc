@@ -261,6 +261,13 @@ Portion *zemForExpr::Evaluate() {
 
 // ------------------------------------------------------------ calls
 
+// Each argument of a quiet call: its variable name, or else its constant.
+struct zemFunctionCall::QuietArguments {
+  const zemVarName *vars[zemInlineParams];
+  const Portion *constants[zemInlineParams];
+};
+
+
 zemFunctionCall::zemFunctionCall(const gText &function, int line, const gText &file)
     : zemExpression(line, file), name(function), params(new zemParameterList) {}
 
@@ -292,8 +299,8 @@ int zemFunctionCall::QuietTail() const {
   int n = 0;
   for (int i = req.NumParams(); i >= 1; --i) {
     const zemVarName *var = req[i]->AsVarName();
-    const bool quiet = (var && !var->IsQuit()) || dynamic_cast<const zemConstExpr *>(req[i]);
-    if (!quiet) break;
+    const bool isQuiet = (var && !var->IsQuit()) || dynamic_cast<const zemConstExpr *>(req[i]);
+    if (!isQuiet) break;
     ++n;
   }
   quietTail = n;
@@ -348,21 +355,30 @@ struct zemFunctionCall::PlainArguments {
 // Every argument is a variable name or a constant, so evaluating them has
 // no effect and nothing can change between an argument and the call: each
 // variable's value is copied at once, which is what the call would make of
-// the reference copy it passes. False, for the ordinary call to take over
-// from the start, when a variable is undefined or a value is not of the
-// kind the memo names at its place.
-bool zemFunctionCall::MakePlainArguments(PlainArguments &a) const {
-  const zemReqParameterList &req = params->Req();
-  for (int i = 1; i <= req.NumParams(); ++i) {
-    zemExpression &e = *req[i];
-    if (const zemVarName *var = e.AsVarName()) {
+// the reference copy it passes. A constant is always of the kind the memo
+// names at its place, since the memo was made from the values of this very
+// call. False, for the ordinary call to take over from the start, when a
+// variable is undefined or its value is not of the kind the memo names.
+bool zemFunctionCall::MakePlainArguments(PlainArguments &a) {
+  const int n = memo->count;
+  if (!quiet) {
+    auto made = std::make_unique<QuietArguments>();
+    const zemReqParameterList &req = params->Req();
+    for (int p = 0; p < n; ++p) {
+      made->vars[p] = req[p + 1]->AsVarName();
+      made->constants[p] = nullptr;
+      if (!made->vars[p]) made->constants[p] = static_cast<const zemConstExpr *>(req[p + 1])->Value();
+    }
+    quiet = std::move(made);
+  }
+  for (int p = 0; p < n; ++p) {
+    if (const zemVarName *var = quiet->vars[p]) {
       const Portion *value = gJorvel->VarFind(var->Name(), var->Site());
-      if (!value) return false;
+      if (!value || !CallFuncObj::FitsMemo(*memo, p, value)) return false;
       a.values[a.count++] = value->ValCopy();
     } else {
-      a.values[a.count++] = e.Evaluate();
+      a.values[a.count++] = quiet->constants[p]->ValCopy();
     }
-    if (!CallFuncObj::FitsMemo(*memo, i - 1, a.values[i - 1])) return false;
   }
   return true;
 }

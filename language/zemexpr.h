@@ -134,7 +134,7 @@ class zemFunctionCall : public zemExpression {
   struct PlainArguments;
   // The arguments of a plain call as the memo asks; false when the call
   // must go the ordinary way.
-  bool MakePlainArguments(PlainArguments &a) const;
+  bool MakePlainArguments(PlainArguments &a);
 
   gText name;
   zemParameterList *params;
@@ -145,6 +145,11 @@ class zemFunctionCall : public zemExpression {
   // The binding this call site remembers, made at its first call.
   std::unique_ptr<zemCallMemo> memo;
   mutable int quietTail = -1;  // QuietTail(), once known
+  // The positional arguments of a call whose arguments are all variable
+  // names or constants, as a plain call reads them: made at its first
+  // plain call.
+  struct QuietArguments;
+  std::unique_ptr<QuietArguments> quiet;
 };
 
 // left := right.

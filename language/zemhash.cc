@@ -33,6 +33,26 @@ Portion *RefHashTable::Find(const gText &key) const {
 
 void RefHashTable::DeleteAction(Portion *value) { delete value; }
 
+void RefHashTable::ForgetValues() {
+  stamp = NewStamp();
+  for (unsigned rest = used; rest != 0; rest &= rest - 1) {
+    const int b = __builtin_ctz(rest);
+    for (int pos = 1; pos <= BucketKeys(b).Length(); ++pos) {
+      Portion *&slot = Base::operator()(BucketKeys(b)[pos]);
+      Portion *value = slot;
+      slot = nullptr;
+      DeleteAction(value);
+    }
+  }
+}
+
+int RefHashTable::Size() const {
+  int n = 0;
+  for (unsigned rest = used; rest != 0; rest &= rest - 1)
+    n += BucketKeys(__builtin_ctz(rest)).Length();
+  return n;
+}
+
 FunctionHashTable::~FunctionHashTable() { Flush(); }
 
 zemFunction *FunctionHashTable::Find(const gText &key) const {

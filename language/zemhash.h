@@ -58,6 +58,14 @@ class RefHashTable : public HashTable<gText, Portion *> {
   // holds few names, so most buckets are never looked at.
   void Flush();
 
+  // Deletes every value and keeps every key, now holding null: for a table
+  // out of use that is to receive the same names again without making its
+  // entries anew. Until then it is no table of variables (a stored null
+  // reads as absent, but walks over the buckets see the keys).
+  void ForgetValues();
+  // The number of keys.
+  int Size() const;
+
   unsigned long Stamp() const { return stamp; }
 
  protected:
