@@ -1,11 +1,11 @@
 // The interpreter beside python3 doing the same work in the same run:
-// statement evaluation (a loop summing integers, a user function called in
-// a loop, a loop building a small list constant, 10^5 iterations each) and
-// parse speed (a generated script of 10,000 lines of typical statements,
-// parsed into trees without running, against Python's compile() of a
-// script of the same shape). The Python side times its own work, so the
-// start-up of neither counts; the counters give both times per iteration
-// and the ratio ours / python3.
+// statement evaluation (loops summing integers with While and For, a user
+// function called in a loop, a loop building a small list constant, 10^5
+// iterations each) and parse speed (a generated script of 10,000 lines of
+// typical statements, parsed into trees without running, against Python's
+// compile() of a script of the same shape). The Python side times its own
+// work, so the start-up of neither counts; the counters give both times per
+// iteration and the ratio ours / python3.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -119,6 +119,17 @@ void BM_SumLoop(benchmark::State &state) {
       state,
       [] { RunStatement("s := 0; i := 0; While[Less[i, 100000], i := i + 1; s := s + i]"); },
       "t0 = time.perf_counter()\ns = 0\ni = 0\nwhile i < 100000:\n    i = i + 1\n    s = s + i\n"
+      "t = time.perf_counter() - t0");
+}
+
+// The counted loop of each language: For[init, guard, step, body] beside
+// Python's for over a range.
+void BM_ForSum(benchmark::State &state) {
+  Machine machine;
+  RaceWithPython(
+      state,
+      [] { RunStatement("s := 0; For[i := 1, Less[i, 100001], i := i + 1, s := s + i]"); },
+      "t0 = time.perf_counter()\ns = 0\nfor i in range(1, 100001):\n    s = s + i\n"
       "t = time.perf_counter() - t0");
 }
 
@@ -293,6 +304,7 @@ void BM_ParseScript(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_SumLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ForSum)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UserFunction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ListConstant)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PrintList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
