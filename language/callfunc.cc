@@ -331,7 +331,13 @@ void CallFuncObj::Remember(const Jorvel *machine) {
   memo->count = nextParam;
   memo->chosen = chosen;
   memo->maxParams = maxParams;
-  for (int p = 0; p < nextParam; ++p) memo->keys[p] = keys[p];
+  for (int p = 0; p < nextParam; ++p) {
+    memo->keys[p] = keys[p];
+    bool matters = graded;
+    for (int sig = 0; sig < numSignatures && !matters; ++sig)
+      matters = p < ParamCount(Sig(Func(), sig)) && Param(Sig(Func(), sig), p).Spec.Type == porINTEGER;
+    memo->integralMatters[p] = matters;
+  }
 
   const zemSignature &sig = Sig(Func(), chosen);
   bool plain = ParamCount(sig) == nextParam;
@@ -349,8 +355,13 @@ void CallFuncObj::Remember(const Jorvel *machine) {
 }
 
 bool CallFuncObj::FitsMemo(const zemCallMemo &memo, int p, const Portion *value) {
-  zemCallMemo::Key key;
-  return KeyOf(value, key) && key == memo.keys[p];
+  const zemCallMemo::Key &key = memo.keys[p];
+  const PortionSpec spec = value->Spec();
+  if (spec.Depth != 0 || spec.Type != key.type || spec.Nullable != key.nullable) return false;
+  if (spec.Type == porNULL) return static_cast<const NullPortion *>(value)->DataType() == key.nullType;
+  if (spec.Type == porNUMBER && memo.integralMatters[p])
+    return static_cast<const NumberPortion *>(value)->Number().IsInteger() == key.integral;
+  return true;
 }
 
 void CallFuncObj::Bind(Portion *value, bool mayConvert, bool hold) {
@@ -471,6 +482,7 @@ int CallFuncObj::ComputeFuncIndex() {
     for (int i = 0; i < maxParams; ++i)
       if (args[i] || slots[i].undefinedRef) last = i;
     Tally direct, integral;
+    graded = true;
     for (int s = 0; s < numSignatures; ++s) {
       const zemSignature &sig = Sig(Func(), s);
       int grade = 2;

@@ -60,6 +60,10 @@ struct zemCallMemo {
   };
 
   bool valid = false;
+  // Whether the integrality of a number at position p took part in
+  // binding (a signature takes an INTEGER there, or the signatures were
+  // graded): where it did not, a number of either kind binds the same way.
+  bool integralMatters[zemInlineParams] = {};
   const zemFunction *function = nullptr;
   const Jorvel *machine = nullptr;
   unsigned long epoch = 0;
@@ -133,7 +137,8 @@ class CallFuncObj {
   // every call in progress of it takes a private copy of the function.
   static void FunctionChanging(const gText &name);
 
-  // Whether value, given for position p, has the key the memo names there.
+  // Whether value, given for position p, has the key the memo names there
+  // (the integrality of a number counting only where it matters).
   static bool FitsMemo(const zemCallMemo &memo, int p, const Portion *value);
   // Performs a call that memo (plain, and holding for the call) decides,
   // with args[0 .. memo.count - 1] the value copies of the arguments, each
@@ -201,6 +206,7 @@ class CallFuncObj {
   int maxParams = 0;
   int nextParam = 0;
   bool listedCall = false;
+  bool graded = false;  // ComputeFuncIndex chose by grading the signatures
 
   // The arguments stay one array of their own: the handlers and the user
   // function's scope read and replace them through it.
