@@ -232,8 +232,9 @@ namespace {
 // kind (the same spec: a boolean, number or text, not null, not a list),
 // made on the variable itself instead of a reference copy of it: the same
 // change, seen by every reference copy. False, with nothing changed, for
-// any other pair, and for a value that is the variable's own.
-bool AssignedInPlace(Portion &variable, const Portion &rhs) {
+// any other pair, and for a value that is the variable's own. rhs is to be
+// deleted afterwards (its text may move over).
+bool AssignedInPlace(Portion &variable, Portion &rhs) {
   const PortionSpec vs = variable.Spec();
   if (vs.Depth != 0 || !(vs == rhs.Spec()) || variable.Referent() == rhs.Referent()) return false;
   switch (vs.Type) {
@@ -245,7 +246,7 @@ bool AssignedInPlace(Portion &variable, const Portion &rhs) {
           static_cast<const NumberPortion &>(rhs).Number());
       return true;
     case porTEXT:
-      static_cast<TextPortion &>(variable).SetValue(static_cast<const TextPortion &>(rhs).Value());
+      static_cast<TextPortion &>(variable).SetValueFrom(static_cast<TextPortion &>(rhs));
       return true;
     default:
       return false;
