@@ -247,6 +247,8 @@ int RunGridSolve(const NFSupport &support, GridParams &params, gList<MixedSoluti
   if (!(params.delLam > 0.0))
     throw GridBadRequest("Quantal-response grid: the lambda step delLam must be positive");
   if (params.powLam != 0) RequireMinimumLambda(params.minLam, "Quantal-response grid");
+  if (support.Game().NumPlayers() == 0)
+    throw GridBadRequest("Quantal-response grid: the game has no players");
   RequireFinitePayoffs(support.Game());
   GridSolveModule module(support, params);
   try {

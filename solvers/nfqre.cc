@@ -283,6 +283,7 @@ void RunNFQre(const Nfg &game, NFQreParams &params, const MixedProfile<gNumber> 
   if (params.delLam < 0.0)
     throw NFQreBadRequest("Quantal-response path: the lambda step delLam must not be negative");
   RequireMinimumLambda(params.minLam, "Quantal-response path");
+  if (game.NumPlayers() == 0) throw NFQreBadRequest("Quantal-response path: the game has no players");
   RequireFinitePayoffs(game);
 
   NFQreFunc F(game, start);

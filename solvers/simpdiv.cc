@@ -71,7 +71,8 @@ int SimpdivModule<T>::Run() {
     for (int pl = 1; pl <= nplayers; pl++)
       for (int h = 1; h <= nstrats[pl]; h++) point(pl, h) = T(h == 1 ? 1 : 0);
 
-    bool done = false;
+    // A game without players has one profile, the empty one: no walk.
+    bool done = nplayers == 0;
     int count = 0;
     while (!done && mesh > finestMesh) {
       params.status.Get();
