@@ -138,9 +138,10 @@ bool SmallInteger(const gNumber &number, int64_t &word) {
 
 }  // namespace
 
-void NumberPortion::Cell::Set(const gNumber &x) {
+template <class N>
+void NumberPortion::Cell::Assign(N &&x) {
   if (kind == Held::cell) {
-    number = x;
+    number = std::forward<N>(x);
     return;
   }
   int64_t word;
@@ -151,13 +152,18 @@ void NumberPortion::Cell::Set(const gNumber &x) {
     integer = word;
     kind = Held::integer;
   } else {
-    Become(x);
+    Become(std::forward<N>(x));
   }
 }
 
-void NumberPortion::Cell::Become(const gNumber &x) {
-  gNumber copy(x);
-  new (&number) gNumber(std::move(copy));
+void NumberPortion::Cell::Set(const gNumber &x) { Assign(x); }
+
+void NumberPortion::Cell::Set(gNumber &&x) { Assign(std::move(x)); }
+
+void NumberPortion::Cell::Become(const gNumber &x) { Become(gNumber(x)); }
+
+void NumberPortion::Cell::Become(gNumber &&x) noexcept {
+  new (&number) gNumber(std::move(x));
   kind = Held::cell;
 }
 
@@ -165,7 +171,8 @@ void NumberPortion::Cell::Become(const gNumber &x) {
 // list of a million numbers holds a pointer and one such value for each.
 static_assert(sizeof(NumberPortion) <= 32);
 
-void NumberPortion::Hold(const gNumber &number) {
+template <class N>
+void NumberPortion::Hold(N &&number) {
   int64_t word;
   if (number.Precision() == precDOUBLE) {
     real = number.ToDouble();
@@ -174,10 +181,13 @@ void NumberPortion::Hold(const gNumber &number) {
     integer = word;
     held = Held::integer;
   } else {
-    cell = new Cell(number);
+    cell = new Cell(std::forward<N>(number));
     held = Held::cell;
   }
 }
+
+template void NumberPortion::Hold<const gNumber &>(const gNumber &);
+template void NumberPortion::Hold<gNumber>(gNumber &&);
 
 void NumberPortion::ToCell() const {
   if (held == Held::cell) return;
@@ -208,6 +218,13 @@ void NumberPortion::SetValue(const gNumber &number) {
     cell->Set(number);
   else
     Hold(number);
+}
+
+void NumberPortion::SetValue(gNumber &&number) {
+  if (held == Held::cell)
+    cell->Set(std::move(number));
+  else
+    Hold(std::move(number));
 }
 
 NumberPortion::NumberPortion(Word, Held kind, int64_t i, double r) : held(kind) {

@@ -337,6 +337,8 @@ class PrecisionPortion : public gCellPortion<int>, public gPooled<PrecisionPorti
 class NumberPortion : public Portion, public gPooled<NumberPortion> {
  public:
   explicit NumberPortion(const gNumber &number) { Hold(number); }
+  // Takes over number, so a result beyond a word moves into the cell.
+  explicit NumberPortion(gNumber &&number) { Hold(std::move(number)); }
   // Shares source's cell (moving its number into one first) as a
   // reference copy linked to source's referent.
   NumberPortion(const NumberPortion &source, bool reference);
@@ -349,6 +351,7 @@ class NumberPortion : public Portion, public gPooled<NumberPortion> {
   // Assigns into the shared number, so the value and all its reference
   // copies see the new number.
   void SetValue(const gNumber &number);
+  void SetValue(gNumber &&number);
 
   PortionSpec Spec() const override { return PortionSpec(porNUMBER); }
   // Writes the number through the stream's number output, under the width,
@@ -365,8 +368,10 @@ class NumberPortion : public Portion, public gPooled<NumberPortion> {
   enum class Held : unsigned char { integer, real, cell };
   class Cell;
 
-  // Holds number in this value or a new cell; the storage is empty.
-  void Hold(const gNumber &number);
+  // Holds number (a gNumber, taken over when an rvalue) in this value or a
+  // new cell; the storage is empty.
+  template <class N>
+  void Hold(N &&number);
   // Moves the number into a cell of its own.
   void ToCell() const;
 
@@ -397,6 +402,7 @@ class NumberPortion::Cell : public gPooled<NumberPortion::Cell> {
       integer = i;
   }
   explicit Cell(const gNumber &x) : number(x), kind(Held::cell) {}
+  explicit Cell(gNumber &&x) : number(std::move(x)), kind(Held::cell) {}
   Cell(const Cell &) = delete;
   Cell &operator=(const Cell &) = delete;
   ~Cell() {
@@ -422,6 +428,7 @@ class NumberPortion::Cell : public gPooled<NumberPortion::Cell> {
   // Gives the cell the number x, as a word while it holds words and x is
   // a double or a word integer.
   void Set(const gNumber &x);
+  void Set(gNumber &&x);
 
   union {
     int64_t integer;
@@ -435,6 +442,9 @@ class NumberPortion::Cell : public gPooled<NumberPortion::Cell> {
   // Replaces the word by a gNumber holding x. The copy is made first, so
   // should it fail the word is unchanged.
   void Become(const gNumber &x);
+  void Become(gNumber &&x) noexcept;
+  template <class N>
+  void Assign(N &&x);
 };
 
 inline gNumber NumberPortion::Number() const {

@@ -168,6 +168,8 @@ TEST_F(PortionTest, NumbersKeepTheirValueHoweverHeld) {
     };
     NumberPortion n(x);
     EXPECT_TRUE(same(n.Number()));
+    NumberPortion taken{gNumber(x)};
+    EXPECT_TRUE(same(taken.Number()));
     EXPECT_EQ(Str(n.OutputString()), Str(ToText(x)));
     std::unique_ptr<NumberPortion> val(static_cast<NumberPortion *>(n.ValCopy()));
     EXPECT_TRUE(same(val->Number()));
@@ -213,7 +215,12 @@ TEST_F(PortionTest, SharedNumbersFollowEveryAssignment) {
       const gNumber &x = sequence[k];
       SCOPED_TRACE(Str(ToText(x)));
       if (k == pin) held = &n->Value();
-      (k % 2 ? static_cast<NumberPortion *>(ref.get()) : n)->SetValue(x);
+      // Through the value or its reference copy, a number copied or taken over.
+      NumberPortion *target = k % 2 ? ref.get() : n;
+      if (k % 3)
+        target->SetValue(x);
+      else
+        target->SetValue(gNumber(x));
       EXPECT_TRUE(same(n->Number(), x));
       EXPECT_TRUE(same(ref->Number(), x));
       EXPECT_EQ(Str(n->OutputString()), Str(ToText(x)));
