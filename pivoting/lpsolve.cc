@@ -331,14 +331,20 @@ bool LPSolve<T>::RunPhase(int phase) {
       out = Exit(in);
       if (out == 0) return false;
       leaving = out < 0 ? in : LabelOf(rowVar[out]);
-      const T s(direction);
-      const T *d = Storage(enteringColumn);
-      for (int i = 1; i <= m; i++) {
-        T &v = value[rowVar[i] - 1];
-        v = v + d[i - 1] * s * step;
+      // The variables move by the step. After a pivot every one of them is
+      // read again from the new basis (the one that left sits at its
+      // bound), so only a step to the entering variable's own bound, which
+      // makes no pivot, needs the move.
+      if (out < 0) {
+        const T s(direction);
+        const T *d = Storage(enteringColumn);
+        for (int i = 1; i <= m; i++) {
+          T &v = value[rowVar[i] - 1];
+          v = v + d[i - 1] * s * step;
+        }
+        T &e = value[Index(in) - 1];
+        e = e - s * step;
       }
-      T &e = value[Index(in) - 1];
-      e = e - s * step;
     }
 
     status.Get();
@@ -380,34 +386,57 @@ void LPSolve<T>::FollowPivot(int out, int in, int leaving) {
 
 // The largest reduced cost enters, the first index on ties. Under the
 // smallest-index rule the first improving index enters.
+//
+// A variable whose reduced cost lies within best + eps1 either way can
+// improve on nothing, whatever its bounds; in double the scan passes over
+// whole blocks of such variables (the largest magnitude among the block's
+// nonbasic reduced costs not above best + eps1) before it looks at any
+// variable one by one, which decides as the plain scan does.
 template <class T>
 int LPSolve<T>::Enter() {
-  if constexpr (std::is_same_v<T, double>) tableau->NonbasicRelativeCosts(columnCosts, slackCosts);
   // Variable i at i - 1.
   const T *value = Storage(values), *upper = Storage(upperBound), *lower = Storage(lowerBound);
   const char *isBasic = basic.data(), *up = upperFlag.data(), *low = lowerFlag.data();
-  T best(0);
+  const T *costs = nullptr;
+  if constexpr (std::is_same_v<T, double>) costs = tableau->RelativeCosts().data();
+  T best(0), threshold = best + eps1;
   int chosen = 0;
-  for (int i = 1; i <= n + m; i++) {
-    if (isBasic[i]) continue;
-    const int label = LabelOf(i);
-    T rc;
-    if constexpr (std::is_same_v<T, double>)
-      rc = i <= n ? columnCosts[i - 1] : slackCosts[i - n - 1];
-    else
-      rc = tableau->RelativeCost(label);
-    if (rc > best + eps1 && (!up[i] || value[i - 1] < upper[i - 1] - eps1)) {
+  // Whether variable i improves on the best so far; records it if so.
+  auto consider = [&](int i, const T &rc) {
+    const T minus = Negated(rc);
+    if (!(rc > threshold) && !(minus > threshold)) return;
+    if (rc > threshold && (!up[i] || value[i - 1] < upper[i - 1] - eps1)) {
       best = rc;
-      chosen = label;
+      threshold = best + eps1;
+      chosen = LabelOf(i);
       direction = -1;
     }
-    const T minus = Negated(rc);
-    if (minus > best + eps1 && (!low[i] || value[i - 1] - lower[i - 1] > eps1)) {
+    if (minus > threshold && (!low[i] || value[i - 1] - lower[i - 1] > eps1)) {
       best = minus;
-      chosen = label;
+      threshold = best + eps1;
+      chosen = LabelOf(i);
       direction = 1;
     }
-    if (smallestIndexRule && chosen != 0) return chosen;
+  };
+  constexpr int kBlock = 64;
+  for (int first = 1; first <= n + m; first += kBlock) {
+    const int last = std::min(first + kBlock - 1, n + m);
+    if constexpr (std::is_same_v<T, double>) {
+      T largest(0);
+      for (int i = first; i <= last; i++) {
+        const T magnitude = isBasic[i] ? T(0) : Magnitude(costs[i - 1]);
+        largest = magnitude > largest ? magnitude : largest;
+      }
+      if (!(largest > threshold)) continue;
+    }
+    for (int i = first; i <= last; i++) {
+      if (isBasic[i]) continue;
+      if constexpr (std::is_same_v<T, double>)
+        consider(i, costs[i - 1]);
+      else
+        consider(i, tableau->RelativeCost(LabelOf(i)));
+      if (smallestIndexRule && chosen != 0) return chosen;
+    }
   }
   return chosen;
 }
@@ -431,8 +460,9 @@ int LPSolve<T>::Exit(int in) {
   const char *up = upperFlag.data(), *low = lowerFlag.data();
 
   for (int i = 1; i <= m; i++) {
-    const int v = rowVariable[i];
     const T &d = column[i - 1];
+    if (!(d > eps2) && !(d < -eps2)) continue;  // no limit from this row
+    const int v = rowVariable[i];
     T t = none;
     bool limits = false;
     if (direction == -1) {

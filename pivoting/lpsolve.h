@@ -150,9 +150,6 @@ class LPSolve {
   // basic (1..n+m).
   std::vector<int> rowVariable;
   std::vector<char> basic;
-  // The reduced costs of the nonbasic labels, for the entering rule:
-  // column label j at j - 1, slack label -i at i - 1.
-  std::vector<T> columnCosts, slackCosts;
   // Rows negated before solving (equality rows with b_i < 0).
   std::vector<char> negated;
   gStatus &status;

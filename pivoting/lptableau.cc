@@ -1,9 +1,19 @@
 #include "pivoting/lptableau.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include "foundation/rational.h"
+
+namespace {
+
+// Whether two duals differ in any bit (a sign of zero included), so that
+// what is kept for one is kept to the bit for the other.
+bool Differs(double x, double y) { return std::memcmp(&x, &y, sizeof x) != 0; }
+bool Differs(const gRational &x, const gRational &y) { return x != y; }
+
+}  // namespace
 
 template <class T>
 gText LPTableau<T>::BadDim::Message() const {
@@ -41,7 +51,12 @@ LPTableau<T> &LPTableau<T>::operator=(const LPTableau<T> &other) {
   if (this == &other) return *this;
   Tableau<T>::operator=(other);
   dual = other.dual;
+  // The prices were taken on this tableau's matrix, which may not be the
+  // other's.
+  prices.clear();
+  pricedDual.clear();
   pricesValid = false;
+  relativeCostsKnown = false;
   unitCost = other.unitCost;
   cost = other.cost;
   basisCost = other.basisCost;
@@ -90,6 +105,7 @@ void LPTableau<T>::SetCost(const gVector<T> &c) {
   for (int i = unitCost.First(); i <= unitCost.Last(); i++)
     unitCost[i] = columnsOnly ? T(0) : c[cost.Last() + i - unitCost.First() + 1];
   basisCostKnown = false;
+  relativeCostsKnown = false;
   SetIntegerCosts();
   Refactor();
   SolveDual();
@@ -102,6 +118,7 @@ void LPTableau<T>::SetCost(const gVector<T> &unit, const gVector<T> &c) {
   for (int j = cost.First(); j <= cost.Last(); j++) cost[j] = c[j];
   for (int i = unitCost.First(); i <= unitCost.Last(); i++) unitCost[i] = unit[i];
   basisCostKnown = false;
+  relativeCostsKnown = false;
   SetIntegerCosts();
   SolveDual();
 }
@@ -191,23 +208,27 @@ inline T LPTableau<T>::ColumnPrice(const SparseColumns<T> &nz, int j, const T *y
   return sum;
 }
 
+// All prices at once are taken row by row: each row of nonzero dual adds
+// its products to the prices of its columns, rows in increasing order, so
+// each price gets the same sum, term by term, as ColumnPrice.
 template <class T>
 void LPTableau<T>::PriceColumns() {
   const SparseColumns<T> &nz = this->Nonzeros();
+  const typename SparseColumns<T>::RowPattern &rows = nz.Rows();
   const int n = nz.NumColumns(), m = nz.NumRows();
   const T *y = m > 0 ? &dual[dual.First()] : nullptr;
-  const bool again = prices.size() == static_cast<std::size_t>(n) &&
-                     pricedDual.size() == static_cast<std::size_t>(m);
-  bool all = !again;
-  if (again) {
+  // A matrix of a caller's, which may have changed since, is priced anew.
+  bool all = prices.size() != static_cast<std::size_t>(n) ||
+             pricedDual.size() != static_cast<std::size_t>(m) || this->A.get() != this->ownMatrix;
+  if (!all) {
     // The rows whose dual changed, and the nonzeros they hold.
-    const typename SparseColumns<T>::RowPattern &rows = nz.Rows();
     std::vector<int> &changed = pricingWork.changedRows;
     changed.clear();
     std::size_t touched = 0;
     for (int i = 0; i < m; i++)
-      if (y[i] != pricedDual[i]) {
+      if (Differs(y[i], pricedDual[i])) {
         changed.push_back(i);
+        pricedDual[i] = y[i];
         touched += rows.start[i + 1] - rows.start[i];
       }
     all = 2 * touched > nz.Nonzeros();
@@ -228,13 +249,27 @@ void LPTableau<T>::PriceColumns() {
         prices[j] = ColumnPrice(nz, j, y);
         marked[j] = 0;
       }
+      if (relativeCostsKnown) {
+        const int firstCol = this->MinCol(), firstRow = this->MinRow();
+        const int slacks = this->MaxCol() - firstCol + 1;
+        for (int j : columns) relativeCosts[j] = cost[firstCol + j] - prices[j];
+        for (int i : changed) relativeCosts[slacks + i] = unitCost[firstRow + i] - pricedDual[i];
+      }
     }
   }
   if (all) {
-    prices.resize(static_cast<std::size_t>(n));
-    for (int j = 0; j < n; j++) prices[j] = ColumnPrice(nz, j, y);
+    prices.assign(static_cast<std::size_t>(n), T(0));
+    for (int i = 0; i < m; i++) {
+      const T d = y[i];
+      if (d == T(0)) continue;
+      const int *column = rows.column.data();
+      const T *value = rows.value.data();
+      for (std::size_t k = rows.start[i]; k < rows.start[i + 1]; k++)
+        prices[column[k]] += d * value[k];
+    }
+    pricedDual.assign(y, y + m);
+    relativeCostsKnown = false;
   }
-  pricedDual.assign(y, y + m);
   pricesValid = true;
 }
 
@@ -279,34 +314,29 @@ T LPTableau<T>::RelativeCost(int label) {
   return cost[label] - dual * scratch;
 }
 
-// The same values as RelativeCost gives label by label. In double every
-// column and slack label gets its reduced cost, basic or not (the artificial
-// ones only when nonbasic, since each costs a pass over the rows).
+// Every column and slack entry is renewed where PriceColumns moved a price
+// or a dual, and in full after the costs changed; the artificial labels,
+// whose columns are not among the nonzeros, are priced one by one.
 template <class T>
-void LPTableau<T>::NonbasicRelativeCosts(std::vector<T> &columns, std::vector<T> &slacks) {
-  const Basis &rows = this->GetBasis();
+const std::vector<T> &LPTableau<T>::RelativeCosts()
+  requires std::is_same_v<T, double>
+{
+  if (!pricesValid) PriceColumns();
+  if (!relativeCostsKnown) RecomputeRelativeCosts();
+  for (int j = this->LastMatrixColumn() + 1; j <= this->MaxCol(); j++)
+    if (!this->IsBasic(j)) relativeCosts[j - this->MinCol()] = RelativeCost(j);
+  return relativeCosts;
+}
+
+template <class T>
+void LPTableau<T>::RecomputeRelativeCosts() {
   const int firstCol = this->MinCol(), firstRow = this->MinRow();
-  const int m = this->MaxRow() - firstRow + 1;
-  columns.resize(static_cast<std::size_t>(this->MaxCol() - firstCol + 1));
-  slacks.resize(static_cast<std::size_t>(m));
-  int fast = firstCol - 1;  // the last column label priced from `prices`
-  if constexpr (std::is_same_v<T, double>) {
-    if (m > 0) {
-      const T *u = &unitCost[firstRow], *y = &dual[firstRow];
-      for (int i = 0; i < m; i++) slacks[i] = u[i] - y[i];
-    }
-    if (this->FirstMatrixColumn() == firstCol && this->LastMatrixColumn() >= firstCol) {
-      fast = this->LastMatrixColumn();
-      if (!pricesValid) PriceColumns();
-      const T *c = &cost[firstCol];
-      for (int j = 0; j <= fast - firstCol; j++) columns[j] = c[j] - prices[j];
-    }
-  } else {
-    for (int i = firstRow; i <= this->MaxRow(); i++)
-      if (!rows.IsBasic(-i)) slacks[i - firstRow] = unitCost[i] - dual[i];
-  }
-  for (int j = fast + 1; j <= this->MaxCol(); j++)
-    if (!rows.IsBasic(j)) columns[j - firstCol] = RelativeCost(j);
+  const int m = this->MaxRow() - firstRow + 1, columns = this->MaxCol() - firstCol + 1;
+  const int priced = this->LastMatrixColumn() - this->FirstMatrixColumn() + 1;
+  relativeCosts.assign(static_cast<std::size_t>(columns + m), T(0));
+  for (int j = 0; j < priced; j++) relativeCosts[j] = cost[firstCol + j] - prices[j];
+  for (int i = 0; i < m; i++) relativeCosts[columns + i] = unitCost[firstRow + i] - pricedDual[i];
+  relativeCostsKnown = true;
 }
 
 template <class T>

@@ -66,11 +66,13 @@ class LPTableau : public Tableau<T> {
   T TotalCost();
   void DualVector(gVector<T> &y) const { y = dual; }
   T RelativeCost(int label);
-  // RelativeCost of every nonbasic label at once: column label j at
-  // columns[j - MinCol()], slack label -i at slacks[i - MinRow()]; the
-  // entries of basic labels are left as they are, or (double) set to the
-  // label's reduced cost too.
-  void NonbasicRelativeCosts(std::vector<T> &columns, std::vector<T> &slacks);
+  // RelativeCost of every label at once (double only): column label j at
+  // j - MinCol(), then slack label -i at (MaxCol() - MinCol() + 1) + i -
+  // MinRow(); the same values, kept from call to call and brought up to
+  // date where the duals or prices moved. Artificial labels that are basic
+  // are left as they were. Valid until the tableau changes.
+  const std::vector<T> &RelativeCosts()
+    requires std::is_same_v<T, double>;
   // out[i] = the cost of the label row i holds, read from the two vectors.
   void BasisCosts(const gVector<T> &unitCost, const gVector<T> &cost, gVector<T> &out) const;
   void SolveDual();
@@ -161,6 +163,13 @@ class LPTableau : public Tableau<T> {
   bool pricesValid = false;
   void PriceColumns();
   T ColumnPrice(const SparseColumns<T> &nz, int j, const T *y) const;
+  // Double tableau: RelativeCosts' vector. While relativeCostsKnown, its column
+  // entries are cost - prices and its slack entries unit cost - pricedDual,
+  // entry for entry, PriceColumns renewing those whose price or dual it
+  // changes.
+  std::vector<T> relativeCosts;
+  bool relativeCostsKnown = false;
+  void RecomputeRelativeCosts();
   // Work space of PriceColumns, not copied with the tableau.
   struct PricingWork {
     PricingWork() = default;

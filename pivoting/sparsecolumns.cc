@@ -82,9 +82,14 @@ const typename SparseColumns<T>::RowPattern &SparseColumns<T>::Rows() const {
   for (int r : row) rows.start[r - minRow + 1]++;
   for (int i = 0; i < m; i++) rows.start[i + 1] += rows.start[i];
   rows.column.resize(row.size());
+  rows.value.resize(row.size());
   std::vector<std::size_t> next(rows.start.begin(), rows.start.end() - 1);
   for (int j = 0; j < NumColumns(); j++)
-    for (std::size_t k = start[j]; k < start[j + 1]; k++) rows.column[next[row[k] - minRow]++] = j;
+    for (std::size_t k = start[j]; k < start[j + 1]; k++) {
+      const std::size_t at = next[row[k] - minRow]++;
+      rows.column[at] = j;
+      rows.value[at] = value[k];
+    }
   rowsMade = true;
   return rows;
 }

@@ -37,11 +37,13 @@ struct SparseColumns {
     T value;
   };
 
-  // Where each row's nonzeros are: row i's columns (as offsets j - minCol)
-  // are column[start[i - minRow] .. start[i - minRow + 1]), increasing.
+  // The nonzeros row by row: row i's columns (as offsets j - minCol) and
+  // values are column[k] and value[k] for k in start[i - minRow] ..
+  // start[i - minRow + 1], columns increasing.
   struct RowPattern {
     std::vector<std::size_t> start;
     std::vector<int> column;
+    std::vector<T> value;
   };
 
   int minRow = 1, maxRow = 0;

@@ -345,9 +345,10 @@ TEST(LPTableauPricing, ReducedCostsEqualTheColumnByColumnFormula) {
 
 // On a sparse matrix a pivot changes the duals of a few rows only, and only
 // the columns with a nonzero in those rows are priced again; every reduced
-// cost must still equal the column-by-column formula to the bit, along long
-// runs of random pivots (slacks entering too), whichever way the prices
-// were brought up to date.
+// cost, asked for one by one or all at once, must still equal the
+// column-by-column formula to the bit, along long runs of random pivots
+// (slacks entering too) and across a change of costs, whichever way the
+// prices were brought up to date.
 TEST(LPTableauPricing, SparseRepricingEqualsTheColumnByColumnFormula) {
   std::mt19937 rng(78);
   for (int trial = 0; trial < 12; trial++) {
@@ -362,14 +363,26 @@ TEST(LPTableauPricing, SparseRepricingEqualsTheColumnByColumnFormula) {
     for (int j = 1; j <= n; j++) c[j] = static_cast<double>(rng() % 11) / 9.0;
     LPTableau<double> t(A, b);
     t.SetCost(c);
+    gVector<double> unit(1, m);
+    unit = 0.0;
     for (int step = 0; step < 60; step++) {
+      if (step == 30) {  // new costs, rows included, halfway
+        for (int j = 1; j <= n; j++) c[j] = static_cast<double>(rng() % 13) / 5.0 - 1.0;
+        for (int i = 1; i <= m; i++) unit[i] = static_cast<double>(rng() % 7) / 3.0;
+        t.SetCost(unit, c);
+      }
       gVector<double> dual(1, m), column(1, m);
       t.DualVector(dual);
+      // All at once first (a copy), then label by label.
+      const std::vector<double> all = t.RelativeCosts();
       for (int j = 1; j <= n; j++) {
         t.GetColumn(j, column);
+        ASSERT_EQ(all[j - 1], c[j] - dual * column)
+            << "trial " << trial << ", step " << step << ", label " << j;
         ASSERT_EQ(t.RelativeCost(j), c[j] - dual * column)
             << "trial " << trial << ", step " << step << ", label " << j;
       }
+      for (int i = 1; i <= m; i++) ASSERT_EQ(all[n + i - 1], unit[i] - dual[i]) << "row " << i;
       const int label = static_cast<int>(rng() % (m + n + 1)) - m;
       if (label == 0 || t.IsBasic(label)) continue;
       gVector<double> d(1, m);
