@@ -1,6 +1,7 @@
 #include "pivoting/lpsolve.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -321,6 +322,7 @@ template <class T>
 bool LPSolve<T>::RunPhase(int phase) {
   status.Get();
   StartCyclingWatch();
+  candidatesStale = true;
   T *value = Storage(values);  // variable v at v - 1
   const int *rowVar = rowVariable.data();
   while (true) {
@@ -344,6 +346,8 @@ bool LPSolve<T>::RunPhase(int phase) {
         }
         T &e = value[Index(in) - 1];
         e = e - s * step;
+        if constexpr (std::is_same_v<T, double>)
+          MarkCandidate(Index(in), tableau->RelativeCosts()[Index(in) - 1]);
       }
     }
 
@@ -368,6 +372,12 @@ bool LPSolve<T>::RunPhase(int phase) {
     }
     const int l = Index(leaving);
     value[l - 1] = lowerFlag[l] ? lowerBound[l] : upperBound[l];
+    if constexpr (std::is_same_v<T, double>) {
+      // The entering variable is basic now; the leaving one sits at a bound.
+      const std::uint64_t e = static_cast<std::uint64_t>(Index(in));
+      candidates[e / 64] &= ~(std::uint64_t(1) << (e % 64));
+      MarkCandidate(l, tableau->RelativeCosts()[l - 1]);
+    }
     WatchForCycling(degeneratePivot);
     if (phase == 1 && tableau->TotalCost() >= -eps1) return true;
   }
@@ -386,58 +396,88 @@ void LPSolve<T>::FollowPivot(int out, int in, int leaving) {
 
 // The largest reduced cost enters, the first index on ties. Under the
 // smallest-index rule the first improving index enters.
-//
-// A variable whose reduced cost lies within best + eps1 either way can
-// improve on nothing, whatever its bounds; in double the scan passes over
-// whole blocks of such variables (the largest magnitude among the block's
-// nonbasic reduced costs not above best + eps1) before it looks at any
-// variable one by one, which decides as the plain scan does.
 template <class T>
 int LPSolve<T>::Enter() {
-  // Variable i at i - 1.
+  if constexpr (std::is_same_v<T, double>) return EnterAmongCandidates();
+  // Variable i at i - 1 (exact arithmetic).
   const T *value = Storage(values), *upper = Storage(upperBound), *lower = Storage(lowerBound);
   const char *isBasic = basic.data(), *up = upperFlag.data(), *low = lowerFlag.data();
-  const T *costs = nullptr;
-  if constexpr (std::is_same_v<T, double>) costs = tableau->RelativeCosts().data();
-  T best(0), threshold = best + eps1;
+  T best(0);
   int chosen = 0;
-  // Whether variable i improves on the best so far; records it if so.
-  auto consider = [&](int i, const T &rc) {
-    const T minus = Negated(rc);
-    if (!(rc > threshold) && !(minus > threshold)) return;
-    if (rc > threshold && (!up[i] || value[i - 1] < upper[i - 1] - eps1)) {
+  for (int i = 1; i <= n + m; i++) {
+    if (isBasic[i]) continue;
+    const int label = LabelOf(i);
+    const T rc = tableau->RelativeCost(label);
+    if (rc > best + eps1 && (!up[i] || value[i - 1] < upper[i - 1] - eps1)) {
       best = rc;
-      threshold = best + eps1;
-      chosen = LabelOf(i);
+      chosen = label;
       direction = -1;
     }
-    if (minus > threshold && (!low[i] || value[i - 1] - lower[i - 1] > eps1)) {
+    const T minus = Negated(rc);
+    if (minus > best + eps1 && (!low[i] || value[i - 1] - lower[i - 1] > eps1)) {
       best = minus;
-      threshold = best + eps1;
-      chosen = LabelOf(i);
+      chosen = label;
       direction = 1;
     }
-  };
-  constexpr int kBlock = 64;
-  for (int first = 1; first <= n + m; first += kBlock) {
-    const int last = std::min(first + kBlock - 1, n + m);
-    if constexpr (std::is_same_v<T, double>) {
-      T largest(0);
-      for (int i = first; i <= last; i++) {
-        const T magnitude = isBasic[i] ? T(0) : Magnitude(costs[i - 1]);
-        largest = magnitude > largest ? magnitude : largest;
+    if (smallestIndexRule && chosen != 0) return chosen;
+  }
+  return chosen;
+}
+
+template <class T>
+bool LPSolve<T>::IsCandidate(int i, const T &rc) const {
+  if (basic[i]) return false;
+  const T &value = values[i], &upper = upperBound[i], &lower = lowerBound[i];
+  const T zero(0);
+  if (rc > zero + eps1 && (!upperFlag[i] || value < upper - eps1)) return true;
+  return Negated(rc) > zero + eps1 && (!lowerFlag[i] || value - lower > eps1);
+}
+
+template <class T>
+void LPSolve<T>::MarkCandidate(int i, const T &rc) {
+  const std::uint64_t bit = std::uint64_t(1) << (i % 64);
+  if (IsCandidate(i, rc))
+    candidates[static_cast<std::size_t>(i) / 64] |= bit;
+  else
+    candidates[static_cast<std::size_t>(i) / 64] &= ~bit;
+}
+
+// The same scan as Enter's, over the candidates alone, in increasing index
+// order: a variable that is no candidate passes none of the tests.
+template <class T>
+int LPSolve<T>::EnterAmongCandidates()
+  requires std::is_same_v<T, double>
+{
+  const std::vector<T> &all = tableau->RelativeCosts(&costChanges);
+  if (candidatesStale || costChanges.all) {
+    candidates.assign(static_cast<std::size_t>(n + m) / 64 + 1, 0);
+    for (int i = 1; i <= n + m; i++) MarkCandidate(i, all[i - 1]);
+    candidatesStale = false;
+  } else {
+    for (int p : costChanges.positions) MarkCandidate(p + 1, all[p]);
+  }
+  const T *costs = all.data();
+  const T *value = Storage(values), *upper = Storage(upperBound), *lower = Storage(lowerBound);
+  const char *up = upperFlag.data(), *low = lowerFlag.data();
+  T best(0);
+  int chosen = 0;
+  for (std::size_t w = 0; w < candidates.size(); w++)
+    for (std::uint64_t bits = candidates[w]; bits != 0; bits &= bits - 1) {
+      const int i = static_cast<int>(64 * w) + std::countr_zero(bits);
+      const T &rc = costs[i - 1];
+      if (rc > best + eps1 && (!up[i] || value[i - 1] < upper[i - 1] - eps1)) {
+        best = rc;
+        chosen = LabelOf(i);
+        direction = -1;
       }
-      if (!(largest > threshold)) continue;
-    }
-    for (int i = first; i <= last; i++) {
-      if (isBasic[i]) continue;
-      if constexpr (std::is_same_v<T, double>)
-        consider(i, costs[i - 1]);
-      else
-        consider(i, tableau->RelativeCost(LabelOf(i)));
+      const T minus = Negated(rc);
+      if (minus > best + eps1 && (!low[i] || value[i - 1] - lower[i - 1] > eps1)) {
+        best = minus;
+        chosen = LabelOf(i);
+        direction = 1;
+      }
       if (smallestIndexRule && chosen != 0) return chosen;
     }
-  }
   return chosen;
 }
 

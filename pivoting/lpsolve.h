@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/glist.h"
@@ -104,6 +105,14 @@ class LPSolve {
   int Exit(int in);
   // After the tableau pivoted in into row out, in place of leaving.
   void FollowPivot(int out, int in, int leaving);
+  // The entering rule in double, over the candidates below.
+  int EnterAmongCandidates()
+    requires std::is_same_v<T, double>;
+  // Whether variable i can enter at all: nonbasic, and its reduced cost
+  // beyond eps1 in a direction its bounds allow (the entering rule's tests
+  // with best = 0).
+  bool IsCandidate(int i, const T &rc) const;
+  void MarkCandidate(int i, const T &rc);
   // Leaves the smallest-index rule on after a basis repeats within a run of
   // degenerate pivots, and off again after the next step of positive length.
   void WatchForCycling(bool degeneratePivot);
@@ -150,6 +159,13 @@ class LPSolve {
   // basic (1..n+m).
   std::vector<int> rowVariable;
   std::vector<char> basic;
+  // Double: the candidates to enter, a bit per variable, for the reduced
+  // costs last read (costChanges says which entries moved since); only
+  // these can pass the entering rule's tests, since its threshold never
+  // falls below eps1. Stale at the start of a phase, whose bounds are new.
+  std::vector<std::uint64_t> candidates;
+  bool candidatesStale = true;
+  typename LPTableau<T>::CostChanges costChanges;
   // Rows negated before solving (equality rows with b_i < 0).
   std::vector<char> negated;
   gStatus &status;

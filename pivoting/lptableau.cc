@@ -252,8 +252,14 @@ void LPTableau<T>::PriceColumns() {
       if (relativeCostsKnown) {
         const int firstCol = this->MinCol(), firstRow = this->MinRow();
         const int slacks = this->MaxCol() - firstCol + 1;
-        for (int j : columns) relativeCosts[j] = cost[firstCol + j] - prices[j];
-        for (int i : changed) relativeCosts[slacks + i] = unitCost[firstRow + i] - pricedDual[i];
+        for (int j : columns) {
+          relativeCosts[j] = cost[firstCol + j] - prices[j];
+          Renewed(j);
+        }
+        for (int i : changed) {
+          relativeCosts[slacks + i] = unitCost[firstRow + i] - pricedDual[i];
+          Renewed(slacks + i);
+        }
       }
     }
   }
@@ -318,14 +324,34 @@ T LPTableau<T>::RelativeCost(int label) {
 // or a dual, and in full after the costs changed; the artificial labels,
 // whose columns are not among the nonzeros, are priced one by one.
 template <class T>
-const std::vector<T> &LPTableau<T>::RelativeCosts()
+const std::vector<T> &LPTableau<T>::RelativeCosts(CostChanges *changes)
   requires std::is_same_v<T, double>
 {
   if (!pricesValid) PriceColumns();
   if (!relativeCostsKnown) RecomputeRelativeCosts();
   for (int j = this->LastMatrixColumn() + 1; j <= this->MaxCol(); j++)
-    if (!this->IsBasic(j)) relativeCosts[j - this->MinCol()] = RelativeCost(j);
+    if (!this->IsBasic(j)) {
+      relativeCosts[j - this->MinCol()] = RelativeCost(j);
+      Renewed(j - this->MinCol());
+    }
+  if (changes) {
+    changes->all = renewed.all;
+    changes->positions.swap(renewed.positions);
+    renewed.all = false;
+    renewed.positions.clear();
+  }
   return relativeCosts;
+}
+
+template <class T>
+void LPTableau<T>::Renewed(int position) {
+  if (renewed.all) return;
+  if (renewed.positions.size() >= relativeCosts.size()) {
+    renewed.all = true;
+    renewed.positions.clear();
+    return;
+  }
+  renewed.positions.push_back(position);
 }
 
 template <class T>
@@ -337,6 +363,8 @@ void LPTableau<T>::RecomputeRelativeCosts() {
   for (int j = 0; j < priced; j++) relativeCosts[j] = cost[firstCol + j] - prices[j];
   for (int i = 0; i < m; i++) relativeCosts[columns + i] = unitCost[firstRow + i] - pricedDual[i];
   relativeCostsKnown = true;
+  renewed.all = true;
+  renewed.positions.clear();
 }
 
 template <class T>

@@ -66,12 +66,20 @@ class LPTableau : public Tableau<T> {
   T TotalCost();
   void DualVector(gVector<T> &y) const { y = dual; }
   T RelativeCost(int label);
+  // Which entries of RelativeCosts changed: all of them, or those at the
+  // positions listed (in no order, possibly twice).
+  struct CostChanges {
+    bool all = true;
+    std::vector<int> positions;
+  };
   // RelativeCost of every label at once (double only): column label j at
   // j - MinCol(), then slack label -i at (MaxCol() - MinCol() + 1) + i -
   // MinRow(); the same values, kept from call to call and brought up to
   // date where the duals or prices moved. Artificial labels that are basic
-  // are left as they were. Valid until the tableau changes.
-  const std::vector<T> &RelativeCosts()
+  // are left as they were. Valid until the tableau changes. When changes is
+  // given, it receives the entries that may have changed since the last
+  // call that asked for them (all of them on the first such call).
+  const std::vector<T> &RelativeCosts(CostChanges *changes = nullptr)
     requires std::is_same_v<T, double>;
   // out[i] = the cost of the label row i holds, read from the two vectors.
   void BasisCosts(const gVector<T> &unitCost, const gVector<T> &cost, gVector<T> &out) const;
@@ -170,6 +178,10 @@ class LPTableau : public Tableau<T> {
   std::vector<T> relativeCosts;
   bool relativeCostsKnown = false;
   void RecomputeRelativeCosts();
+  // The entries renewed since RelativeCosts last reported its changes (all
+  // of them once the list would be longer than the vector).
+  CostChanges renewed;
+  void Renewed(int position);
   // Work space of PriceColumns, not copied with the tableau.
   struct PricingWork {
     PricingWork() = default;
