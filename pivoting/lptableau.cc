@@ -36,9 +36,10 @@ LPTableau<T>::LPTableau(const gMatrix<T> &A0, const gArray<int> &art, const gVec
 }
 
 template <class T>
+template <class U>
+  requires std::is_same_v<U, double>
 LPTableau<T>::LPTableau(std::shared_ptr<const SparseColumns<T>> A0, const gArray<int> &art,
                         const gVector<T> &b0)
-  requires std::is_same_v<T, double>
     : Tableau<T>(A0, art, b0),
       dual(A0->minRow, A0->maxRow),
       unitCost(A0->minRow, A0->maxRow),
@@ -403,4 +404,6 @@ void LPTableau<T>::Refactor() {
 }
 
 template class LPTableau<double>;
+template LPTableau<double>::LPTableau(std::shared_ptr<const SparseColumns<double>>,
+                                      const gArray<int> &, const gVector<double> &);
 template class LPTableau<gRational>;

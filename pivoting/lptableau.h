@@ -44,10 +44,12 @@ class LPTableau : public Tableau<T> {
   LPTableau(const gMatrix<T> &A, const gVector<T> &b);
   LPTableau(const gMatrix<T> &A, const gArray<int> &art, const gVector<T> &b);
   // On a matrix given by its nonzeros, shared and not copied (double only:
-  // the exact tableau works from a dense matrix).
+  // the exact tableau works from a dense matrix). A member template, so that
+  // instantiating the whole exact class leaves it out on every compiler.
+  template <class U = T>
+    requires std::is_same_v<U, double>
   LPTableau(std::shared_ptr<const SparseColumns<T>> A, const gArray<int> &art,
-            const gVector<T> &b)
-    requires std::is_same_v<T, double>;
+            const gVector<T> &b);
   LPTableau(const LPTableau<T> &) = default;
   LPTableau<T> &operator=(const LPTableau<T> &other);
   ~LPTableau() override = default;
