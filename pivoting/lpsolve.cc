@@ -445,8 +445,9 @@ void LPSolve<T>::MarkCandidate(int i, const T &rc) {
 // The same scan as Enter's, over the candidates alone, in increasing index
 // order: a variable that is no candidate passes none of the tests.
 template <class T>
+template <class U>
+  requires std::is_same_v<U, double>
 int LPSolve<T>::EnterAmongCandidates()
-  requires std::is_same_v<T, double>
 {
   const std::vector<T> &all = tableau->RelativeCosts(&costChanges);
   if (candidatesStale || costChanges.all) {

@@ -106,8 +106,9 @@ class LPSolve {
   // After the tableau pivoted in into row out, in place of leaving.
   void FollowPivot(int out, int in, int leaving);
   // The entering rule in double, over the candidates below.
-  int EnterAmongCandidates()
-    requires std::is_same_v<T, double>;
+  template <class U = T>
+    requires std::is_same_v<U, double>
+  int EnterAmongCandidates();
   // Whether variable i can enter at all: nonbasic, and its reduced cost
   // beyond eps1 in a direction its bounds allow (the entering rule's tests
   // with best = 0).

@@ -325,8 +325,9 @@ T LPTableau<T>::RelativeCost(int label) {
 // or a dual, and in full after the costs changed; the artificial labels,
 // whose columns are not among the nonzeros, are priced one by one.
 template <class T>
+template <class U>
+  requires std::is_same_v<U, double>
 const std::vector<T> &LPTableau<T>::RelativeCosts(CostChanges *changes)
-  requires std::is_same_v<T, double>
 {
   if (!pricesValid) PriceColumns();
   if (!relativeCostsKnown) RecomputeRelativeCosts();
@@ -406,4 +407,5 @@ void LPTableau<T>::Refactor() {
 template class LPTableau<double>;
 template LPTableau<double>::LPTableau(std::shared_ptr<const SparseColumns<double>>,
                                       const gArray<int> &, const gVector<double> &);
+template const std::vector<double> &LPTableau<double>::RelativeCosts(CostChanges *);
 template class LPTableau<gRational>;

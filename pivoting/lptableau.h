@@ -81,8 +81,9 @@ class LPTableau : public Tableau<T> {
   // are left as they were. Valid until the tableau changes. When changes is
   // given, it receives the entries that may have changed since the last
   // call that asked for them (all of them on the first such call).
-  const std::vector<T> &RelativeCosts(CostChanges *changes = nullptr)
-    requires std::is_same_v<T, double>;
+  template <class U = T>
+    requires std::is_same_v<U, double>
+  const std::vector<T> &RelativeCosts(CostChanges *changes = nullptr);
   // out[i] = the cost of the label row i holds, read from the two vectors.
   void BasisCosts(const gVector<T> &unitCost, const gVector<T> &cost, gVector<T> &out) const;
   void SolveDual();
