@@ -635,14 +635,16 @@ void CallFuncObj::CheckResult(Portion *result, const PortionSpec &ret, bool list
   }
 }
 
-// What CallFunction does for a plain call once the memo has chosen: the
-// arguments are complete (value copies, no null, no list, no game, none by
-// reference), so only the handler and the result check are left.
-Portion *CallFuncObj::CallPlain(const zemCallMemo &memo, const gText &name, int line,
-                                const gText &file, Portion **args) {
+namespace {
+
+// Runs a plain call's handler or body: any error passing out gets the
+// "In function" line first, and a null result is a general error.
+template <class Invoke>
+std::unique_ptr<Portion> RunPlain(const gText &name, int line, const gText &file,
+                                  Invoke &&invoke) {
   Portion *r;
   try {
-    r = memo.handler(args);
+    r = invoke();
   } catch (zemQuitOccurred &) {
     throw;
   } catch (...) {
@@ -650,8 +652,19 @@ Portion *CallFuncObj::CallPlain(const zemCallMemo &memo, const gText &name, int 
     throw;
   }
   if (!r) throw zemRuntimeError("A general error occurred while executing " + name + "[]");
-  std::unique_ptr<Portion> result(r);
-  CheckResult(r, memo.returnType, false, name);
+  return std::unique_ptr<Portion>(r);
+}
+
+}  // namespace
+
+// What CallFunction does for a plain call once the memo has chosen: the
+// arguments are complete (value copies, no null, no list, no game, none by
+// reference), so only the handler and the result check are left.
+Portion *CallFuncObj::CallPlain(const zemCallMemo &memo, const gText &name, int line,
+                                const gText &file, Portion **args) {
+  std::unique_ptr<Portion> result =
+      RunPlain(name, line, file, [&] { return memo.handler(args); });
+  CheckResult(result.get(), memo.returnType, false, name);
   return result.release();
 }
 
@@ -663,18 +676,10 @@ Portion *CallFuncObj::CallPlainUser(zemCallMemo &memo, const gText &name, int li
   const PortionSpec returnType = memo.returnType;
   const gText scopeName = memo.scopeName;
   PlainUserCall call(*memo.function, memo.chosen);
-  Portion *r;
-  try {
-    r = gJorvel->ExecuteUserFunc(memo.body, call, args, scopeName, false, &memo.keptScope);
-  } catch (zemQuitOccurred &) {
-    throw;
-  } catch (...) {
-    gout << "In function " << name << "[], in file \"" << file << "\" at line " << line << ":\n";
-    throw;
-  }
-  if (!r) throw zemRuntimeError("A general error occurred while executing " + name + "[]");
-  std::unique_ptr<Portion> result(r);
-  CheckResult(r, returnType, false, name);
+  std::unique_ptr<Portion> result = RunPlain(name, line, file, [&] {
+    return gJorvel->ExecuteUserFunc(memo.body, call, args, scopeName, false, &memo.keptScope);
+  });
+  CheckResult(result.get(), returnType, false, name);
   return result.release();
 }
 

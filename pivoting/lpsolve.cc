@@ -63,8 +63,11 @@ int VariableCount(int rows, int columns, const gVector<T> &b, const gVector<T> &
 
 }  // namespace
 
+// Everything but the tableau, for a program of rows x columns; wellFormed
+// is 0 when the sizes disagree, checked before anything is built so that
+// they never reach the tableau's own dimension errors.
 template <class T>
-LPSolve<T>::LPSolve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c, int neq,
+LPSolve<T>::LPSolve(int rows, int columns, const gVector<T> &b, const gVector<T> &c, int neq,
                     gStatus &s)
     : wellFormed(1),
       feasible(1),
@@ -73,15 +76,15 @@ LPSolve<T>::LPSolve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &
       n(0),
       m(b.Length()),
       nequals(neq),
-      numColumns(A.NumColumns()),
+      numColumns(columns),
       optimumValue(0),
       step(0),
       optimalBFS(T(0)),
       dualBFS(T(0)),
-      upperBound(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
-      lowerBound(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
-      values(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
-      extendedCosts(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
+      upperBound(1, VariableCount(rows, columns, b, c, neq)),
+      lowerBound(1, VariableCount(rows, columns, b, c, neq)),
+      values(1, VariableCount(rows, columns, b, c, neq)),
+      extendedCosts(1, VariableCount(rows, columns, b, c, neq)),
       dualVector(1, b.Length()),
       basicValues(1, b.Length()),
       enteringColumn(1, b.Length()),
@@ -89,12 +92,14 @@ LPSolve<T>::LPSolve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &
       smallestIndexRule(false) {
   ::Epsilon(eps1, kCoarseToleranceDigits);
   ::Epsilon(eps2, kFineToleranceDigits);
-  // Checked before anything is built, so that sizes that disagree never
-  // reach the tableau's own dimension errors.
-  if (!WellFormed(A.NumRows(), A.NumColumns(), b, c, neq)) {
-    wellFormed = 0;
-    return;
-  }
+  if (!WellFormed(rows, columns, b, c, neq)) wellFormed = 0;
+}
+
+template <class T>
+LPSolve<T>::LPSolve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &c, int neq,
+                    gStatus &s)
+    : LPSolve(A.NumRows(), A.NumColumns(), b, c, neq, s) {
+  if (!wellFormed) return;
   gVector<T> b1(1, m);
   if constexpr (std::is_same_v<T, double>) {
     auto A1 = NumberFromOne(SparseColumns<T>(A), b, b1);
@@ -111,33 +116,8 @@ LPSolve<T>::LPSolve(const gMatrix<T> &A, const gVector<T> &b, const gVector<T> &
 template <class T>
 LPSolve<T>::LPSolve(const SparseColumns<T> &A, const gVector<T> &b, const gVector<T> &c,
                     int neq, gStatus &s)
-    : wellFormed(1),
-      feasible(1),
-      bounded(1),
-      direction(0),
-      n(0),
-      m(b.Length()),
-      nequals(neq),
-      numColumns(A.NumColumns()),
-      optimumValue(0),
-      step(0),
-      optimalBFS(T(0)),
-      dualBFS(T(0)),
-      upperBound(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
-      lowerBound(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
-      values(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
-      extendedCosts(1, VariableCount(A.NumRows(), A.NumColumns(), b, c, neq)),
-      dualVector(1, b.Length()),
-      basicValues(1, b.Length()),
-      enteringColumn(1, b.Length()),
-      status(s),
-      smallestIndexRule(false) {
-  ::Epsilon(eps1, kCoarseToleranceDigits);
-  ::Epsilon(eps2, kFineToleranceDigits);
-  if (!WellFormed(A.NumRows(), A.NumColumns(), b, c, neq)) {
-    wellFormed = 0;
-    return;
-  }
+    : LPSolve(A.NumRows(), A.NumColumns(), b, c, neq, s) {
+  if (!wellFormed) return;
   gVector<T> b1(1, m);
   if constexpr (std::is_same_v<T, double>) {
     auto A1 = NumberFromOne(A, b, b1);

@@ -80,6 +80,10 @@ class LPSolve {
   T Epsilon(int which = 2) const { return which == 1 ? eps1 : eps2; }
 
  private:
+  // The shared start of both public constructors: no tableau yet.
+  LPSolve(int rows, int columns, const gVector<T> &b, const gVector<T> &c, int nequals,
+          gStatus &s);
+
   int Index(int label) const { return label >= 0 ? label : n - label; }
   int LabelOf(int index) const { return index <= n ? index : n - index; }
   bool IsFixed(int index) const { return lowerFlag[index] && upperFlag[index]; }
