@@ -94,18 +94,24 @@ gMatrix<double> RandomMatrix(int minRow, int m, int n, std::mt19937 &rng) {
   return A;
 }
 
-// Pivots a random nonbasic label into the row where its column is largest.
-void RandomPivot(Tableau<double> &t, std::mt19937 &rng) {
+// Pivots label into the row where its column is largest, when that entry
+// is beyond minPivot in size (always, by default).
+void PivotAtLargest(Tableau<double> &t, int label, double minPivot = -1) {
   gVector<double> col(t.MinRow(), t.MaxRow());
-  int label;
-  do {
-    label = static_cast<int>(rng() % (t.MaxCol() + t.MaxRow() + 1)) - t.MaxRow();
-  } while (label == 0 || (label < 0 && -label < t.MinRow()) || t.IsBasic(label));
   t.SolveColumn(label, col);
   int best = t.MinRow();
   for (int i = t.MinRow(); i <= t.MaxRow(); i++)
     if (std::fabs(col[i]) > std::fabs(col[best])) best = i;
-  t.Pivot(best, label);
+  if (std::fabs(col[best]) > minPivot) t.Pivot(best, label);
+}
+
+// Pivots a random nonbasic label into the row where its column is largest.
+void RandomPivot(Tableau<double> &t, std::mt19937 &rng) {
+  int label;
+  do {
+    label = static_cast<int>(rng() % (t.MaxCol() + t.MaxRow() + 1)) - t.MaxRow();
+  } while (label == 0 || (label < 0 && -label < t.MinRow()) || t.IsBasic(label));
+  PivotAtLargest(t, label);
 }
 
 TEST(LUdecomp, SolvesMatchADirectInverseOnRandomBases) {
@@ -514,12 +520,7 @@ TEST(LUdecomp, FactorsSolveToTheBitAsTheDenseDefinition) {
       for (int step = 0; step < 2 * s.m; step++) {
         const int label = 1 + static_cast<int>(rng() % s.n);
         if (t.IsBasic(label)) continue;
-        gVector<double> col(3, s.m + 2);
-        t.SolveColumn(label, col);
-        int best = 3;
-        for (int i = 3; i <= s.m + 2; i++)
-          if (std::fabs(col[i]) > std::fabs(col[best])) best = i;
-        if (std::fabs(col[best]) > 1e-6) t.Pivot(best, label);
+        PivotAtLargest(t, label, 1e-6);
       }
       t.Refactor();
       const std::vector<double> B = BasisMatrix(t);
@@ -615,12 +616,7 @@ TEST(LUdecomp, FillReducingOrderInvertsSparseAndDenseBases) {
       for (int step = 0; step < 3 * s.m; step++) {
         const int label = 1 + static_cast<int>(rng() % s.n);
         if (t.IsBasic(label)) continue;
-        gVector<double> col(3, s.m + 2);
-        t.SolveColumn(label, col);
-        int best = 3;
-        for (int i = 3; i <= s.m + 2; i++)
-          if (std::fabs(col[i]) > std::fabs(col[best])) best = i;
-        if (std::fabs(col[best]) > 1e-3) t.Pivot(best, label);
+        PivotAtLargest(t, label, 1e-3);
         if (step == 2 * s.m) t.Refactor();
       }
       ASSERT_EQ(tableaucheck::TableauFault(t), "");
