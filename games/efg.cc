@@ -36,7 +36,15 @@ Infoset::Infoset(FullEfg *g, int n, EFPlayer *p, int k) : Infoset(g, n, p) {
   }
 }
 
+// The game counts every element destroyed, for the values that hold them.
+Action::~Action() { infoset->GetGame()->ElementDeleted(); }
+
+Node::~Node() { game->ElementDeleted(); }
+
+EFOutcome::~EFOutcome() { game->ElementDeleted(); }
+
 Infoset::~Infoset() {
+  game->ElementDeleted();
   for (int i = 1; i <= actions.Length(); ++i) delete actions[i];
 }
 

@@ -94,7 +94,7 @@ class Action {
 
  private:
   Action(int n, Infoset *s) : number(n), infoset(s) {}
-  ~Action() = default;
+  ~Action();
 
   int number;
   gText name;
@@ -233,7 +233,7 @@ class Node {
   Node(FullEfg *g, Node *par);
   // Children are not touched: FullEfg::DestroySubtree destroys trees
   // without recursion.
-  ~Node() = default;
+  ~Node();
 
   bool mark = false;  // scratch of Reveal
   int number = 0;
@@ -266,7 +266,7 @@ class EFOutcome {
 
  private:
   EFOutcome(FullEfg *g, int n, int players);
-  ~EFOutcome() = default;
+  ~EFOutcome();
 
   int number;
   gText name;
@@ -357,6 +357,10 @@ class FullEfg : public Efg {
   const gText &Comment() const { return comment; }
   int RevisionNumber() const override { return revision; }
   int StructureRevision() const { return structure; }
+  // Moves whenever a node, information set, action or outcome of the game is
+  // destroyed, whatever the edit: something holding one of them need only
+  // look for it again once this has moved.
+  int DeletionRevision() const { return deletions; }
   bool IsDirty() const { return dirty; }
   int NumPlayers() const override { return players.Length(); }
   const gArray<EFPlayer *> &Players() const override { return players; }
@@ -496,7 +500,12 @@ class FullEfg : public Efg {
 
  private:
   friend class EfgFileReader;
+  friend class Node;
+  friend class Infoset;
+  friend class Action;
+  friend class EFOutcome;
 
+  void ElementDeleted() noexcept { ++deletions; }
   void Edit() {
     ++revision;
     dirty = true;
@@ -528,6 +537,7 @@ class FullEfg : public Efg {
   bool dirty = false;
   int revision = 0;
   int structure = 0;
+  int deletions = 0;
   int payoffCacheRevision = -1;
   unsigned legalStamp = 0;
   gText title;

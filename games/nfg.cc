@@ -120,6 +120,9 @@ int Nfg::MixedProfileLength() const {
   return total;
 }
 
+// The game counts every outcome destroyed, for the values that hold them.
+NFOutcome::~NFOutcome() { ++game->deletions; }
+
 NFOutcome *Nfg::Outcome(const gArray<int> &numbers) const {
   int index = 0;
   for (int pl = 1; pl <= players.Length(); ++pl)

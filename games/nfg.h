@@ -123,6 +123,7 @@ class NFOutcome {
  public:
   NFOutcome(const NFOutcome &) = delete;
   NFOutcome &operator=(const NFOutcome &) = delete;
+  ~NFOutcome();
 
   int GetNumber() const { return number; }
   Nfg *Game() const { return game; }
@@ -226,6 +227,9 @@ class Nfg {
   gNumber Payoff(const NFOutcome *o, int pl) const;
 
   int RevisionNumber() const { return revision; }
+  // Moves whenever an outcome of the game is destroyed, whatever the edit:
+  // something holding one need only look for it again once this has moved.
+  int DeletionRevision() const { return deletions; }
   bool IsDirty() const { return dirty; }
   Efg *AssociatedEfg() const { return efg; }
 
@@ -267,6 +271,7 @@ class Nfg {
 
  private:
   friend class NfgFileReader;
+  friend class NFOutcome;
   // The builders of the reduced and agent forms fill cells without breaking
   // the association, and set and clear it (games/lexicon.h).
   friend class NfgDerivedForms;
@@ -283,6 +288,7 @@ class Nfg {
   void SetCell(int c, NFOutcome *o) { table[c - 1] = o; }
 
   mutable bool dirty;
+  int deletions = 0;
   int revision;
   int cacheRevision;
   gText title, comment;

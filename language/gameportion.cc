@@ -59,7 +59,7 @@ struct ElementTraits<EFOutcome> {
   static void *Home(const EFOutcome *x) { return x->GetGame(); }
   static Efg *Owner(void *game) { return AsFullEfg(game); }
   static constexpr const char *kind = "outcome";
-  static int Revision(void *game) { return AsFullEfg(game)->RevisionNumber(); }
+  static int Revision(void *game) { return AsFullEfg(game)->DeletionRevision(); }
   static bool Holds(void *game, const EFOutcome *x) {
     const gArray<EFOutcome *> &outcomes = AsFullEfg(game)->Outcomes();
     for (int k = 1; k <= outcomes.Length(); ++k)
@@ -97,7 +97,7 @@ struct ElementTraits<NFOutcome> {
   static void *Home(const NFOutcome *x) { return x->Game(); }
   static Nfg *Owner(void *game) { return static_cast<Nfg *>(game); }
   static constexpr const char *kind = "outcome";
-  static int Revision(void *game) { return static_cast<Nfg *>(game)->RevisionNumber(); }
+  static int Revision(void *game) { return static_cast<Nfg *>(game)->DeletionRevision(); }
   static bool Holds(void *game, const NFOutcome *x) {
     const gBlock<NFOutcome *> &outcomes = static_cast<Nfg *>(game)->Outcomes();
     for (int k = 1; k <= outcomes.Length(); ++k)
@@ -127,7 +127,7 @@ struct ElementTraits<Infoset> {
   static void *Home(const Infoset *x) { return x->GetGame(); }
   static Efg *Owner(void *game) { return AsFullEfg(game); }
   static constexpr const char *kind = "information set";
-  static int Revision(void *game) { return AsFullEfg(game)->StructureRevision(); }
+  static int Revision(void *game) { return AsFullEfg(game)->DeletionRevision(); }
   static bool Holds(void *game, const Infoset *x) {
     return AnyInfoset(*AsFullEfg(game), [x](const Infoset *s) { return s == x; });
   }
@@ -144,7 +144,7 @@ struct ElementTraits<Node> {
   static void *Home(const Node *x) { return x->GetGame(); }
   static Efg *Owner(void *game) { return AsFullEfg(game); }
   static constexpr const char *kind = "node";
-  static int Revision(void *game) { return AsFullEfg(game)->StructureRevision(); }
+  static int Revision(void *game) { return AsFullEfg(game)->DeletionRevision(); }
   // A walk with an explicit stack: trees can be very deep.
   static bool Holds(void *game, const Node *x) {
     std::vector<const Node *> todo{AsFullEfg(game)->RootNode()};
@@ -169,7 +169,7 @@ struct ElementTraits<Action> {
   static void *Home(const Action *x) { return x->BelongsTo()->GetGame(); }
   static Efg *Owner(void *game) { return AsFullEfg(game); }
   static constexpr const char *kind = "action";
-  static int Revision(void *game) { return AsFullEfg(game)->StructureRevision(); }
+  static int Revision(void *game) { return AsFullEfg(game)->DeletionRevision(); }
   static bool Holds(void *game, const Action *x) {
     return AnyInfoset(*AsFullEfg(game), [x](const Infoset *s) {
       for (int k = 1; k <= s->NumActions(); ++k)

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "games/efg.h"
 #include "games/efg_fixtures.h"
@@ -328,6 +331,30 @@ std::string WithoutOutcomes(const std::string &shape) {
   return out;
 }
 
+// The addresses of every node, information set (the chance player's too),
+// action and outcome of e.
+std::set<const void *> Elements(const FullEfg &e) {
+  std::set<const void *> out;
+  std::vector<const Node *> todo{e.RootNode()};
+  while (!todo.empty()) {
+    const Node *n = todo.back();
+    todo.pop_back();
+    out.insert(n);
+    for (int k = 1; k <= n->NumChildren(); ++k) todo.push_back(n->GetChild(k));
+  }
+  auto sets = [&out](const EFPlayer *p) {
+    for (int i = 1; i <= p->NumInfosets(); ++i) {
+      const Infoset *s = p->GetInfoset(i);
+      out.insert(s);
+      for (int a = 1; a <= s->NumActions(); ++a) out.insert(s->GetAction(a));
+    }
+  };
+  sets(e.Chance());
+  for (int pl = 1; pl <= e.NumPlayers(); ++pl) sets(e.Players()[pl]);
+  for (int k = 1; k <= e.Outcomes().Length(); ++k) out.insert(e.Outcomes()[k]);
+  return out;
+}
+
 class EditTable : public testing::TestWithParam<EditRow> {};
 
 }  // namespace
@@ -340,8 +367,16 @@ TEST_P(EditTable, Row) {
   ASSERT_EQ(e.RevisionNumber(), 0);
   ASSERT_FALSE(e.IsDirty());
   const std::string before = Shape(e);
-  const int structure = e.StructureRevision();
+  const int structure = e.StructureRevision(), deletions = e.DeletionRevision();
+  const std::set<const void *> elements = Elements(e);
   EXPECT_TRUE(row.act(e));
+  // Values holding an element look for it again only once the deletion
+  // count moved: every edit that destroys one must move it.
+  const std::set<const void *> now = Elements(e);
+  const bool destroyed = !std::includes(now.begin(), now.end(), elements.begin(), elements.end());
+  if (destroyed) {
+    EXPECT_NE(e.DeletionRevision(), deletions);
+  }
   EXPECT_EQ(e.RevisionNumber() != 0, row.edit);
   EXPECT_EQ(e.IsDirty(), row.edit);
   EXPECT_EQ(Shape(e), row.after == "=" ? before : row.after);
