@@ -331,28 +331,10 @@ std::string WithoutOutcomes(const std::string &shape) {
   return out;
 }
 
-// The addresses of every node, information set (the chance player's too),
-// action and outcome of e.
+// The addresses of every object of e, as a set.
 std::set<const void *> Elements(const FullEfg &e) {
-  std::set<const void *> out;
-  std::vector<const Node *> todo{e.RootNode()};
-  while (!todo.empty()) {
-    const Node *n = todo.back();
-    todo.pop_back();
-    out.insert(n);
-    for (int k = 1; k <= n->NumChildren(); ++k) todo.push_back(n->GetChild(k));
-  }
-  auto sets = [&out](const EFPlayer *p) {
-    for (int i = 1; i <= p->NumInfosets(); ++i) {
-      const Infoset *s = p->GetInfoset(i);
-      out.insert(s);
-      for (int a = 1; a <= s->NumActions(); ++a) out.insert(s->GetAction(a));
-    }
-  };
-  sets(e.Chance());
-  for (int pl = 1; pl <= e.NumPlayers(); ++pl) sets(e.Players()[pl]);
-  for (int k = 1; k <= e.Outcomes().Length(); ++k) out.insert(e.Outcomes()[k]);
-  return out;
+  const std::vector<const void *> all = efgtest::Objects(e);
+  return {all.begin(), all.end()};
 }
 
 class EditTable : public testing::TestWithParam<EditRow> {};
