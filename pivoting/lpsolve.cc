@@ -305,12 +305,18 @@ bool LPSolve<T>::RunPhase(int phase) {
   candidatesStale = true;
   T *value = Storage(values);  // variable v at v - 1
   const int *rowVar = rowVariable.data();
+  const T *column = Storage(enteringColumn);  // the entering column, row i at i - 1
   while (true) {
     const int in = Enter();
     int out = 0, leaving = 0;
     if (in != 0) {
-      tableau->SolveColumn(in, enteringColumn);
-      out = Exit(in);
+      // In double the tableau's own solve of the column is read where it
+      // lies, and its pivot reuses it.
+      if constexpr (std::is_same_v<T, double>)
+        column = Storage(tableau->SolvedColumn(in));
+      else
+        tableau->SolveColumn(in, enteringColumn);
+      out = Exit(in, column);
       if (out == 0) return false;
       leaving = out < 0 ? in : LabelOf(rowVar[out]);
       // The variables move by the step. After a pivot every one of them is
@@ -319,7 +325,7 @@ bool LPSolve<T>::RunPhase(int phase) {
       // makes no pivot, needs the move.
       if (out < 0) {
         const T s(direction);
-        const T *d = Storage(enteringColumn);
+        const T *d = column;
         for (int i = 1; i <= m; i++) {
           T &v = value[rowVar[i] - 1];
           v = v + d[i - 1] * s * step;
@@ -468,7 +474,7 @@ int LPSolve<T>::EnterAmongCandidates()
 // of them is taken. Only a step that nothing limits leaves the program
 // unbounded.
 template <class T>
-int LPSolve<T>::Exit(int in) {
+int LPSolve<T>::Exit(int in, const T *column) {
   const T large(kLargeStep), none(kNoStep);
   step = large;
   int chosen = 0, chosenIndex = 0;
@@ -477,7 +483,6 @@ int LPSolve<T>::Exit(int in) {
   int smallestRow = 0;
   // Variable v at v - 1, row i at i - 1.
   const T *value = Storage(values), *upper = Storage(upperBound), *lower = Storage(lowerBound);
-  const T *column = Storage(enteringColumn);
   const char *up = upperFlag.data(), *low = lowerFlag.data();
 
   for (int i = 1; i <= m; i++) {

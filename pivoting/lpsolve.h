@@ -106,7 +106,8 @@ class LPSolve {
   // limiting row.
   bool RunPhase(int phase);
   int Enter();
-  int Exit(int in);
+  // column: B^-1 a_in, row i at i - 1.
+  int Exit(int in, const T *column);
   // After the tableau pivoted in into row out, in place of leaving.
   void FollowPivot(int out, int in, int leaving);
   // The entering rule in double, over the candidates below.

@@ -188,7 +188,14 @@ void LPTableau<T>::RefreshBasisCosts() {
 template <class T>
 void LPTableau<T>::SolveDual() {
   RefreshBasisCosts();
-  this->SolveT(basisCost, dual);
+  if constexpr (std::is_same_v<T, double>) {
+    // Solved in place, as SolveT would solve a copy.
+    if (const int m = this->MaxRow() - this->MinRow() + 1; m > 0)
+      std::memcpy(&dual[dual.First()], &basisCost[basisCost.First()], m * sizeof(T));
+    this->SolveT(dual, dual);
+  } else {
+    this->SolveT(basisCost, dual);
+  }
   pricesValid = false;
 }
 

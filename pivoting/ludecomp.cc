@@ -99,7 +99,8 @@ LUdecomp<T>::LUdecomp(const TableauInterface<T> &owner_, int frequency)
       refactorOnGrowth(false),
       prepared(false),
       preparedRow(0),
-      preparedLabel(0) {
+      preparedLabel(0),
+      preparedColumn(nullptr) {
   operationCount = StartCount();
 }
 
@@ -120,7 +121,8 @@ LUdecomp<T>::LUdecomp(const LUdecomp<T> &other, const TableauInterface<T> &owner
       refactorOnGrowth(other.refactorOnGrowth),
       prepared(false),
       preparedRow(0),
-      preparedLabel(0) {
+      preparedLabel(0),
+      preparedColumn(nullptr) {
   node->parent = other.node;
   node->parentIdentity = other.owner.GetBasis().IsIdentity();
 }
@@ -425,6 +427,7 @@ template <class T>
 void LUdecomp<T>::PrepareUpdate(int row, int label) {
   CheckFresh();
   prepared = false;
+  preparedColumn = nullptr;
   ComputeUpdateColumn(label);
   if (updateColumn[row] == T(0)) throw BadPivot();
   prepared = true;
@@ -438,7 +441,7 @@ void LUdecomp<T>::PrepareUpdate(int row, int label, const gVector<T> &column) {
   CheckBounds(column);
   prepared = false;
   if (column[row] == T(0)) throw BadPivot();
-  updateColumn = column;
+  preparedColumn = &column;
   prepared = true;
   preparedRow = row;
   preparedLabel = label;
@@ -455,10 +458,16 @@ void LUdecomp<T>::Update(int row, int label) {
     Refactor();
     return;
   }
-  if (!(prepared && preparedRow == row && preparedLabel == label)) ComputeUpdateColumn(label);
+  const gVector<T> *column = &updateColumn;
+  if (prepared && preparedRow == row && preparedLabel == label) {
+    if (preparedColumn) column = preparedColumn;
+  } else {
+    ComputeUpdateColumn(label);
+  }
   prepared = false;
-  if (updateColumn[row] == T(0)) throw BadPivot();
-  node->updates.Append(row - minRow, &updateColumn[minRow], rows);
+  preparedColumn = nullptr;
+  if ((*column)[row] == T(0)) throw BadPivot();
+  node->updates.Append(row - minRow, &(*column)[minRow], rows);
   updateCount = k;
   const std::int64_t m = rows;
   operationCount += k * m + 2 * m * m;
@@ -649,6 +658,15 @@ void LUdecomp<T>::Solve(const gVector<T> &in, gVector<T> &out) const {
   if (&in != &out) out = in;
   ApplyInverse(*node, &out[minRow], work.data());
   Remember(saved, &out[minRow]);
+}
+
+template <class T>
+void LUdecomp<T>::SolveOnce(const gVector<T> &in, gVector<T> &out) const {
+  CheckBounds(in);
+  CheckBounds(out);
+  if (&in != &out) out = in;
+  if (owner.GetBasis().IsIdentity() || rows == 0) return;
+  ApplyInverse(*node, &out[minRow], work.data());
 }
 
 template <class T>

@@ -121,7 +121,8 @@ class LUdecomp {
   void PrepareUpdate(int row, int label);
   // The same, with the eta column already at hand: column must be what the
   // factors give for label's constraint column (as Solve gives it while the
-  // basis is not the identity).
+  // basis is not the identity). It is read, not copied: it must stay alive
+  // and unchanged until the Update that follows.
   void PrepareUpdate(int row, int label, const gVector<T> &column);
   // Records the pivot of label into row; the owner has already pivoted its
   // basis. Refactors instead when the frequency or the cost test says so.
@@ -133,6 +134,10 @@ class LUdecomp {
   // (BadDim otherwise) and may be the same vector.
   void Solve(const gVector<T> &in, gVector<T> &out) const;
   void SolveT(const gVector<T> &in, gVector<T> &out) const;
+  // out = B^-1 in as Solve gives it, to the bit, for a right-hand side that
+  // is not asked for again (a constraint column): the remembered solves are
+  // neither consulted nor replaced.
+  void SolveOnce(const gVector<T> &in, gVector<T> &out) const;
 
  private:
   // A list of eta columns in one contiguous store. Positions are 0-based
@@ -239,10 +244,12 @@ class LUdecomp {
   std::int64_t operationCount;
   std::size_t baseNonzeros;
   bool refactorOnGrowth;
-  // Set by PrepareUpdate: updateColumn holds the eta column of the pivot
-  // (preparedRow, preparedLabel) for the current factors.
+  // Set by PrepareUpdate: the eta column of the pivot (preparedRow,
+  // preparedLabel) for the current factors is in updateColumn, or in the
+  // caller's preparedColumn when that is not null.
   bool prepared;
   int preparedRow, preparedLabel;
+  const gVector<T> *preparedColumn;
 };
 
 #endif  // PIVOTING_LUDECOMP_H

@@ -116,13 +116,32 @@ void Tableau<double>::Refactor() {
 void Tableau<double>::BasisVector(gVector<double> &out) const { out = solution; }
 
 void Tableau<double>::SolveColumn(int col, gVector<double> &out) {
-  GetColumn(col, out);
-  factors.Solve(out, out);
+  // A non-label leaves out as it is before the solve, and out of other
+  // bounds gets the solve's own error.
+  if (!IsLabel(col) || !out.Check(lastColumn)) {
+    GetColumn(col, out);
+    factors.SolveOnce(out, out);
+    return;
+  }
+  out = SolvedColumn(col);
+}
+
+// A column is solved once, so the factors' remembered solves are left to
+// the right-hand side. On the identity basis the solve is the column itself,
+// which need not be what the factors alone give (see ludecomp.h), so it is
+// not kept for the update.
+const gVector<double> &Tableau<double>::SolvedColumn(int col) {
+  lastValid = false;
+  if (IsLabel(col))
+    GetColumn(col, lastColumn);
+  else
+    lastColumn = 0.0;
+  factors.SolveOnce(lastColumn, lastColumn);
   if (!basis.IsIdentity() && IsLabel(col)) {
-    lastColumn = out;
     lastLabel = col;
     lastValid = true;
   }
+  return lastColumn;
 }
 
 void Tableau<double>::Solve(const gVector<double> &in, gVector<double> &out) {

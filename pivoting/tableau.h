@@ -63,6 +63,11 @@ class Tableau<double> : public TableauInterface<double> {
   // row still belongs to the basis.
   std::uint64_t BasisVersion() const { return basisVersion; }
   void SolveColumn(int col, gVector<double> &out) override;
+  // B^-1 a_col, as SolveColumn gives it (0 for a non-label), in the
+  // tableau's own vector: valid
+  // until the next solve of a column or change of the basis. A pivot of col
+  // that follows reuses it for the factors' update and the basic values.
+  const gVector<double> &SolvedColumn(int col);
   void Solve(const gVector<double> &in, gVector<double> &out) override;
   void SolveT(const gVector<double> &in, gVector<double> &out) override;
   void SetRefactor(int n) override;
