@@ -290,8 +290,14 @@ const OperatorRow kOperators[] = {
 
 }  // namespace
 
+// Every handler only reads its arguments, so a call may hand it values it
+// does not own; the profile rows are left out, since reading a profile's
+// support may drop the profile's cached facts.
 void RegisterOperators(Jorvel *machine) {
   for (const OperatorRow *row = kOperators; row->prototype; ++row) {
-    AddBuiltin(machine, new zemFunction(row->prototype, row->handler, sigLISTABLE));
+    auto *f = new zemFunction(row->prototype, row->handler, sigLISTABLE);
+    if (!std::strstr(row->prototype, "MIXED") && !std::strstr(row->prototype, "BEHAV"))
+      f->SetReadsArgsOnly();
+    AddBuiltin(machine, f);
   }
 }

@@ -120,7 +120,7 @@ int ArgumentFit(const Portion *v, PortionSpec S, const PortionSpec &D, bool list
 
 // ------------------------------------------------------------ construction
 
-zemCallMemo::~zemCallMemo() { delete keptScope; }
+zemCallMemo::~zemCallMemo() = default;
 
 CallFuncObj::CallFuncObj(zemFunction *function, int callLine, const gText &callFile,
                          zemCallMemo *callMemo)
@@ -322,8 +322,7 @@ void CallFuncObj::Remember(const Jorvel *machine) {
   for (int p = 0; p < nextParam; ++p)
     if (!keyed[p] || !KeyOf(args[p], keys[p]) || !(keys[p] == boundKeys[p])) return;
   // A kept scope holds the parameter names of the signature chosen before.
-  delete memo->keptScope;
-  memo->keptScope = nullptr;
+  memo->keptScope.Reset();
   memo->valid = true;
   memo->function = func;
   memo->machine = machine;
@@ -333,7 +332,10 @@ void CallFuncObj::Remember(const Jorvel *machine) {
   memo->maxParams = maxParams;
   for (int p = 0; p < nextParam; ++p) {
     memo->keys[p] = keys[p];
-    bool matters = graded;
+    // Without an INTEGER parameter, integrality moves a fit between the
+    // direct and the integral tally only, which changes the choice only
+    // when more than one signature fits.
+    bool matters = graded && fitting > 1;
     for (int sig = 0; sig < numSignatures && !matters; ++sig)
       matters = p < ParamCount(Sig(Func(), sig)) && Param(Sig(Func(), sig), p).Spec.Type == porINTEGER;
     memo->integralMatters[p] = matters;
@@ -347,6 +349,7 @@ void CallFuncObj::Remember(const Jorvel *machine) {
             (t == porNUMBER || t == porBOOLEAN || t == porTEXT);
   }
   memo->plain = plain && !sig.IsUserDefined && sig.Handler;
+  memo->inPlace = memo->plain && sig.ReadsArgsOnly;
   memo->plainUser = plain && sig.IsUserDefined && sig.Body;
   memo->handler = sig.Handler;
   memo->returnType = sig.ReturnType;
@@ -498,6 +501,7 @@ int CallFuncObj::ComputeFuncIndex() {
           grade = 0;
         }
       }
+      if (grade != 0) ++fitting;
       if (grade == 2 || grade == 4) direct.Add(s, grade == 4);
       if (grade == 1 || grade == 3) integral.Add(s, grade == 3);
     }

@@ -28,6 +28,7 @@
 
 #include "foundation/gtext.h"
 #include "language/portionspec.h"
+#include "language/zemhash.h"
 
 class Jorvel;
 class Portion;
@@ -78,6 +79,9 @@ struct zemCallMemo {
   // value copies, needs nothing of the call object but the handler and the
   // result check (see CallFuncObj::CallPlain).
   bool plain = false;
+  // A plain call whose handler only reads its arguments (ReadsArgsOnly): it
+  // may be handed the values of variables and constants themselves.
+  bool inPlace = false;
   Portion *(*handler)(Portion **) = nullptr;
   PortionSpec returnType;
 
@@ -88,8 +92,8 @@ struct zemCallMemo {
   zemExpression *body = nullptr;
   gText scopeName;
   // The scope of the site's last plain user call, kept for the next (see
-  // Jorvel::ExecuteUserFunc); owned.
-  RefHashTable *keptScope = nullptr;
+  // Jorvel::ExecuteUserFunc).
+  zemKeptScope keptScope;
 
   zemCallMemo() = default;
   zemCallMemo(const zemCallMemo &) = delete;
@@ -142,7 +146,8 @@ class CallFuncObj {
   static bool FitsMemo(const zemCallMemo &memo, int p, const Portion *value);
   // Performs a call that memo (plain, and holding for the call) decides,
   // with args[0 .. memo.count - 1] the value copies of the arguments, each
-  // fitting the memo; args stay the caller's. name, line and file are the
+  // fitting the memo (for an inPlace memo, the arguments' values themselves,
+  // which the handler only reads); args stay the caller's. name, line and file are the
   // call's, for the messages. The result, owned by the caller; the errors
   // and the "In function" line are those of an ordinary call.
   static Portion *CallPlain(const zemCallMemo &memo, const gText &name, int line, const gText &file,
@@ -207,6 +212,7 @@ class CallFuncObj {
   int nextParam = 0;
   bool listedCall = false;
   bool graded = false;  // ComputeFuncIndex chose by grading the signatures
+  int fitting = 0;       // the signatures it graded above 0
 
   // The arguments stay one array of their own: the handlers and the user
   // function's scope read and replace them through it.

@@ -420,11 +420,20 @@ bool HoldsJustTheParameters(const RefHashTable &scope, const zemSignature &signa
 
 Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemUserCall &call, Portion **args,
                                  const gText &scopeName, bool keepArguments,
-                                 RefHashTable **kept) {
+                                 zemKeptScope *kept) {
   CheckCallDepth();
-  // A kept scope holds the names of the parameters, with no values.
-  const bool reused = kept && *kept;
-  RefHashTable *scope = reused ? std::exchange(*kept, nullptr) : NewScope();
+  // A kept scope holds the names of the parameters, with no values. Its
+  // places are copied: a call nested in the body may keep a scope of its
+  // own in the same place.
+  const bool reused = kept && kept->table;
+  const zemSignature &before = call.Signature();
+  int placed = reused && kept->count == before.ParamCount ? kept->count : 0;
+  Portion **places[zemKeptScope::maxPlaces];
+  for (int i = 0; i < placed; ++i) {
+    places[i] = kept->places[i];
+    if (!args[i] || IsReferenceValue(args[i])) placed = 0;
+  }
+  RefHashTable *scope = reused ? std::exchange(kept->table, nullptr) : NewScope();
   try {
     Scopes.Push(scope);
   } catch (...) {
@@ -438,44 +447,83 @@ Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemUserCall &call, P
     throw;
   }
   // The scope and its name go with the call, whichever way it ends. After a
-  // call that left just its parameters, the scope may be kept for the next.
+  // call that left just its parameters, the scope may be kept for the next:
+  // at once when nothing was defined or removed after the parameters were
+  // placed (the stamp is the one they left), else after a search.
   struct ScopeGuard {
     Jorvel &machine;
     const zemUserCall &call;
-    RefHashTable **kept;
+    zemKeptScope *kept;
+    Portion ***places;
+    int placed;
+    unsigned long boundStamp = 0;
     bool done = false;
     ~ScopeGuard() {
-      RefHashTable *table = machine.Scopes.Pop();
-      bool keep = false;
-      try {
-        keep = done && kept && !*kept && HoldsJustTheParameters(*table, call.Signature());
-      } catch (...) {
-      }
-      if (keep) {
-        table->ForgetValues();
-        *kept = table;
-      } else {
-        machine.RetireScope(table);
-      }
+      Finish(machine.Scopes.Pop());
       machine.CallNames.Pop();
     }
-  } guard{*this, call, kept};
+    void Finish(RefHashTable *table) noexcept {
+      if (!done || !kept || kept->table) {
+        machine.RetireScope(table);
+        return;
+      }
+      if (placed > 0 && table->Stamp() == boundStamp) {
+        // A value's destructor may reach the table: its place is empty
+        // first.
+        for (int i = 0; i < placed; ++i) delete std::exchange(*places[i], nullptr);
+        table->Touch();
+        kept->table = table;
+        return;
+      }
+      bool keep = false;
+      try {
+        keep = HoldsJustTheParameters(*table, call.Signature());
+      } catch (...) {
+      }
+      if (!keep) {
+        machine.RetireScope(table);
+        return;
+      }
+      table->ForgetValues();
+      const zemSignature &signature = call.Signature();
+      kept->table = table;
+      kept->count = 0;
+      if (signature.ParamCount > zemKeptScope::maxPlaces) return;
+      try {
+        for (int i = 0; i < signature.ParamCount; ++i)
+          kept->places[i] = table->Place(signature.Params[i].Name);
+        kept->count = signature.ParamCount;
+      } catch (...) {
+      }
+    }
+  } guard{*this, call, kept, places, placed};
 
   try {
-    const zemSignature &signature = call.Signature();
-    for (int i = 0; i < signature.ParamCount; ++i) {
-      const gText &local = signature.Params[i].Name;
-      if (!args[i] || IsReferenceValue(args[i])) {
-        // A kept scope has a key for every parameter: one that gets no
-        // value goes.
-        if (reused && scope->IsDefined(local)) scope->Remove(local);
-        continue;
+    const zemSignature &signature = before;
+    if (placed > 0) {
+      // The kept scope's places, in parameter order.
+      for (int i = 0; i < placed; ++i) {
+        Portion *value = std::exchange(args[i], nullptr);
+        *places[i] = value;
+        if (keepArguments) args[i] = value->RefCopy();
       }
-      // A value the scope could not take stays the caller's.
-      Portion *value = args[i];
-      scope->Define(local, value);
-      args[i] = nullptr;
-      if (keepArguments) args[i] = value->RefCopy();
+      scope->Touch();
+      guard.boundStamp = scope->Stamp();
+    } else {
+      for (int i = 0; i < signature.ParamCount; ++i) {
+        const gText &local = signature.Params[i].Name;
+        if (!args[i] || IsReferenceValue(args[i])) {
+          // A kept scope has a key for every parameter: one that gets no
+          // value goes.
+          if (reused && scope->IsDefined(local)) scope->Remove(local);
+          continue;
+        }
+        // A value the scope could not take stays the caller's.
+        Portion *value = args[i];
+        scope->Define(local, value);
+        args[i] = nullptr;
+        if (keepArguments) args[i] = value->RefCopy();
+      }
     }
 
     Owned held(Execute(body));

@@ -149,7 +149,7 @@ class Jorvel {
   // caller owns what it finds there.
   Portion *ExecuteUserFunc(zemExpression *body, const zemUserCall &call, Portion **args,
                            const gText &scopeName, bool keepArguments = true,
-                           RefHashTable **kept = nullptr);
+                           zemKeptScope *kept = nullptr);
   // The scope name of the innermost user-function call, empty at top level.
   gText UserFuncName() const;
 

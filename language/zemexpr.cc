@@ -352,6 +352,18 @@ struct zemFunctionCall::PlainArguments {
   int count = 0;
 };
 
+void zemFunctionCall::MakeQuiet() {
+  if (quiet) return;
+  auto made = std::make_unique<QuietArguments>();
+  const zemReqParameterList &req = params->Req();
+  for (int p = 0; p < req.NumParams() && p < zemInlineParams; ++p) {
+    made->vars[p] = req[p + 1]->AsVarName();
+    made->constants[p] = nullptr;
+    if (!made->vars[p]) made->constants[p] = static_cast<const zemConstExpr *>(req[p + 1])->Value();
+  }
+  quiet = std::move(made);
+}
+
 // Every argument is a variable name or a constant, so evaluating them has
 // no effect and nothing can change between an argument and the call: each
 // variable's value is copied at once, which is what the call would make of
@@ -361,16 +373,7 @@ struct zemFunctionCall::PlainArguments {
 // variable is undefined or its value is not of the kind the memo names.
 bool zemFunctionCall::MakePlainArguments(PlainArguments &a) {
   const int n = memo->count;
-  if (!quiet) {
-    auto made = std::make_unique<QuietArguments>();
-    const zemReqParameterList &req = params->Req();
-    for (int p = 0; p < n; ++p) {
-      made->vars[p] = req[p + 1]->AsVarName();
-      made->constants[p] = nullptr;
-      if (!made->vars[p]) made->constants[p] = static_cast<const zemConstExpr *>(req[p + 1])->Value();
-    }
-    quiet = std::move(made);
-  }
+  MakeQuiet();
   for (int p = 0; p < n; ++p) {
     if (const zemVarName *var = quiet->vars[p]) {
       const Portion *value = gJorvel->VarFind(var->Name(), var->Site());
@@ -378,6 +381,23 @@ bool zemFunctionCall::MakePlainArguments(PlainArguments &a) {
       a.values[a.count++] = value->ValCopy();
     } else {
       a.values[a.count++] = quiet->constants[p]->ValCopy();
+    }
+  }
+  return true;
+}
+
+// Nothing runs between reading the values and the handler, which only
+// reads them: the variables' values themselves stand for the copies.
+bool zemFunctionCall::ReadPlainArguments(Portion **values) {
+  const int n = memo->count;
+  MakeQuiet();
+  for (int p = 0; p < n; ++p) {
+    if (const zemVarName *var = quiet->vars[p]) {
+      Portion *value = gJorvel->VarFind(var->Name(), var->Site());
+      if (!value || !CallFuncObj::FitsMemo(*memo, p, value)) return false;
+      values[p] = value;
+    } else {
+      values[p] = const_cast<Portion *>(quiet->constants[p]);
     }
   }
   return true;
@@ -402,8 +422,13 @@ Portion *zemFunctionCall::Evaluate() {
   if (memo && (memo->plain || memo->plainUser) && opt.NumParams() == 0 &&
       req.NumParams() == memo->count && memo->Holds(function, gJorvel, Jorvel::FunctionEpoch()) &&
       QuietTail() == memo->count) {
+    if (memo->inPlace) {
+      Portion *values[zemInlineParams];
+      if (ReadPlainArguments(values))
+        return CallFuncObj::CallPlain(*memo, name, LineNumber(), FileName(), values);
+    }
     PlainArguments a;
-    if (MakePlainArguments(a)) {
+    if (!memo->inPlace && MakePlainArguments(a)) {
       if (memo->plain) return CallFuncObj::CallPlain(*memo, name, LineNumber(), FileName(), a.values);
       return CallFuncObj::CallPlainUser(*memo, name, LineNumber(), FileName(), a.values);
     }

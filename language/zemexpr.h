@@ -135,6 +135,11 @@ class zemFunctionCall : public zemExpression {
   // The arguments of a plain call as the memo asks; false when the call
   // must go the ordinary way.
   bool MakePlainArguments(PlainArguments &a);
+  // The same for a memo whose handler only reads its arguments: values[p]
+  // is the variable's value or the constant itself, owned by neither.
+  bool ReadPlainArguments(Portion **values);
+  // The quiet arguments' variable names and constants, made once.
+  void MakeQuiet();
 
   gText name;
   zemParameterList *params;

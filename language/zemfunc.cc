@@ -175,6 +175,7 @@ zemSignature::zemSignature(zemSignature &&other) noexcept
       Body(other.Body),
       ReturnType(other.ReturnType),
       Flags(other.Flags),
+      ReadsArgsOnly(other.ReadsArgsOnly),
       ParamCount(other.ParamCount),
       Params(other.Params),
       DefinitionText(std::move(other.DefinitionText)) {
@@ -192,6 +193,7 @@ zemSignature &zemSignature::operator=(zemSignature &&other) noexcept {
   Body = other.Body;
   ReturnType = other.ReturnType;
   Flags = other.Flags;
+  ReadsArgsOnly = other.ReadsArgsOnly;
   ParamCount = other.ParamCount;
   Params = other.Params;
   DefinitionText = std::move(other.DefinitionText);
@@ -224,6 +226,7 @@ zemFunction::zemFunction(const zemFunction &other) : Name(other.Name) {
       copy.Handler = s.Handler;
       copy.ReturnType = s.ReturnType;
       copy.Flags = s.Flags;
+      copy.ReadsArgsOnly = s.ReadsArgsOnly;
       copy.DefinitionText = s.DefinitionText;
       copy.ParamCount = s.ParamCount;
       copy.Params = CopyParams(s.ParamCount, s.Params);
@@ -283,6 +286,11 @@ void zemFunction::SetFuncInfo(int i, zemSignature &signature) {
   slot = std::move(signature);
   signature.DefinitionText = text;
   if (slot.IsUserDefined && slot.Body) CountBody(slot.Body);
+}
+
+void zemFunction::SetReadsArgsOnly() {
+  for (zemSignature &s : Signatures)
+    if (!s.IsUserDefined) s.ReadsArgsOnly = true;
 }
 
 void zemFunction::SetParamInfo(int i, int j, const zemParameter &parameter) {

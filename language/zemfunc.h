@@ -81,6 +81,11 @@ class zemSignature {
   zemExpression *Body = nullptr;
   PortionSpec ReturnType = PortionSpec(porUNDEFINED);
   int Flags = sigLISTABLE;
+  // The handler only reads its arguments: it changes, keeps and frees none
+  // of them and runs nothing of the language, so a call may hand it values
+  // it does not own (a variable's value, a constant of the tree) instead of
+  // copies. Binding and the language see no difference.
+  bool ReadsArgsOnly = false;
   int ParamCount = 0;
   zemParameter *Params = nullptr;
   gText DefinitionText;
@@ -124,6 +129,9 @@ class zemFunction {
   const zemSignature &Signature(int i) const { return Signatures[i]; }
   bool HasUserDefined() const;
   bool HasBuiltIn() const;
+  // Marks every built-in signature as one whose handler only reads its
+  // arguments (see zemSignature::ReadsArgsOnly).
+  void SetReadsArgsOnly();
 
   // Merges the signatures of other (same name) into this one and deletes
   // other. A signature clashing with a built-in one is not added ("Function

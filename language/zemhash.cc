@@ -46,6 +46,12 @@ void RefHashTable::ForgetValues() {
   }
 }
 
+Portion **RefHashTable::Place(const gText &key) {
+  const int b = HashToBucket(key);
+  const int pos = BucketKeys(b).Find(key);
+  return pos ? &Base::operator()(key) : nullptr;
+}
+
 int RefHashTable::Size() const {
   int n = 0;
   for (unsigned rest = used; rest != 0; rest &= rest - 1)

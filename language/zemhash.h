@@ -66,6 +66,14 @@ class RefHashTable : public HashTable<gText, Portion *> {
   // The number of keys.
   int Size() const;
 
+  // Where the value under key is stored, or null when key is absent. The
+  // place stays while key does (until it is removed or the table flushed,
+  // each of which changes the stamp); whoever writes through it calls
+  // Touch afterwards.
+  Portion **Place(const gText &key);
+  // A new stamp, after a write through a Place.
+  void Touch() { stamp = NewStamp(); }
+
   unsigned long Stamp() const { return stamp; }
 
  protected:
@@ -89,6 +97,30 @@ struct zemVarSite {
   const RefHashTable *table = nullptr;
   unsigned long stamp = 0;
   Portion *value = nullptr;
+};
+
+// A scope that a call site keeps between its calls of one user-defined
+// signature (see Jorvel::ExecuteUserFunc), owned: the table holds the keys
+// of the parameters and no values. When count is the number of
+// parameters, places[i] is where the value of parameter i goes (see
+// RefHashTable::Place), so a call fills and empties its parameters without
+// searching; count is 0 when the places are not known.
+struct zemKeptScope {
+  static constexpr int maxPlaces = 8;
+  RefHashTable *table = nullptr;
+  int count = 0;
+  Portion **places[maxPlaces] = {};
+
+  zemKeptScope() = default;
+  zemKeptScope(const zemKeptScope &) = delete;
+  zemKeptScope &operator=(const zemKeptScope &) = delete;
+  ~zemKeptScope() { delete table; }
+  // Deletes the table: the next call makes its scope anew.
+  void Reset() {
+    delete table;
+    table = nullptr;
+    count = 0;
+  }
 };
 
 class FunctionHashTable : public HashTable<gText, zemFunction *> {
