@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,31 @@ TEST_F(RefHashTest, EveryChangeGivesANewStamp) {
   EXPECT_NE(defined, before);
   RefHashTable other;
   EXPECT_TRUE(seen.insert(other.Stamp()).second);
+}
+
+// A place is where Find reads the value; it stays put while other keys
+// come and go in the same bucket, and a write through it is followed by a
+// new stamp only when the writer asks.
+TEST_F(RefHashTest, PlacesStayWhileTheirKeysDo) {
+  RefHashTable t;
+  t.Define("x", new Tracked(1));
+  t.Define("xa", new Tracked(2));  // the same bucket, after x
+  EXPECT_EQ(t.Place("y"), nullptr);
+  const unsigned long before = t.Stamp();
+  Portion **x = t.Place("x");
+  Portion **xa = t.Place("xa");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(*x, t.Find("x"));
+  EXPECT_EQ(t.Stamp(), before);
+  t.Define("xb", new Tracked(3));
+  delete t.Remove("xb");
+  EXPECT_EQ(t.Place("x"), x);
+  EXPECT_EQ(t.Place("xa"), xa);
+  delete std::exchange(*x, new Tracked(4));
+  t.Touch();
+  EXPECT_NE(t.Stamp(), before);
+  EXPECT_EQ(t.Find("x"), *x);
+  EXPECT_EQ(Tracked::destroyed, 2);
 }
 
 }  // namespace
