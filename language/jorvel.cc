@@ -132,13 +132,11 @@ Portion *Jorvel::VarFind(const gText &name) const {
   return TableOf(name, key).Find(key);
 }
 
-Portion *Jorvel::VarFind(const gText &name, zemVarSite &site) const {
+Portion *Jorvel::VarSearch(const gText &name, zemVarSite &site) const {
   if (name.Length() == 0 || name[0] == '$') return VarFind(name);
-  const RefHashTable *scope = Scopes.Peek();
-  if (site.table == scope && site.stamp == scope->Stamp()) return site.value;
-  Portion *value = scope->Find(name);
-  site = zemVarSite{scope, scope->Stamp(), value};
-  return value;
+  RefHashTable *scope = Scopes.Peek();
+  site = zemVarSite{scope, scope->Stamp(), scope->Place(name)};
+  return site.Value();
 }
 
 void Jorvel::VarDefine(const gText &name, Portion *value) {
@@ -236,7 +234,10 @@ namespace {
 // deleted afterwards (its text may move over).
 bool AssignedInPlace(Portion &variable, Portion &rhs) {
   const PortionSpec vs = variable.Spec();
-  if (vs.Depth != 0 || !(vs == rhs.Spec()) || variable.Referent() == rhs.Referent()) return false;
+  if (vs.Depth != 0 || !(vs == rhs.Spec())) return false;
+  // A value that is no reference copy is its own referent, never the
+  // variable's value (which the table holds).
+  if (rhs.IsReference() && variable.Referent() == rhs.Referent()) return false;
   switch (vs.Type) {
     case porBOOLEAN:
       static_cast<BoolPortion &>(variable).SetValue(static_cast<const BoolPortion &>(rhs).Value());
@@ -471,7 +472,6 @@ Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemUserCall &call, P
         // A value's destructor may reach the table: its place is empty
         // first.
         for (int i = 0; i < placed; ++i) delete std::exchange(*places[i], nullptr);
-        table->Touch();
         kept->table = table;
         return;
       }
@@ -507,7 +507,6 @@ Portion *Jorvel::ExecuteUserFunc(zemExpression *body, const zemUserCall &call, P
         *places[i] = value;
         if (keepArguments) args[i] = value->RefCopy();
       }
-      scope->Touch();
       guard.boundStamp = scope->Stamp();
     } else {
       for (int i = 0; i < signature.ParamCount; ++i) {

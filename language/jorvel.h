@@ -85,7 +85,13 @@ class Jorvel {
   Portion *VarFind(const gText &name) const;
   // The same, answered from site when it remembers this very look-up
   // (site is updated otherwise). The name is always the same for one site.
-  Portion *VarFind(const gText &name, zemVarSite &site) const;
+  // A site remembers plain names only, whose table is the current scope, so
+  // the remembered answer needs no look at the name.
+  Portion *VarFind(const gText &name, zemVarSite &site) const {
+    const RefHashTable *scope = Scopes.Peek();
+    if (site.table == scope && site.stamp == scope->Stamp()) return site.Value();
+    return VarSearch(name, site);
+  }
   // Removes the variable; the caller owns the value.
   Portion *VarRemove(const gText &name);
   // Replaces a REFERENCE value naming a defined variable by a reference
@@ -185,6 +191,9 @@ class Jorvel {
  private:
   // The table a variable name selects and its key there.
   RefHashTable &TableOf(const gText &name, gText &key) const;
+  // VarFind(name, site) when site does not answer: searches, and
+  // remembers the search in site for a plain name.
+  Portion *VarSearch(const gText &name, zemVarSite &site) const;
   // Defines a new or redefined variable from an assigned value (its value
   // copy when it is a reference copy) and returns a reference copy of it.
   Portion *DefineAssigned(const gText &name, Portion *rhs);

@@ -293,6 +293,12 @@ zemFunctionCall::zemFunctionCall(const gText &function, zemParameterList *list, 
 
 zemFunctionCall::~zemFunctionCall() { delete params; }
 
+bool zemFunctionCall::QuietSite() const {
+  if (quietSite < 0)
+    quietSite = params->Opt().NumParams() == 0 && QuietTail() == params->Req().NumParams();
+  return quietSite == 1;
+}
+
 int zemFunctionCall::QuietTail() const {
   if (quietTail >= 0) return quietTail;
   const zemReqParameterList &req = params->Req();
@@ -419,9 +425,8 @@ Portion *zemFunctionCall::Evaluate() {
 
   const zemReqParameterList &req = params->Req();
   const zemOptParameterList &opt = params->Opt();
-  if (memo && (memo->plain || memo->plainUser) && opt.NumParams() == 0 &&
-      req.NumParams() == memo->count && memo->Holds(function, gJorvel, Jorvel::FunctionEpoch()) &&
-      QuietTail() == memo->count) {
+  if (memo && (memo->plain || memo->plainUser) && req.NumParams() == memo->count &&
+      memo->Holds(function, gJorvel, Jorvel::FunctionEpoch()) && QuietSite()) {
     if (memo->inPlace) {
       Portion *values[zemInlineParams];
       if (ReadPlainArguments(values))

@@ -131,6 +131,8 @@ class zemFunctionCall : public zemExpression {
   // The number of positional arguments, counted from the last, that are
   // variable names or constants: evaluating them changes nothing.
   int QuietTail() const;
+  // Whether every argument is positional and quiet (see QuietTail).
+  bool QuietSite() const;
   struct PlainArguments;
   // The arguments of a plain call as the memo asks; false when the call
   // must go the ordinary way.
@@ -150,6 +152,7 @@ class zemFunctionCall : public zemExpression {
   // The binding this call site remembers, made at its first call.
   std::unique_ptr<zemCallMemo> memo;
   mutable int quietTail = -1;  // QuietTail(), once known
+  mutable int quietSite = -1;  // QuietSite() as 0 or 1, once known
   // The positional arguments of a call whose arguments are all variable
   // names or constants, as a plain call reads them: made at its first
   // plain call.

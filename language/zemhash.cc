@@ -49,7 +49,8 @@ void RefHashTable::ForgetValues() {
 Portion **RefHashTable::Place(const gText &key) {
   const int b = HashToBucket(key);
   const int pos = BucketKeys(b).Find(key);
-  return pos ? &Base::operator()(key) : nullptr;
+  // The bucket's list is this table's own: only the base hands it out const.
+  return pos ? const_cast<Portion **>(&BucketValues(b)[pos]) : nullptr;
 }
 
 int RefHashTable::Size() const {

@@ -17,11 +17,11 @@ class zemFunction;
 // The first-byte hash shared by both tables.
 int zemNameHash(const gText &name);
 
-// A table of variables. Its stamp changes with every change that may move
-// or replace a value (a definition, a removal, a flush, a write through
-// operator()), and no two tables, nor two states of one table, ever share a
-// stamp: a look-up remembered with the table and its stamp holds while both
-// stay (see zemVarSite).
+// A table of variables. Its stamp changes with every change of its keys or
+// values (a definition, a removal, a flush, a write through operator()) but
+// a write through a Place, and no two tables, nor two states of one table,
+// ever share a stamp: where a look-up found its value, remembered with the
+// table and its stamp, holds while both stay (see zemVarSite).
 class RefHashTable : public HashTable<gText, Portion *> {
   using Base = HashTable<gText, Portion *>;
 
@@ -67,12 +67,10 @@ class RefHashTable : public HashTable<gText, Portion *> {
   int Size() const;
 
   // Where the value under key is stored, or null when key is absent. The
-  // place stays while key does (until it is removed or the table flushed,
-  // each of which changes the stamp); whoever writes through it calls
-  // Touch afterwards.
+  // place stays while key does: until it is removed or the table flushed,
+  // each of which changes the stamp. A value put there through the place
+  // is read through it as well (see zemVarSite), so the stamp stays.
   Portion **Place(const gText &key);
-  // A new stamp, after a write through a Place.
-  void Touch() { stamp = NewStamp(); }
 
   unsigned long Stamp() const { return stamp; }
 
@@ -90,13 +88,16 @@ class RefHashTable : public HashTable<gText, Portion *> {
 };
 
 // What one variable-name site of a tree remembers of its last look-up of a
-// plain name: the table searched, that table's stamp then, and what the
-// search found (null for an absent name). Jorvel::VarFind(name, site)
-// answers from it while the current scope is that table with that stamp.
+// plain name: the table searched, that table's stamp then, and where the
+// search found the value (null for an absent name). Jorvel::VarFind(name,
+// site) answers from it while the current scope is that table with that
+// stamp.
 struct zemVarSite {
   const RefHashTable *table = nullptr;
   unsigned long stamp = 0;
-  Portion *value = nullptr;
+  Portion **place = nullptr;
+
+  Portion *Value() const { return place ? *place : nullptr; }
 };
 
 // A scope that a call site keeps between its calls of one user-defined

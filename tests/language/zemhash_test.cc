@@ -149,8 +149,7 @@ TEST_F(RefHashTest, EveryChangeGivesANewStamp) {
 }
 
 // A place is where Find reads the value; it stays put while other keys
-// come and go in the same bucket, and a write through it is followed by a
-// new stamp only when the writer asks.
+// come and go in the same bucket, and a write through it leaves the stamp.
 TEST_F(RefHashTest, PlacesStayWhileTheirKeysDo) {
   RefHashTable t;
   t.Define("x", new Tracked(1));
@@ -166,9 +165,10 @@ TEST_F(RefHashTest, PlacesStayWhileTheirKeysDo) {
   delete t.Remove("xb");
   EXPECT_EQ(t.Place("x"), x);
   EXPECT_EQ(t.Place("xa"), xa);
+  const unsigned long after = t.Stamp();
+  EXPECT_NE(after, before);
   delete std::exchange(*x, new Tracked(4));
-  t.Touch();
-  EXPECT_NE(t.Stamp(), before);
+  EXPECT_EQ(t.Stamp(), after);
   EXPECT_EQ(t.Find("x"), *x);
   EXPECT_EQ(Tracked::destroyed, 2);
 }
