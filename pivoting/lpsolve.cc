@@ -306,6 +306,9 @@ bool LPSolve<T>::RunPhase(int phase) {
   T *value = Storage(values);  // variable v at v - 1
   const int *rowVar = rowVariable.data();
   const T *column = Storage(enteringColumn);  // the entering column, row i at i - 1
+  // The basic values may differ from the tableau's anywhere at the start
+  // of a phase (its costs refactored the basis).
+  basicValuesMoved = true;
   while (true) {
     const int in = Enter();
     int out = 0, leaving = 0;
@@ -332,6 +335,7 @@ bool LPSolve<T>::RunPhase(int phase) {
         }
         T &e = value[Index(in) - 1];
         e = e - s * step;
+        basicValuesMoved = true;
         if constexpr (std::is_same_v<T, double>)
           MarkCandidate(Index(in), tableau->RelativeCosts()[Index(in) - 1]);
       }
@@ -351,7 +355,18 @@ bool LPSolve<T>::RunPhase(int phase) {
     // left sits at the bound it reached.
     if constexpr (std::is_same_v<T, double>) {
       const T *x = Storage(tableau->BasicValues());
-      for (int i = 1; i <= m; i++) value[rowVar[i] - 1] = x[i - 1];
+      using Change = typename Tableau<T>::SolutionChange;
+      const Change change = basicValuesMoved ? Change::kAny : tableau->LastSolutionChange();
+      if (change == Change::kAny) {
+        for (int i = 1; i <= m; i++) value[rowVar[i] - 1] = x[i - 1];
+      } else {
+        // Only the rows the tableau's update wrote can have new values.
+        value[rowVar[out] - 1] = x[out - 1];
+        if (change == Change::kColumnRows)
+          for (int i = 1; i <= m; i++)
+            if (column[i - 1] != T(0)) value[rowVar[i] - 1] = x[i - 1];
+      }
+      basicValuesMoved = false;
     } else {
       tableau->BasisVector(basicValues);
       for (int i = 1; i <= m; i++) value[rowVar[i] - 1] = basicValues[i];

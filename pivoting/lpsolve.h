@@ -160,6 +160,10 @@ class LPSolve {
   gVector<T> dualVector;
   gVector<T> basicValues;
   gVector<T> enteringColumn;
+  // Double: the basic variables' values may differ from the tableau's basic
+  // solution outside the rows its last pivot wrote (a new phase, or a step
+  // to the entering variable's own bound since).
+  bool basicValuesMoved = true;
   // The tableau's basis as the simplex follows it: the variable basic in
   // each row (rows 1..m, entry 0 unused), and whether each variable is
   // basic (1..n+m).

@@ -180,9 +180,25 @@ void LPTableau<T>::RefreshBasisCosts() {
     StoredBasisCosts(basisCost);
     basisCostVersion = this->BasisVersion();
     basisCostKnown = true;
+    costRows.clear();
+    const int m = this->MaxRow() - this->MinRow() + 1;
+    for (int r = 0; r < m; r++)
+      if (basisCost[this->MinRow() + r] != T(0)) costRows.push_back(r);
   } else {
     StoredBasisCosts(basisCost);
   }
+}
+
+// Files or unfiles a row after its basis cost changed.
+template <class T>
+void LPTableau<T>::FileCostRow(int offset) {
+  const auto at = std::lower_bound(costRows.begin(), costRows.end(), offset);
+  const bool filed = at != costRows.end() && *at == offset;
+  const bool nonzero = basisCost[this->MinRow() + offset] != T(0);
+  if (nonzero && !filed)
+    costRows.insert(at, offset);
+  else if (!nonzero && filed)
+    costRows.erase(at);
 }
 
 template <class T>
@@ -233,12 +249,20 @@ void LPTableau<T>::PriceColumns() {
     std::vector<int> &changed = pricingWork.changedRows;
     changed.clear();
     std::size_t touched = 0;
-    for (int i = 0; i < m; i++)
-      if (Differs(y[i], pricedDual[i])) {
-        changed.push_back(i);
-        pricedDual[i] = y[i];
-        touched += rows.start[i + 1] - rows.start[i];
-      }
+    // Most duals keep their bits from pivot to pivot: blocks that compare
+    // equal as a whole are passed over.
+    constexpr int kBlock = 16;
+    for (int i0 = 0; i0 < m; i0 += kBlock) {
+      const int end = std::min(m, i0 + kBlock);
+      if constexpr (std::is_same_v<T, double>)
+        if (std::memcmp(y + i0, pricedDual.data() + i0, (end - i0) * sizeof(T)) == 0) continue;
+      for (int i = i0; i < end; i++)
+        if (Differs(y[i], pricedDual[i])) {
+          changed.push_back(i);
+          pricedDual[i] = y[i];
+          touched += rows.start[i + 1] - rows.start[i];
+        }
+    }
     all = 2 * touched > nz.Nonzeros();
     if (!all) {
       std::vector<char> &marked = pricingWork.marked;
@@ -291,7 +315,9 @@ void LPTableau<T>::PriceColumns() {
 // the costs of rows holding a column or artificial label (>= 0, the labels
 // whose columns are scaled) are divided by t again, so the total is the true
 // objective value. In double the sum is the dot product c_B * x, term by
-// term in row order from 0.
+// term in row order from +0, over the rows of nonzero cost alone: a term
+// with a zero cost is a zero (the basic values are finite), which leaves a
+// sum that is never -0 as it is.
 template <class T>
 T LPTableau<T>::TotalCost() {
   RefreshBasisCosts();
@@ -309,7 +335,7 @@ T LPTableau<T>::TotalCost() {
     const T *c = &basisCost[this->MinRow()];
     const T *x = &this->solution[this->MinRow()];
     T sum{};
-    for (int i = 0; i < m; i++) sum += c[i] * x[i];
+    for (int i : costRows) sum += c[i] * x[i];
     return sum;
   }
 }
@@ -398,6 +424,7 @@ void LPTableau<T>::Pivot(int outrow, int col) {
     if (current && basisCostVersion + 1 == this->BasisVersion()) {
       basisCost[outrow] = CostOfLabel(col);
       basisCostVersion = this->BasisVersion();
+      FileCostRow(outrow - this->MinRow());
     }
   } else {
     Tableau<T>::Pivot(outrow, col);

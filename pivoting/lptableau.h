@@ -153,6 +153,11 @@ class LPTableau : public Tableau<T> {
   std::uint64_t basisCostVersion = 0;
   bool basisCostKnown = false;
   void RefreshBasisCosts();
+  // Double tableau: the rows (as offsets from MinRow) whose basis cost is
+  // not 0, increasing, kept with basisCost; the only terms of c_B . x that
+  // can move its sum.
+  std::vector<int> costRows;
+  void FileCostRow(int offset);
   T CostOfLabel(int label) const { return label < 0 ? unitCost[-label] : cost[label]; }
   // Exact tableau: every stored cost (unit costs of slack labels and
   // column costs) times the least common multiple of their denominators,

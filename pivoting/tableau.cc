@@ -51,6 +51,7 @@ Tableau<double> &Tableau<double>::operator=(const Tableau<double> &other) {
   workColumn = other.workColumn;
   lastValid = false;
   basisVersion = other.basisVersion;
+  solutionChange = SolutionChange::kAny;
   return *this;
 }
 
@@ -95,6 +96,7 @@ void Tableau<double>::Pivot(int outrow, int col) {
 void Tableau<double>::UpdateSolution(int outrow, bool extended) {
   if (!extended) {
     Solve(b, solution);
+    solutionChange = SolutionChange::kAny;
     return;
   }
   const int first = MinRow(), m = MaxRow() - MinRow() + 1, r = outrow - first;
@@ -102,6 +104,7 @@ void Tableau<double>::UpdateSolution(int outrow, bool extended) {
   const double *d = &lastColumn[first];
   const double t = x[r] / d[r];
   x[r] = t;
+  solutionChange = t == 0.0 ? SolutionChange::kPivotRow : SolutionChange::kColumnRows;
   if (t == 0.0) return;
   for (int f = 0; f < m; f++)
     if (f != r && d[f] != 0.0) x[f] = x[f] - d[f] * t;
@@ -111,6 +114,7 @@ void Tableau<double>::Refactor() {
   lastValid = false;
   factors.Refactor();
   Solve(b, solution);
+  solutionChange = SolutionChange::kAny;
 }
 
 void Tableau<double>::BasisVector(gVector<double> &out) const { out = solution; }
@@ -158,6 +162,7 @@ void Tableau<double>::SetRightSide(const gVector<double> &newB) {
   if (!b.Check(newB)) throw BadDim();
   b = newB;
   Solve(b, solution);
+  solutionChange = SolutionChange::kAny;
 }
 
 void Tableau<double>::SetBasis(const Basis &newBasis) {
@@ -173,6 +178,7 @@ void Tableau<double>::SetBasis(const Basis &newBasis) {
   factors.Refactor();
   restore.Dismiss();
   Solve(b, solution);
+  solutionChange = SolutionChange::kAny;
 }
 
 bool Tableau<double>::IsLexMinimal() {

@@ -58,6 +58,12 @@ class Tableau<double> : public TableauInterface<double> {
   void BasisVector(gVector<double> &out) const override;
   // The basic solution itself, without a copy.
   const gVector<double> &BasicValues() const { return solution; }
+  // How the last pivot changed the basic solution: anyhow (solved afresh),
+  // only in the pivot row and the rows where the column SolvedColumn gave
+  // for it has a nonzero, or only in the pivot row (a step of length 0).
+  // Anything but a pivot that changes the solution makes it kAny.
+  enum class SolutionChange { kAny, kColumnRows, kPivotRow };
+  SolutionChange LastSolutionChange() const { return solutionChange; }
   // Raised by every change of the basis (a pivot, SetBasis), and copied
   // with it, so that a derived tableau can tell whether what it keeps per
   // row still belongs to the basis.
@@ -100,6 +106,7 @@ class Tableau<double> : public TableauInterface<double> {
   int lastLabel;
   bool lastValid;
   std::uint64_t basisVersion = 0;
+  SolutionChange solutionChange = SolutionChange::kAny;
 };
 
 gOutput &operator<<(gOutput &out, const Tableau<double> &tableau);
