@@ -47,15 +47,149 @@ Portion *Not(Portion **a) {
   return new BoolPortion(x == kUnknown ? kUnknown : 1 - x);
 }
 
+// ---- operands read in place
+//
+// The number operators work on machine words when they can: two exact
+// integers of one word give a word result unless it overflows (the
+// compiler's overflow checks decide), and doubles, with exact integers
+// below 2^53 in magnitude whose conversion to double is exact, compute in
+// doubles. Those are the results the gNumber operations give; everything
+// else (fractions, integers beyond a word, overflow) takes the gNumber
+// path, which is the one rule for all numbers.
+
+using Form = NumberPortion::Form;
+
+// An integer below 2^53 in magnitude converts to the double of the same
+// value, as gRational::ToDouble would give it.
+constexpr int64_t kExactDoubleLimit = int64_t(1) << 53;
+
+struct Operand {
+  explicit Operand(const Portion *p) : value(static_cast<const NumberPortion *>(p)) {
+    form = value->Read(word, real);
+  }
+
+  // The operand as a double for a double operation, when its conversion
+  // needs no rational arithmetic.
+  bool AsDouble(double &x) const {
+    if (form == Form::real) {
+      x = real;
+      return true;
+    }
+    if (form == Form::integer && word < kExactDoubleLimit && word > -kExactDoubleLimit) {
+      x = static_cast<double>(word);
+      return true;
+    }
+    return false;
+  }
+
+  // The operand as a gNumber: in place when it is held as one, otherwise
+  // built in scratch from its word.
+  const gNumber &Number(gNumber &scratch) const {
+    switch (form) {
+      case Form::integer:
+        scratch = gNumber(static_cast<long>(word));
+        return scratch;
+      case Form::real:
+        scratch = gNumber(real);
+        return scratch;
+      case Form::exact:
+        break;
+    }
+    return value->Exact();
+  }
+
+  const NumberPortion *value;
+  Form form;
+  int64_t word = 0;
+  double real = 0;
+};
+
+// Whether x and y make a double operation: at least one is a double and
+// both convert to double directly. mixed tells whether their precisions
+// differ.
+bool Doubles(const Operand &x, const Operand &y, double &dx, double &dy, bool &mixed) {
+  if (x.form != Form::real && y.form != Form::real) return false;
+  mixed = x.form != y.form;
+  return x.AsDouble(dx) && y.AsDouble(dy);
+}
+
+bool Doubles(const Operand &x, const Operand &y, double &dx, double &dy) {
+  bool mixed;
+  return Doubles(x, y, dx, dy, mixed);
+}
+
+bool Words(const Operand &x, const Operand &y) {
+  return x.form == Form::integer && y.form == Form::integer;
+}
+
+// x + y, x - y and x * y of two words in r, or false when the result
+// overflows or is -2^63, which is no word of a gInteger.
+bool AddWords(int64_t x, int64_t y, int64_t &r) {
+  return !__builtin_add_overflow(x, y, &r) && r != INT64_MIN;
+}
+bool SubtractWords(int64_t x, int64_t y, int64_t &r) {
+  return !__builtin_sub_overflow(x, y, &r) && r != INT64_MIN;
+}
+bool MultiplyWords(int64_t x, int64_t y, int64_t &r) {
+  return !__builtin_mul_overflow(x, y, &r) && r != INT64_MIN;
+}
+
+// op on the two operands as gNumbers.
+template <class Op>
+auto OnNumbers(const Operand &x, const Operand &y, Op op) {
+  gNumber xs, ys;
+  return op(x.Number(xs), y.Number(ys));
+}
+
 // ---- arithmetic
-Portion *Plus(Portion **a) { return new NumberPortion(Number(a[0]) + Number(a[1])); }
-Portion *Minus(Portion **a) { return new NumberPortion(Number(a[0]) - Number(a[1])); }
-Portion *Times(Portion **a) { return new NumberPortion(Number(a[0]) * Number(a[1])); }
-Portion *Negate(Portion **a) { return new NumberPortion(-Number(a[0])); }
+Portion *Plus(Portion **a) {
+  const Operand x(a[0]), y(a[1]);
+  int64_t r;
+  if (Words(x, y) && AddWords(x.word, y.word, r))
+    return NumberPortion::FromWord(r);
+  double dx, dy;
+  if (Doubles(x, y, dx, dy)) return NumberPortion::FromDouble(dx + dy);
+  return OnNumbers(x, y, [](const gNumber &p, const gNumber &q) { return new NumberPortion(p + q); });
+}
+
+Portion *Minus(Portion **a) {
+  const Operand x(a[0]), y(a[1]);
+  int64_t r;
+  if (Words(x, y) && SubtractWords(x.word, y.word, r))
+    return NumberPortion::FromWord(r);
+  double dx, dy;
+  if (Doubles(x, y, dx, dy)) return NumberPortion::FromDouble(dx - dy);
+  return OnNumbers(x, y, [](const gNumber &p, const gNumber &q) { return new NumberPortion(p - q); });
+}
+
+Portion *Times(Portion **a) {
+  const Operand x(a[0]), y(a[1]);
+  int64_t r;
+  if (Words(x, y) && MultiplyWords(x.word, y.word, r))
+    return NumberPortion::FromWord(r);
+  double dx, dy;
+  if (Doubles(x, y, dx, dy)) return NumberPortion::FromDouble(dx * dy);
+  return OnNumbers(x, y, [](const gNumber &p, const gNumber &q) { return new NumberPortion(p * q); });
+}
+
+Portion *Negate(Portion **a) {
+  const Operand x(a[0]);
+  // A word is never -2^63, so its negation is a word too.
+  if (x.form == Form::integer) return NumberPortion::FromWord(-x.word);
+  if (x.form == Form::real) return NumberPortion::FromDouble(-x.real);
+  return new NumberPortion(-x.value->Exact());
+}
 
 Portion *Divide(Portion **a) {
-  if (IsExactZero(Number(a[1]))) return NullNumber();
-  return new NumberPortion(Number(a[0]) / Number(a[1]));
+  const Operand x(a[0]), y(a[1]);
+  // An exact zero is always a word.
+  if (y.form == Form::integer && y.word == 0) return NullNumber();
+  // A word quotient only when the division is exact; otherwise a fraction.
+  if (Words(x, y) && x.word % y.word == 0) return NumberPortion::FromWord(x.word / y.word);
+  double dx, dy;
+  // A double zero divisor is the number's own error, raised on its path.
+  if (Doubles(x, y, dx, dy) && dy != 0.0) return NumberPortion::FromDouble(dx / dy);
+  return OnNumbers(x, y, [](const gNumber &p, const gNumber &q) { return new NumberPortion(p / q); });
 }
 
 // The integers that x and y stand for, or false (with a null result due)
@@ -71,14 +205,20 @@ bool IntegerOperands(Portion **a, gInteger &x, gInteger &y) {
 }
 
 // An exact zero divisor gives a null, as Divide does, of the declared
-// result type INTEGER.
+// result type INTEGER. Two words divide as words: C++ truncates the
+// quotient toward zero and gives the remainder the dividend's sign, as
+// gInteger does.
 Portion *IntegerDivide(Portion **a) {
+  const Operand xw(a[0]), yw(a[1]);
+  if (Words(xw, yw) && yw.word != 0) return NumberPortion::FromWord(xw.word / yw.word);
   gInteger x, y;
   if (!IntegerOperands(a, x, y)) return new NullPortion(porINTEGER);
   return new NumberPortion(gNumber(x / y));
 }
 
 Portion *Modulus(Portion **a) {
+  const Operand xw(a[0]), yw(a[1]);
+  if (Words(xw, yw) && yw.word != 0) return NumberPortion::FromWord(xw.word % yw.word);
   gInteger x, y;
   if (!IntegerOperands(a, x, y)) return new NullPortion(porINTEGER);
   return new NumberPortion(gNumber(x % y));
@@ -115,16 +255,63 @@ Portion *Version(Portion **) { return new NumberPortion(gNumber(0.963)); }
 // ---- comparison: numbers by gNumber, texts byte by byte (strcmp)
 int TextCompare(Portion **a) { return std::strcmp(Text(a[0]), Text(a[1])); }
 
-Portion *GreaterNumber(Portion **a) { return new BoolPortion(Number(a[0]) > Number(a[1])); }
-Portion *GreaterEqualNumber(Portion **a) {
-  return new BoolPortion(Number(a[0]) >= Number(a[1]));
+// The four orderings of numbers, as the gNumber operators decide them:
+// between precisions the operands compare as doubles, and only the
+// non-strict orderings allow the number's tolerance.
+enum class Ordering { less, lessEqual, greater, greaterEqual };
+
+template <class T>
+bool Ordered(Ordering o, const T &x, const T &y) {
+  switch (o) {
+    case Ordering::less:
+      return x < y;
+    case Ordering::lessEqual:
+      return x <= y;
+    case Ordering::greater:
+      return x > y;
+    case Ordering::greaterEqual:
+      break;
+  }
+  return x >= y;
 }
-Portion *LessNumber(Portion **a) { return new BoolPortion(Number(a[0]) < Number(a[1])); }
-Portion *LessEqualNumber(Portion **a) { return new BoolPortion(Number(a[0]) <= Number(a[1])); }
+
+Portion *CompareNumbers(Portion **a, Ordering o) {
+  const Operand x(a[0]), y(a[1]);
+  if (Words(x, y)) return new BoolPortion(Ordered(o, x.word, y.word));
+  double dx, dy;
+  bool mixed;
+  if (Doubles(x, y, dx, dy, mixed)) {
+    if (mixed && o == Ordering::lessEqual) dy += gNumber::MixedTolerance();
+    if (mixed && o == Ordering::greaterEqual) dy -= gNumber::MixedTolerance();
+    return new BoolPortion(Ordered(o, dx, dy));
+  }
+  return OnNumbers(x, y, [o](const gNumber &p, const gNumber &q) { return new BoolPortion(Ordered(o, p, q)); });
+}
+
+Portion *GreaterNumber(Portion **a) { return CompareNumbers(a, Ordering::greater); }
+Portion *GreaterEqualNumber(Portion **a) { return CompareNumbers(a, Ordering::greaterEqual); }
+Portion *LessNumber(Portion **a) { return CompareNumbers(a, Ordering::less); }
+Portion *LessEqualNumber(Portion **a) { return CompareNumbers(a, Ordering::lessEqual); }
 Portion *GreaterText(Portion **a) { return new BoolPortion(TextCompare(a) > 0); }
 Portion *GreaterEqualText(Portion **a) { return new BoolPortion(TextCompare(a) >= 0); }
 Portion *LessText(Portion **a) { return new BoolPortion(TextCompare(a) < 0); }
 Portion *LessEqualText(Portion **a) { return new BoolPortion(TextCompare(a) <= 0); }
+
+// Equal precisions and equal values. Read forms are normal: an exact
+// number of Form::exact is never a word, so it can equal only another of
+// its form.
+bool EqualNumbers(const Operand &x, const Operand &y) {
+  if (x.form != y.form) return false;
+  switch (x.form) {
+    case Form::integer:
+      return x.word == y.word;
+    case Form::real:
+      return x.real == y.real;
+    case Form::exact:
+      break;
+  }
+  return x.value->Exact() == y.value->Exact();
+}
 
 // ---- equality, one rule per type; both arguments have the row's type
 // unless null.
@@ -134,8 +321,7 @@ bool Equal(const Portion *x, const Portion *y) {
       return static_cast<const BoolPortion *>(x)->Value() ==
              static_cast<const BoolPortion *>(y)->Value();
     case porNUMBER:
-      return static_cast<const NumberPortion *>(x)->Number() ==
-             static_cast<const NumberPortion *>(y)->Number();
+      return EqualNumbers(Operand(x), Operand(y));
     case porTEXT:
       return static_cast<const TextPortion *>(x)->Value() ==
              static_cast<const TextPortion *>(y)->Value();

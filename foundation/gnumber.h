@@ -76,6 +76,20 @@ class gNumber {
   double ToDouble() const {
     return rep_ == precDOUBLE ? dbl_ : rat_.ToDouble();
   }
+  // The value read in place, for a number of that precision: no copy is
+  // made, and the reference lasts while the number keeps its value.
+  const gRational &RationalValue() const { return rat_; }
+  double DoubleValue() const { return dbl_; }
+  // Whether the number is an exact integer held in one word of a gInteger
+  // (below 2^63 in magnitude); word is then its value.
+  bool IsWordInteger(int64_t &word) const {
+    if (rep_ != precRATIONAL) return false;
+    const gInteger &num = rat_.Numerator(), &den = rat_.Denominator();
+    if (!num.IsInline() || !den.IsInline() || den.InlineValue() != 1) return false;
+    word = num.InlineValue();
+    return true;
+  }
+
   // The value as a gRational: the exact binary value of a double (an
   // infinity or NaN throws gRational::NotFinite).
   gRational ToRational() const;

@@ -123,21 +123,6 @@ gText PrecisionPortion::OutputString() const {
   return cell->value == 0 ? "Float" : "Rational";
 }
 
-namespace {
-
-// Whether number is an exact integer held in one machine word (no digits
-// on the heap, so the copy made to look costs no allocation); word is then
-// its value.
-bool SmallInteger(const gNumber &number, int64_t &word) {
-  const gRational r = number.ToRational();
-  const gInteger &num = r.Numerator(), &den = r.Denominator();
-  if (!num.IsInline() || !den.IsInline() || den.InlineValue() != 1) return false;
-  word = num.InlineValue();
-  return true;
-}
-
-}  // namespace
-
 template <class N>
 void NumberPortion::Cell::Assign(N &&x) {
   if (kind == Held::cell) {
@@ -148,7 +133,7 @@ void NumberPortion::Cell::Assign(N &&x) {
   if (x.Precision() == precDOUBLE) {
     real = x.ToDouble();
     kind = Held::real;
-  } else if (SmallInteger(x, word)) {
+  } else if (x.IsWordInteger(word)) {
     integer = word;
     kind = Held::integer;
   } else {
@@ -177,7 +162,7 @@ void NumberPortion::Hold(N &&number) {
   if (number.Precision() == precDOUBLE) {
     real = number.ToDouble();
     held = Held::real;
-  } else if (SmallInteger(number, word)) {
+  } else if (number.IsWordInteger(word)) {
     integer = word;
     held = Held::integer;
   } else {
@@ -225,13 +210,6 @@ void NumberPortion::SetValue(gNumber &&number) {
     cell->Set(std::move(number));
   else
     Hold(std::move(number));
-}
-
-NumberPortion::NumberPortion(Word, Held kind, int64_t i, double r) : held(kind) {
-  if (kind == Held::real)
-    real = r;
-  else
-    integer = i;
 }
 
 Portion *NumberPortion::ValCopy() const {

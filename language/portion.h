@@ -348,6 +348,22 @@ class NumberPortion : public Portion, public gPooled<NumberPortion> {
   gNumber &Value() const;
   // The number, by value, leaving the storage as it is.
   gNumber Number() const;
+
+  // How the number is held, as Read finds it: an exact integer below 2^63
+  // in magnitude, a double, or any other exact number (a fraction, or an
+  // integer beyond a word).
+  enum class Form : unsigned char { integer, real, exact };
+  // Reads the number in place, building no gNumber: for Form::integer the
+  // integer is in word, for Form::real the double is in real; for
+  // Form::exact, Exact() reads the number.
+  Form Read(int64_t &word, double &real) const;
+  // The number in place, once Read has given Form::exact; the reference
+  // lasts while the value and its reference copies keep their number.
+  const gNumber &Exact() const;
+  // A value holding an exact integer below 2^63 in magnitude, or a double,
+  // as a word: what the operators give for results of one word.
+  static NumberPortion *FromWord(int64_t word);
+  static NumberPortion *FromDouble(double real);
   // Assigns into the shared number, so the value and all its reference
   // copies see the new number.
   void SetValue(const gNumber &number);
@@ -377,7 +393,12 @@ class NumberPortion : public Portion, public gPooled<NumberPortion> {
 
   // A copy of the number that source holds in words, in this value.
   struct Word {};
-  NumberPortion(Word, Held kind, int64_t integer, double real);
+  NumberPortion(Word, Held kind, int64_t i, double r) : held(kind) {
+    if (kind == Held::real)
+      real = r;
+    else
+      integer = i;
+  }
 
   union {
     mutable int64_t integer;
@@ -457,6 +478,42 @@ inline gNumber NumberPortion::Number() const {
       break;
   }
   return cell->Get();
+}
+
+inline NumberPortion::Form NumberPortion::Read(int64_t &word, double &x) const {
+  Held kind = held;
+  const Cell *c = nullptr;
+  if (kind == Held::cell) {
+    c = cell;
+    kind = c->kind;
+  }
+  switch (kind) {
+    case Held::integer:
+      word = c ? c->integer : integer;
+      return Form::integer;
+    case Held::real:
+      x = c ? c->real : real;
+      return Form::real;
+    case Held::cell:
+      break;
+  }
+  // A number that Value() has pinned may still be a word or a double.
+  const gNumber &number = c->number;
+  if (number.Precision() == precDOUBLE) {
+    x = number.DoubleValue();
+    return Form::real;
+  }
+  return number.IsWordInteger(word) ? Form::integer : Form::exact;
+}
+
+inline const gNumber &NumberPortion::Exact() const { return cell->number; }
+
+inline NumberPortion *NumberPortion::FromWord(int64_t word) {
+  return new NumberPortion(Word{}, Held::integer, word, 0);
+}
+
+inline NumberPortion *NumberPortion::FromDouble(double x) {
+  return new NumberPortion(Word{}, Held::real, 0, x);
 }
 
 class TextPortion : public gCellPortion<gText>, public gPooled<TextPortion> {
