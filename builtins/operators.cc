@@ -184,8 +184,12 @@ Portion *Divide(Portion **a) {
   const Operand x(a[0]), y(a[1]);
   // An exact zero is always a word.
   if (y.form == Form::integer && y.word == 0) return NullNumber();
-  // A word quotient only when the division is exact; otherwise a fraction.
-  if (Words(x, y) && x.word % y.word == 0) return NumberPortion::FromWord(x.word / y.word);
+  // Two words give a word when the division is exact, otherwise their
+  // fraction, reduced by a word gcd.
+  if (Words(x, y)) {
+    if (x.word % y.word == 0) return NumberPortion::FromWord(x.word / y.word);
+    return new NumberPortion(gNumber(gRational(static_cast<long>(x.word), static_cast<long>(y.word))));
+  }
   double dx, dy;
   // A double zero divisor is the number's own error, raised on its path.
   if (Doubles(x, y, dx, dy) && dy != 0.0) return NumberPortion::FromDouble(dx / dy);

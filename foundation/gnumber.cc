@@ -50,10 +50,7 @@ gRational gNumber::ToRational() const {
   return rep_ == precDOUBLE ? gRational(dbl_) : rat_;
 }
 
-bool gNumber::IsInteger() const {
-  if (rep_ == precRATIONAL) return rat_.Denominator() == 1;
-  return std::isfinite(dbl_) && std::fmod(dbl_, 1.0) == 0.0;
-}
+bool gNumber::IsWholeDouble(double x) { return std::isfinite(x) && std::fmod(x, 1.0) == 0.0; }
 
 // The slow paths: at least one operand is rational. Two rationals stay
 // exact; otherwise both sides go to double in the order written.

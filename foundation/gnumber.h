@@ -95,7 +95,14 @@ class gNumber {
   gRational ToRational() const;
   // Whether the value is a whole number: fmod(value, 1.0) == 0 for a double
   // (false for an infinity or NaN), denominator 1 for a rational.
-  bool IsInteger() const;
+  bool IsInteger() const {
+    // A reduced denominator of 1 is always held in a word.
+    if (rep_ == precRATIONAL) {
+      const gInteger &den = rat_.Denominator();
+      return den.IsInline() && den.InlineValue() == 1;
+    }
+    return IsWholeDouble(dbl_);
+  }
 
   gNumber operator-() const {
     if (rep_ == precDOUBLE) return gNumber(-dbl_);
@@ -202,6 +209,7 @@ class gNumber {
   friend gText ToText(const gNumber &n);
   friend void Epsilon(gNumber &e, int n);
 
+  static bool IsWholeDouble(double x);
   gNumber &AddSlow(const gNumber &y);
   gNumber &SubtractSlow(const gNumber &y);
   gNumber &MultiplySlow(const gNumber &y);

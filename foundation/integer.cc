@@ -804,40 +804,11 @@ void gInteger::SetMinLong() {
   small_ = 0;
 }
 
-gInteger::gInteger(const gInteger& x)
-    : small_(x.small_), limbs_(nullptr), size_(0), cap_(0) {
-  if (x.size_ != 0) {
-    int n = x.size_ < 0 ? -x.size_ : x.size_;
-    limb* b = gIntegerOps::Reserve(*this, n, false);
-    std::memcpy(b, x.limbs_, sizeof(limb) * n);
-    size_ = x.size_;
-  }
-}
-
-
-gInteger& gInteger::operator=(const gInteger& x) {
-  if (this == &x) return *this;
-  if (x.size_ == 0) {
-    small_ = x.small_;
-    size_ = 0;
-    return *this;
-  }
+void gInteger::CopyLimbs(const gInteger& x) {
   int n = x.size_ < 0 ? -x.size_ : x.size_;
   limb* b = gIntegerOps::Reserve(*this, n, false);
   std::memcpy(b, x.limbs_, sizeof(limb) * n);
   size_ = x.size_;
-  return *this;
-}
-
-
-gInteger& gInteger::operator=(long n) {
-  if (n == INT64_MIN) {
-    SetMinLong();
-  } else {
-    small_ = n;
-    size_ = 0;
-  }
-  return *this;
 }
 
 long gInteger::BitLength() const noexcept {
@@ -876,7 +847,7 @@ gInteger& gInteger::operator>>=(long n) {
   return *this;
 }
 
-gInteger gInteger::FromInt128(__int128 v) {
+gInteger gInteger::FromWideInt128(__int128 v) {
   gInteger z;
   gIntegerOps::SetU128(z, v < 0 ? -u128(v) : u128(v), v < 0);
   return z;

@@ -67,7 +67,10 @@ class gInteger {
   gInteger(long n) : small_(n), limbs_(nullptr), size_(0), cap_(0) {
     if (n == INT64_MIN) SetMinLong();
   }
-  gInteger(const gInteger& x);
+  gInteger(const gInteger& x)
+      : small_(x.small_), limbs_(nullptr), size_(0), cap_(0) {
+    if (x.size_ != 0) CopyLimbs(x);
+  }
   gInteger(gInteger&& x) noexcept
       : small_(x.small_), limbs_(x.limbs_), size_(x.size_), cap_(x.cap_) {
     x.small_ = 0;
@@ -79,9 +82,26 @@ class gInteger {
     if (limbs_) ReleaseLimbs();
   }
 
-  gInteger& operator=(const gInteger& x);
+  gInteger& operator=(const gInteger& x) {
+    if (x.size_ == 0) {
+      // Keep this value's buffer for later growth.
+      small_ = x.small_;
+      size_ = 0;
+    } else if (this != &x) {
+      CopyLimbs(x);
+    }
+    return *this;
+  }
   gInteger& operator=(gInteger&& x) noexcept;
-  gInteger& operator=(long n);
+  gInteger& operator=(long n) {
+    if (n == INT64_MIN) {
+      SetMinLong();
+    } else {
+      small_ = n;
+      size_ = 0;
+    }
+    return *this;
+  }
   gInteger& operator=(int n) { return *this = static_cast<long>(n); }
 
   // In-place arithmetic. The right operand may be *this.
@@ -116,7 +136,10 @@ class gInteger {
   // Bits in the magnitude (0 for zero).
   long BitLength() const noexcept;
   // The exact value of a 128-bit integer.
-  static gInteger FromInt128(__int128 v);
+  static gInteger FromInt128(__int128 v) {
+    if (v > INT64_MIN && v <= INT64_MAX) return gInteger(static_cast<long>(v));
+    return FromWideInt128(v);
+  }
 
   friend gInteger operator+(const gInteger& x, const gInteger& y);
   friend gInteger operator-(const gInteger& x, const gInteger& y);
@@ -145,6 +168,9 @@ class gInteger {
   uint32_t cap_;      // limbs the heap buffer has room for
 
   void SetMinLong();
+  // Gives this value a copy of x's limbs (x not inline).
+  void CopyLimbs(const gInteger& x);
+  static gInteger FromWideInt128(__int128 v);
   void ReleaseLimbs() noexcept;
   // The general paths behind the inline word-sized cases below.
   static void AddTo(gInteger& z, const gInteger& x, const gInteger& y,

@@ -58,6 +58,15 @@ class gRationalOps {
         return;
       }
       uint64_t bg = bv / g1, dg = dv / g1;
+      // In one word when the cross terms fit: no 128-bit division then.
+      int64_t p, q, t64;
+      if (!__builtin_mul_overflow(a.InlineValue(), int64_t(dg), &p) &&
+          !__builtin_mul_overflow(cv, int64_t(bg), &q) &&
+          !__builtin_add_overflow(p, q, &t64) && t64 != INT64_MIN) {
+        uint64_t g2 = gWordGcd(g1, Mag(t64) % g1);
+        Set(z, t64 / int64_t(g2), u128(bg) * (dv / g2));
+        return;
+      }
       i128 t = i128(a.InlineValue()) * dg + i128(cv) * bg;
       uint64_t tm = uint64_t((t < 0 ? -u128(t) : u128(t)) % g1);
       uint64_t g2 = gWordGcd(g1, tm);

@@ -36,7 +36,7 @@ gText TypeText(const Portion *v) {
 // spec is the value's own.
 bool IsIntegral(const Portion *v, const PortionSpec &spec) {
   if (spec.Type != porNUMBER) return false;
-  if (spec.Depth == 0) return static_cast<const NumberPortion *>(v)->Number().IsInteger();
+  if (spec.Depth == 0) return static_cast<const NumberPortion *>(v)->IsInteger();
   return static_cast<const ListPortion *>(v)->IsInteger();
 }
 
@@ -260,7 +260,7 @@ bool CallFuncObj::KeyOf(const Portion *value, zemCallMemo::Key &key) {
   key.nullable = spec.Nullable;
   key.nullType = spec.Type == porNULL ? static_cast<const NullPortion *>(value)->DataType() : 0;
   key.integral =
-      spec.Type == porNUMBER && static_cast<const NumberPortion *>(value)->Number().IsInteger();
+      spec.Type == porNUMBER && static_cast<const NumberPortion *>(value)->IsInteger();
   return true;
 }
 
@@ -363,7 +363,7 @@ bool CallFuncObj::FitsMemo(const zemCallMemo &memo, int p, const Portion *value)
   if (spec.Depth != 0 || spec.Type != key.type || spec.Nullable != key.nullable) return false;
   if (spec.Type == porNULL) return static_cast<const NullPortion *>(value)->DataType() == key.nullType;
   if (spec.Type == porNUMBER && memo.integralMatters[p])
-    return static_cast<const NumberPortion *>(value)->Number().IsInteger() == key.integral;
+    return static_cast<const NumberPortion *>(value)->IsInteger() == key.integral;
   return true;
 }
 

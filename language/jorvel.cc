@@ -243,8 +243,7 @@ bool AssignedInPlace(Portion &variable, Portion &rhs) {
       static_cast<BoolPortion &>(variable).SetValue(static_cast<const BoolPortion &>(rhs).Value());
       return true;
     case porNUMBER:
-      static_cast<NumberPortion &>(variable).SetValue(
-          static_cast<const NumberPortion &>(rhs).Number());
+      static_cast<NumberPortion &>(variable).SetValueFrom(static_cast<const NumberPortion &>(rhs));
       return true;
     case porTEXT:
       static_cast<TextPortion &>(variable).SetValueFrom(static_cast<TextPortion &>(rhs));
@@ -304,8 +303,7 @@ Portion *Jorvel::AssignResolved(const gText &name, Portion *lhsIn, Portion *rhsI
           static_cast<BoolPortion *>(rhs.get())->Value());
       break;
     case porNUMBER:
-      static_cast<NumberPortion *>(lhs.get())->SetValue(
-          static_cast<NumberPortion *>(rhs.get())->Number());
+      static_cast<NumberPortion *>(lhs.get())->SetValueFrom(*static_cast<NumberPortion *>(rhs.get()));
       break;
     case porTEXT:
       static_cast<TextPortion *>(lhs.get())->SetValueFrom(*static_cast<TextPortion *>(rhs.get()));

@@ -413,7 +413,7 @@ bool ListPortion::IsInteger() const {
       if (AsList(element)->group->store->dataType != porNUMBER) return false;
       stack.push_back({AsList(element), 0});
     } else if (s.Type != porNUMBER ||
-               !static_cast<const NumberPortion *>(element)->Number().IsInteger()) {
+               !static_cast<const NumberPortion *>(element)->IsInteger()) {
       return false;
     }
   }

@@ -181,6 +181,26 @@ void NumberPortion::ToCell() const {
   held = Held::cell;
 }
 
+void NumberPortion::SetValueFrom(const NumberPortion &source) {
+  int64_t word;
+  double x;
+  const Form form = source.Read(word, x);
+  if (form == Form::exact) {
+    SetValue(source.Exact());
+    return;
+  }
+  const Held kind = form == Form::real ? Held::real : Held::integer;
+  if (held == Held::cell) {
+    cell->SetWord(kind, word, x);
+  } else {
+    held = kind;
+    if (kind == Held::real)
+      real = x;
+    else
+      integer = word;
+  }
+}
+
 NumberPortion::NumberPortion(const NumberPortion &source, bool reference) : isRef(reference) {
   source.ToCell();
   if (reference) LinkTo(source);

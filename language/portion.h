@@ -360,6 +360,8 @@ class NumberPortion : public Portion, public gPooled<NumberPortion> {
   // The number in place, once Read has given Form::exact; the reference
   // lasts while the value and its reference copies keep their number.
   const gNumber &Exact() const;
+  // Whether the number is whole (gNumber::IsInteger), read in place.
+  bool IsInteger() const;
   // A value holding an exact integer below 2^63 in magnitude, or a double,
   // as a word: what the operators give for results of one word.
   static NumberPortion *FromWord(int64_t word);
@@ -368,6 +370,9 @@ class NumberPortion : public Portion, public gPooled<NumberPortion> {
   // copies see the new number.
   void SetValue(const gNumber &number);
   void SetValue(gNumber &&number);
+  // The same with source's number, read in place: a word or a double
+  // passes as a word, with no gNumber made for it.
+  void SetValueFrom(const NumberPortion &source);
 
   PortionSpec Spec() const override { return PortionSpec(porNUMBER); }
   // Writes the number through the stream's number output, under the width,
@@ -450,6 +455,18 @@ class NumberPortion::Cell : public gPooled<NumberPortion::Cell> {
   // a double or a word integer.
   void Set(const gNumber &x);
   void Set(gNumber &&x);
+  // The same for a word integer (kind integer) or a double (kind real).
+  void SetWord(Held k, int64_t i, double r) {
+    if (kind == Held::cell) {
+      number = k == Held::real ? gNumber(r) : gNumber(static_cast<long>(i));
+    } else if (k == Held::real) {
+      real = r;
+      kind = k;
+    } else {
+      integer = i;
+      kind = k;
+    }
+  }
 
   union {
     int64_t integer;
@@ -507,6 +524,20 @@ inline NumberPortion::Form NumberPortion::Read(int64_t &word, double &x) const {
 }
 
 inline const gNumber &NumberPortion::Exact() const { return cell->number; }
+
+inline bool NumberPortion::IsInteger() const {
+  int64_t word;
+  double x;
+  switch (Read(word, x)) {
+    case Form::integer:
+      return true;
+    case Form::real:
+      return gNumber(x).IsInteger();
+    case Form::exact:
+      break;
+  }
+  return Exact().IsInteger();
+}
 
 inline NumberPortion *NumberPortion::FromWord(int64_t word) {
   return new NumberPortion(Word{}, Held::integer, word, 0);

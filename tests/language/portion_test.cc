@@ -240,6 +240,45 @@ TEST_F(PortionTest, SharedNumbersFollowEveryAssignment) {
   }
 }
 
+// A number assigned from another value arrives with its precision however
+// either side holds it (in the value, in a cell shared with a reference
+// copy, pinned there by Value()), and the source keeps its number; the
+// whole-number test reads each holding alike.
+TEST_F(PortionTest, NumbersAssignedFromAnotherValue) {
+  const gNumber big(gRational(gInteger::FromInt128(static_cast<__int128>(1) << 80), gInteger(1)));
+  const gNumber numbers[] = {gNumber(3),   gNumber(-9223372036854775807L), gNumber(2.5),
+                             gNumber(4.0), gNumber(gRational(-1, 3)),       big,
+                             gNumber(0),   gNumber(-0.0)};
+  auto same = [](const gNumber &x, const gNumber &y) {
+    return x.Precision() == y.Precision() && Str(ToText(x)) == Str(ToText(y));
+  };
+  enum Held { inValue, inCell, pinned };
+  for (const gNumber &from : numbers) {
+    for (const gNumber &to : numbers) {
+      for (Held sourceHeld : {inValue, inCell, pinned}) {
+        for (Held targetHeld : {inValue, inCell, pinned}) {
+          SCOPED_TRACE(Str(ToText(to)) + " from " + Str(ToText(from)) + ", held " +
+                       std::to_string(sourceHeld) + " into " + std::to_string(targetHeld));
+          NumberPortion source(from), target(to);
+          std::unique_ptr<Portion> sourceRef, targetRef;
+          if (sourceHeld != inValue) sourceRef.reset(source.RefCopy());
+          if (sourceHeld == pinned) source.Value();
+          if (targetHeld != inValue) targetRef.reset(target.RefCopy());
+          if (targetHeld == pinned) target.Value();
+          EXPECT_EQ(source.IsInteger(), from.IsInteger());
+          target.SetValueFrom(source);
+          EXPECT_TRUE(same(target.Number(), from));
+          EXPECT_TRUE(same(source.Number(), from));
+          EXPECT_EQ(target.IsInteger(), from.IsInteger());
+          if (targetRef) {
+            EXPECT_TRUE(same(static_cast<NumberPortion &>(*targetRef).Number(), from));
+          }
+        }
+      }
+    }
+  }
+}
+
 // A boolean is held in the value until a reference copy shares it; every
 // state survives each way in and out, the copies made before and after the
 // move see what they should, and a reference copy outlives its value.
