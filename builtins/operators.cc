@@ -100,8 +100,8 @@ struct Operand {
 
   const NumberPortion *value;
   Form form;
-  int64_t word = 0;
-  double real = 0;
+  int64_t word;  // the integer, for Form::integer
+  double real;   // the double, for Form::real
 };
 
 // Whether x and y make a double operation: at least one is a double and
@@ -134,9 +134,10 @@ bool MultiplyWords(int64_t x, int64_t y, int64_t &r) {
   return !__builtin_mul_overflow(x, y, &r) && r != INT64_MIN;
 }
 
-// op on the two operands as gNumbers.
+// op on the two operands as gNumbers. Kept out of line, so that the word
+// paths of the handlers need no room for gNumbers.
 template <class Op>
-auto OnNumbers(const Operand &x, const Operand &y, Op op) {
+[[gnu::noinline]] Portion *OnNumbers(const Operand &x, const Operand &y, Op op) {
   gNumber xs, ys;
   return op(x.Number(xs), y.Number(ys));
 }
