@@ -189,7 +189,14 @@ void CallFuncObj::TakePrivateCopy() {
 void CallFuncObj::FunctionChanging(const gText &name) {
   for (CallFuncObj *c = activeCalls; c; c = c->outer)
     if (!c->privateCopy && c->Name() == name) c->TakePrivateCopy();
+  for (Watch *w = Watch::active; w; w = w->outer)
+    if (!w->copy && w->function->GetName() == name) w->copy = new zemFunction(*w->function);
   PlainUserCall::FunctionChanging(name);
+}
+
+CallFuncObj::Watch::~Watch() {
+  active = outer;
+  delete copy;
 }
 
 // Counts the game of value (of its referent, for a reference copy) for the
@@ -323,6 +330,7 @@ void CallFuncObj::Remember(const Jorvel *machine) {
     if (!keyed[p] || !KeyOf(args[p], keys[p]) || !(keys[p] == boundKeys[p])) return;
   // A kept scope holds the parameter names of the signature chosen before.
   memo->keptScope.Reset();
+  ++memo->version;
   memo->valid = true;
   memo->function = func;
   memo->machine = machine;

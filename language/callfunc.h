@@ -61,6 +61,9 @@ struct zemCallMemo {
   };
 
   bool valid = false;
+  // Changes with every change of the memo, so that a caller may tell that a
+  // call nested in its arguments has rewritten it.
+  unsigned long version = 0;
   // Whether the integrality of a number at position p took part in
   // binding (a signature takes an INTEGER there, or the signatures were
   // graded): where it did not, a number of either kind binds the same way.
@@ -140,6 +143,28 @@ class CallFuncObj {
   // Called before the machine changes the function of the given name:
   // every call in progress of it takes a private copy of the function.
   static void FunctionChanging(const gText &name);
+
+  // A call whose arguments are being evaluated before its call object is
+  // made, for as long as it lives: a definition or deletion of its function
+  // meanwhile leaves it a private copy of the function as it was, as it
+  // leaves a call object its own.
+  class Watch {
+   public:
+    explicit Watch(zemFunction *f) : function(f), outer(active) { active = this; }
+    ~Watch();
+    Watch(const Watch &) = delete;
+    Watch &operator=(const Watch &) = delete;
+    // The function as it was when the watch began (a copy once changed).
+    zemFunction *Function() const { return copy ? copy : function; }
+    bool Changed() const { return copy != nullptr; }
+
+   private:
+    friend class CallFuncObj;
+    static inline Watch *active = nullptr;
+    zemFunction *function;
+    zemFunction *copy = nullptr;
+    Watch *outer;
+  };
 
   // Whether value, given for position p, has the key the memo names there
   // (the integrality of a number counting only where it matters).

@@ -1,6 +1,7 @@
 #include "language/zemexpr.h"
 
 #include <memory>
+#include <optional>
 #include <typeinfo>
 
 #include "foundation/gmisc.h"
@@ -261,8 +262,9 @@ Portion *zemForExpr::Evaluate() {
 
 // ------------------------------------------------------------ calls
 
-// Each argument of a quiet call: its variable name, or else its constant.
-struct zemFunctionCall::QuietArguments {
+// Each positional argument of a call that a plain call may take: its
+// variable name, its constant, or neither (an expression to evaluate).
+struct zemFunctionCall::ArgumentKinds {
   const zemVarName *vars[zemInlineParams];
   const Portion *constants[zemInlineParams];
 };
@@ -292,12 +294,6 @@ zemFunctionCall::zemFunctionCall(const gText &function, zemParameterList *list, 
     : zemExpression(line, file), name(function), params(list) {}
 
 zemFunctionCall::~zemFunctionCall() { delete params; }
-
-bool zemFunctionCall::QuietSite() const {
-  if (quietSite < 0)
-    quietSite = params->Opt().NumParams() == 0 && QuietTail() == params->Req().NumParams();
-  return quietSite == 1;
-}
 
 int zemFunctionCall::QuietTail() const {
   if (quietTail >= 0) return quietTail;
@@ -346,64 +342,134 @@ struct OutValues {
 
 }  // namespace
 
-// The arguments of a plain call (see zemCallMemo), owned.
-struct zemFunctionCall::PlainArguments {
-  PlainArguments() = default;
-  PlainArguments(const PlainArguments &) = delete;
-  PlainArguments &operator=(const PlainArguments &) = delete;
-  ~PlainArguments() {
-    for (int i = 0; i < count; ++i) delete values[i];
+// The arguments a plain call has gathered, in order: view[p] is what the
+// handler or body is given at p, owned by the call where owned[p] is set
+// (a value computed for it, or a copy), else a variable's value or a
+// constant of the tree, read in place.
+struct zemFunctionCall::Gathered {
+  Gathered() = default;
+  Gathered(const Gathered &) = delete;
+  Gathered &operator=(const Gathered &) = delete;
+  ~Gathered() {
+    for (int p = 0; p < count; ++p)
+      if (owned[p]) delete view[p];
   }
-  Portion *values[zemInlineParams];
+  void Add(Portion *value, bool own) {
+    view[count] = value;
+    owned[count] = own;
+    ++count;
+  }
+  // Makes every argument the call's own and independent, as the ordinary
+  // call completes them: a value copy for a value read in place and for a
+  // reference copy.
+  void MakeOwnCopies() {
+    for (int p = 0; p < count; ++p) {
+      if (owned[p] && !view[p]->IsReference()) continue;
+      Portion *copy = view[p]->ValCopy();
+      if (owned[p]) delete view[p];
+      view[p] = copy;
+      owned[p] = true;
+    }
+  }
+  // The argument at p as the ordinary call passes it on, for the call
+  // object to take: the value computed for it, a reference copy of a
+  // variable's value, a value copy of a constant.
+  Portion *Release(int p, bool isVariable) {
+    if (owned[p]) {
+      owned[p] = false;
+      return view[p];
+    }
+    return isVariable ? view[p]->RefCopy() : view[p]->ValCopy();
+  }
+
+  Portion *view[zemInlineParams];
+  bool owned[zemInlineParams];
   int count = 0;
 };
 
-void zemFunctionCall::MakeQuiet() {
-  if (quiet) return;
-  auto made = std::make_unique<QuietArguments>();
+void zemFunctionCall::MakeArgumentKinds() {
+  auto made = std::make_unique<ArgumentKinds>();
   const zemReqParameterList &req = params->Req();
   for (int p = 0; p < req.NumParams() && p < zemInlineParams; ++p) {
-    made->vars[p] = req[p + 1]->AsVarName();
-    made->constants[p] = nullptr;
-    if (!made->vars[p]) made->constants[p] = static_cast<const zemConstExpr *>(req[p + 1])->Value();
+    const zemVarName *var = req[p + 1]->AsVarName();
+    made->vars[p] = var && !var->IsQuit() ? var : nullptr;
+    const auto *constant = dynamic_cast<const zemConstExpr *>(req[p + 1]);
+    made->constants[p] = constant ? constant->Value() : nullptr;
   }
-  quiet = std::move(made);
+  kinds = std::move(made);
 }
 
-// Every argument is a variable name or a constant, so evaluating them has
-// no effect and nothing can change between an argument and the call: each
-// variable's value is copied at once, which is what the call would make of
-// the reference copy it passes. A constant is always of the kind the memo
-// names at its place, since the memo was made from the values of this very
-// call. False, for the ordinary call to take over from the start, when a
-// variable is undefined or its value is not of the kind the memo names.
-bool zemFunctionCall::MakePlainArguments(PlainArguments &a) {
-  const int n = memo->count;
-  MakeQuiet();
-  for (int p = 0; p < n; ++p) {
-    if (const zemVarName *var = quiet->vars[p]) {
-      const Portion *value = gJorvel->VarFind(var->Name(), var->Site());
+// Nothing runs between reading the values and the handler, which only
+// reads them: the variables' values themselves stand for the copies. False
+// when a variable is undefined or not of the kind the memo names, for the
+// ordinary call to take over from the start.
+bool zemFunctionCall::ReadQuietArguments(Portion **values) {
+  if (!kinds) MakeArgumentKinds();
+  for (int p = 0; p < memo->count; ++p) {
+    if (const zemVarName *var = kinds->vars[p]) {
+      Portion *value = gJorvel->VarFind(var->Name(), var->Site());
       if (!value || !CallFuncObj::FitsMemo(*memo, p, value)) return false;
-      a.values[a.count++] = value->ValCopy();
+      values[p] = value;
     } else {
-      a.values[a.count++] = quiet->constants[p]->ValCopy();
+      values[p] = const_cast<Portion *>(kinds->constants[p]);
     }
   }
   return true;
 }
 
-// Nothing runs between reading the values and the handler, which only
-// reads them: the variables' values themselves stand for the copies.
-bool zemFunctionCall::ReadPlainArguments(Portion **values) {
-  const int n = memo->count;
-  MakeQuiet();
+// Gathers the arguments in order as the ordinary call evaluates them, and
+// stops at the first that the memo cannot judge, which the ordinary call
+// then takes over with those gathered before it (see Evaluate).
+//  - An argument after which nothing runs (a variable name or constant,
+//    then only such) is read in place when it is a variable's value; the
+//    ordinary call would copy it when the call is made, and nothing can
+//    change it before. A variable that is undefined or of another kind
+//    stops the gathering before it.
+//  - A variable before an argument that runs is held as a reference copy,
+//    as the ordinary call holds it: what the later arguments change in
+//    place, the call sees. A number held so is judged by the memo only
+//    where its integrality does not matter, the one thing of its kind that
+//    can change in place; otherwise it stops the gathering after it.
+//  - Any other expression is evaluated as the ordinary call evaluates it;
+//    a value the memo does not judge the same way stops the gathering after
+//    it.
+// A constant is always of the kind the memo names at its place, since the
+// memo was made from the values of this very call. True when all were
+// gathered.
+bool zemFunctionCall::Gather(Gathered &g, zemFunction *function,
+                             std::optional<CallFuncObj::Watch> &watch) {
+  if (!kinds) MakeArgumentKinds();
+  const zemReqParameterList &req = params->Req();
+  const int n = memo->count, settledFrom = n - QuietTail() - 1;
+  const unsigned long version = memo->version;
   for (int p = 0; p < n; ++p) {
-    if (const zemVarName *var = quiet->vars[p]) {
+    if (const Portion *constant = kinds->constants[p]) {
+      g.Add(const_cast<Portion *>(constant), false);
+    } else if (const zemVarName *var = kinds->vars[p]) {
       Portion *value = gJorvel->VarFind(var->Name(), var->Site());
-      if (!value || !CallFuncObj::FitsMemo(*memo, p, value)) return false;
-      values[p] = value;
+      if (!value) return false;
+      if (p >= settledFrom) {
+        if (!CallFuncObj::FitsMemo(*memo, p, value)) return false;
+        g.Add(value, false);
+        continue;
+      }
+      g.Add(value->RefCopy(), true);
+      if (!CallFuncObj::FitsMemo(*memo, p, value) ||
+          (memo->keys[p].type == porNUMBER && memo->integralMatters[p]))
+        return false;
     } else {
-      values[p] = const_cast<Portion *>(quiet->constants[p]);
+      if (!watch) watch.emplace(function);
+      Portion *value = ArgumentValue(*req[p + 1]);
+      g.Add(value, true);
+      // What ran may have changed the function or rewritten the memo (a
+      // call of this very site, nested).
+      if (watch->Changed() || memo->version != version ||
+          !memo->Holds(function, gJorvel, Jorvel::FunctionEpoch()))
+        return false;
+      if (IsReferenceValue(value) || !CallFuncObj::FitsMemo(*memo, p, value)) return false;
+      if (value->IsReference() && p < settledFrom && memo->keys[p].type == porNUMBER &&
+          memo->integralMatters[p])
+        return false;
     }
   }
   return true;
@@ -418,31 +484,73 @@ zemFunction *zemFunctionCall::Function() {
   return cachedFunction;
 }
 
+namespace {
+
+// Value copies of the values of a plain call, owned; the user function's
+// scope may take some over, leaving nulls.
+struct OwnCopies {
+  OwnCopies(Portion *const *values, int n) {
+    for (; count < n; ++count) v[count] = values[count]->ValCopy();
+  }
+  ~OwnCopies() {
+    for (int p = 0; p < count; ++p) delete v[p];
+  }
+  OwnCopies(const OwnCopies &) = delete;
+  OwnCopies &operator=(const OwnCopies &) = delete;
+  Portion *v[zemInlineParams];
+  int count = 0;
+};
+
+}  // namespace
+
 Portion *zemFunctionCall::Evaluate() {
   zemFunction *function = Function();
   if (!function) throw zemRuntimeError("Undefined function " + name);
   gstatus.Get();
 
   const zemReqParameterList &req = params->Req();
+  const bool plain = memo && (memo->plain || memo->plainUser) && req.NumParams() == memo->count &&
+                     params->Opt().NumParams() == 0 &&
+                     memo->Holds(function, gJorvel, Jorvel::FunctionEpoch());
+  if (!plain || QuietTail() != memo->count) return EvaluateCall(function, plain);
+  // The common case of arguments that are variable names and constants.
+  Portion *values[zemInlineParams];
+  if (!ReadQuietArguments(values)) return EvaluateCall(function, false);
+  if (memo->inPlace) return CallFuncObj::CallPlain(*memo, name, LineNumber(), FileName(), values);
+  OwnCopies copies(values, memo->count);
+  if (memo->plain) return CallFuncObj::CallPlain(*memo, name, LineNumber(), FileName(), copies.v);
+  return CallFuncObj::CallPlainUser(*memo, name, LineNumber(), FileName(), copies.v);
+}
+
+Portion *zemFunctionCall::EvaluateCall(zemFunction *function, bool plain) {
+  const zemReqParameterList &req = params->Req();
   const zemOptParameterList &opt = params->Opt();
-  if (memo && (memo->plain || memo->plainUser) && req.NumParams() == memo->count &&
-      memo->Holds(function, gJorvel, Jorvel::FunctionEpoch()) && QuietSite()) {
-    if (memo->inPlace) {
-      Portion *values[zemInlineParams];
-      if (ReadPlainArguments(values))
-        return CallFuncObj::CallPlain(*memo, name, LineNumber(), FileName(), values);
+  Gathered gathered;
+  // Watches the function while the arguments of a plain call run, so that
+  // the ordinary call can take over as if it had begun before them.
+  std::optional<CallFuncObj::Watch> watch;
+  if (plain && Gather(gathered, function, watch)) {
+    if (memo->plain) {
+      if (!memo->inPlace) gathered.MakeOwnCopies();
+      return CallFuncObj::CallPlain(*memo, name, LineNumber(), FileName(), gathered.view);
     }
-    PlainArguments a;
-    if (!memo->inPlace && MakePlainArguments(a)) {
-      if (memo->plain) return CallFuncObj::CallPlain(*memo, name, LineNumber(), FileName(), a.values);
-      return CallFuncObj::CallPlainUser(*memo, name, LineNumber(), FileName(), a.values);
-    }
+    gathered.MakeOwnCopies();
+    return CallFuncObj::CallPlainUser(*memo, name, LineNumber(), FileName(), gathered.view);
   }
   // Only calls with positional arguments alone use the call site's memo.
   if (!memo && opt.NumParams() == 0) memo = std::make_unique<zemCallMemo>();
-  CallFuncObj call(function, LineNumber(), FileName(), opt.NumParams() == 0 ? memo.get() : nullptr);
+  // A function changed meanwhile is called as it was, and a call of a
+  // private copy neither reads nor writes the memo.
+  const bool changed = watch && watch->Changed();
+  CallFuncObj call(changed ? watch->Function() : function, LineNumber(), FileName(),
+                   opt.NumParams() == 0 && !changed ? memo.get() : nullptr);
   const int n = req.NumParams(), settledFrom = n - QuietTail();
-  for (int i = 1; i <= n; ++i) call.SetCurrParam(ArgumentValue(*req[i]), true, i >= settledFrom);
+  // The arguments gathered for a plain call are taken over as they are.
+  for (int i = 1; i <= n; ++i) {
+    Portion *v = i <= gathered.count ? gathered.Release(i - 1, kinds->vars[i - 1] != nullptr)
+                                     : ArgumentValue(*req[i]);
+    call.SetCurrParam(v, true, i >= settledFrom);
+  }
   for (int i = 1; i <= opt.NumParams(); ++i) {
     call.SetCurrParamIndex(opt.FormalName(i));
     Portion *v = ArgumentValue(*opt.Param(i));

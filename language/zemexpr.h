@@ -22,9 +22,11 @@
 // Every call and every loop iteration polls the global status object once.
 
 #include <memory>
+#include <optional>
 
 #include "foundation/gblock.h"
 #include "foundation/gtext.h"
+#include "language/callfunc.h"
 #include "language/expression.h"
 #include "language/portionspec.h"
 #include "language/zemhash.h"
@@ -128,20 +130,27 @@ class zemFunctionCall : public zemExpression {
  private:
   // The machine's function of this name, or null when there is none.
   zemFunction *Function();
+  // Evaluate once the function is found and the status polled, for any
+  // call but a plain one of variables and constants; plain says that the
+  // memo holds for a plain call.
+  Portion *EvaluateCall(zemFunction *function, bool plain);
   // The number of positional arguments, counted from the last, that are
   // variable names or constants: evaluating them changes nothing.
   int QuietTail() const;
-  // Whether every argument is positional and quiet (see QuietTail).
-  bool QuietSite() const;
-  struct PlainArguments;
-  // The arguments of a plain call as the memo asks; false when the call
-  // must go the ordinary way.
-  bool MakePlainArguments(PlainArguments &a);
-  // The same for a memo whose handler only reads its arguments: values[p]
-  // is the variable's value or the constant itself, owned by neither.
-  bool ReadPlainArguments(Portion **values);
-  // The quiet arguments' variable names and constants, made once.
-  void MakeQuiet();
+  struct Gathered;
+  // Gathers the positional arguments as a plain call of the memo takes
+  // them; false, with those gathered so far, when the ordinary call must
+  // take over.
+  // function is the call's; watch is started at the first argument that
+  // runs anything.
+  bool Gather(Gathered &g, zemFunction *function, std::optional<CallFuncObj::Watch> &watch);
+  // The arguments of a call whose arguments are all variable names and
+  // constants, for a memo whose handler only reads them: values[p] is the
+  // variable's value or the constant itself. False when the ordinary call
+  // must take over.
+  bool ReadQuietArguments(Portion **values);
+  // The arguments' variable names and constants, made at the first need.
+  void MakeArgumentKinds();
 
   gText name;
   zemParameterList *params;
@@ -152,12 +161,10 @@ class zemFunctionCall : public zemExpression {
   // The binding this call site remembers, made at its first call.
   std::unique_ptr<zemCallMemo> memo;
   mutable int quietTail = -1;  // QuietTail(), once known
-  mutable int quietSite = -1;  // QuietSite() as 0 or 1, once known
-  // The positional arguments of a call whose arguments are all variable
-  // names or constants, as a plain call reads them: made at its first
-  // plain call.
-  struct QuietArguments;
-  std::unique_ptr<QuietArguments> quiet;
+  // Which positional arguments are variable names and constants, made at
+  // the site's first plain call.
+  struct ArgumentKinds;
+  std::unique_ptr<ArgumentKinds> kinds;
 };
 
 // left := right.
