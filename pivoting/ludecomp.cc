@@ -89,7 +89,7 @@ LUdecomp<T>::LUdecomp(const TableauInterface<T> &owner_, int frequency)
       rows(owner_.GetBasis().MaxRow() - owner_.GetBasis().MinRow() + 1),
       node(std::make_shared<Factors>()),
       updateColumn(owner_.GetBasis().MinRow(), owner_.GetBasis().MaxRow()),
-      work(3 * static_cast<std::size_t>(rows)),
+      work(static_cast<std::size_t>(rows)),
       generation(0),
       solves(0),
       refactorFrequency(frequency),
@@ -111,7 +111,7 @@ LUdecomp<T>::LUdecomp(const LUdecomp<T> &other, const TableauInterface<T> &owner
       rows(owner_.GetBasis().MaxRow() - owner_.GetBasis().MinRow() + 1),
       node(std::make_shared<Factors>()),
       updateColumn(owner_.GetBasis().MinRow(), owner_.GetBasis().MaxRow()),
-      work(3 * static_cast<std::size_t>(rows)),
+      work(static_cast<std::size_t>(rows)),
       generation(0),
       solves(0),
       refactorFrequency(other.refactorFrequency),
@@ -389,7 +389,7 @@ void LUdecomp<T>::FactorSparse(const Columns &columns, Factors &f) const {
 
 template <class T>
 void LUdecomp<T>::FactorOrdered(const Columns &columns, Factors &f) const {
-  if (!f.sparse.Factor(rows, columns.start, columns.row, columns.value)) throw BadPivot();
+  if (!f.sparse.Factor(rows, columns.start, columns.row, columns.value, scratch)) throw BadPivot();
   f.ordered = true;
 }
 
@@ -420,7 +420,7 @@ void LUdecomp<T>::Refactor() {
 template <class T>
 void LUdecomp<T>::ComputeUpdateColumn(int label) {
   owner.GetColumn(label, updateColumn);
-  if (rows > 0) ApplyInverse(*node, &updateColumn[minRow], work.data());
+  if (rows > 0) ApplyInverse(*node, &updateColumn[minRow], scratch);
 }
 
 template <class T>
@@ -551,11 +551,11 @@ void LUdecomp<T>::EtaFile::ApplyInverseT(int i, T *v) const {
 }
 
 template <class T>
-void LUdecomp<T>::ApplyInverse(const Factors &f, T *v, T *work) {
+void LUdecomp<T>::ApplyInverse(const Factors &f, T *v, Scratch &scratch) {
   if (f.parent) {
-    if (!f.parentIdentity) ApplyInverse(*f.parent, v, work);
+    if (!f.parentIdentity) ApplyInverse(*f.parent, v, scratch);
   } else if (f.ordered) {
-    f.sparse.Solve(v, work);
+    f.sparse.Solve(v, scratch);
   } else {
     const EtaFile &L = f.lower;
     for (int i = 0; i < L.Count(); i++) {
@@ -580,15 +580,15 @@ void LUdecomp<T>::ApplyInverse(const Factors &f, T *v, T *work) {
 }
 
 template <class T>
-void LUdecomp<T>::ApplyInverseT(const Factors &f, T *v, T *work) {
+void LUdecomp<T>::ApplyInverseT(const Factors &f, T *v, Scratch &scratch) {
   const EtaFile &E = f.updates;
   for (int i = E.Count() - 1; i >= 0; i--) E.ApplyInverseT(i, v);
   if (f.parent) {
-    if (!f.parentIdentity) ApplyInverseT(*f.parent, v, work);
+    if (!f.parentIdentity) ApplyInverseT(*f.parent, v, scratch);
     return;
   }
   if (f.ordered) {
-    f.sparse.SolveT(v, work);
+    f.sparse.SolveT(v, scratch);
     return;
   }
   const EtaFile &U = f.upper;
@@ -651,12 +651,18 @@ void LUdecomp<T>::Solve(const gVector<T> &in, gVector<T> &out) const {
     if (&in != &out) out = in;
     return;
   }
+  const std::size_t bytes = static_cast<std::size_t>(rows) * sizeof(T);
+  if (refactorOnGrowth) {
+    if (&in != &out) std::memcpy(&out[minRow], &in[minRow], bytes);
+    ApplyInverse(*node, &out[minRow], scratch);
+    return;
+  }
   if (Recall(&in[minRow], &out[minRow])) return;
   // in may be out: keep it for the memo before it is overwritten.
-  T *const saved = work.data() + 2 * static_cast<std::size_t>(rows);
-  std::memcpy(saved, &in[minRow], static_cast<std::size_t>(rows) * sizeof(T));
-  if (&in != &out) out = in;
-  ApplyInverse(*node, &out[minRow], work.data());
+  T *const saved = work.data();
+  std::memcpy(saved, &in[minRow], bytes);
+  if (&in != &out) std::memcpy(&out[minRow], &in[minRow], bytes);
+  ApplyInverse(*node, &out[minRow], scratch);
   Remember(saved, &out[minRow]);
 }
 
@@ -664,18 +670,20 @@ template <class T>
 void LUdecomp<T>::SolveOnce(const gVector<T> &in, gVector<T> &out) const {
   CheckBounds(in);
   CheckBounds(out);
-  if (&in != &out) out = in;
+  if (&in != &out && rows > 0)
+    std::memcpy(&out[minRow], &in[minRow], static_cast<std::size_t>(rows) * sizeof(T));
   if (owner.GetBasis().IsIdentity() || rows == 0) return;
-  ApplyInverse(*node, &out[minRow], work.data());
+  ApplyInverse(*node, &out[minRow], scratch);
 }
 
 template <class T>
 void LUdecomp<T>::SolveT(const gVector<T> &in, gVector<T> &out) const {
   CheckBounds(in);
   CheckBounds(out);
-  if (&in != &out) out = in;
+  if (&in != &out && rows > 0)
+    std::memcpy(&out[minRow], &in[minRow], static_cast<std::size_t>(rows) * sizeof(T));
   if (owner.GetBasis().IsIdentity() || rows == 0) return;
-  ApplyInverseT(*node, &out[minRow], work.data());
+  ApplyInverseT(*node, &out[minRow], scratch);
 }
 
 template class LUdecomp<double>;

@@ -36,7 +36,8 @@
 // their answers; asked again for one of them (the tableau solves its
 // right-hand side after every pivot) it applies only the update etas
 // appended since, which are the last operations of the full solve, so the
-// answer is the same to the bit.
+// answer is the same to the bit. Linear programs (the growth rule) hardly
+// ever repeat an input, so there the memo is off and costs nothing.
 //
 // Storage. Every eta is kept in one contiguous file of sparse columns (its
 // diagonal entry apart, the off-diagonal nonzeros in increasing row order),
@@ -185,9 +186,10 @@ class LUdecomp {
     SparseLU<T> sparse;
   };
 
-  // v := B^-1 v and v := v B^-1 through f; work: scratch of 2m entries.
-  static void ApplyInverse(const Factors &f, T *v, T *work);
-  static void ApplyInverseT(const Factors &f, T *v, T *work);
+  using Scratch = typename SparseLU<T>::Scratch;
+  // v := B^-1 v and v := v B^-1 through f.
+  static void ApplyInverse(const Factors &f, T *v, Scratch &scratch);
+  static void ApplyInverseT(const Factors &f, T *v, Scratch &scratch);
   // The basis columns' nonzeros, column c at [start[c], start[c + 1]),
   // rows as 0-based positions, increasing.
   struct Columns {
@@ -233,8 +235,9 @@ class LUdecomp {
   int minRow, rows;
   std::shared_ptr<Factors> node;
   gVector<T> updateColumn;
-  // Scratch of the solves: 2m for the fill-reducing factors, then m for
-  // Solve's input.
+  // Scratch of the fill-reducing factorisation and its solves (sized on
+  // first use), and m entries for Solve's input.
+  mutable Scratch scratch;
   mutable std::vector<T> work;
   std::uint64_t generation;
   mutable Memo memos[2];

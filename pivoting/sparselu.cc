@@ -1,8 +1,12 @@
 #include "pivoting/sparselu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -56,7 +60,79 @@ void SubtractScaled(T *__restrict v, const T *__restrict a, T t, int n) {
 }
 #pragma GCC pop_options
 
+// True only for +0: a -0 (whose quotient by a pivot keeps its sign) or a
+// NaN counts as an entry.
+template <class T>
+bool IsPlusZero(const T &x) {
+  if constexpr (std::is_same_v<T, double>) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits == 0;
+  } else {
+    return x == T(0) && !std::signbit(x);
+  }
+}
+
+// IsPlusZero of v[0 .. 4) at once.
+template <class T>
+bool AllPlusZero4(const T *v) {
+  if constexpr (std::is_same_v<T, double>) {
+    std::uint64_t bits[4];
+    std::memcpy(bits, v, sizeof bits);
+    return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
+  } else {
+    return IsPlusZero(v[0]) && IsPlusZero(v[1]) && IsPlusZero(v[2]) && IsPlusZero(v[3]);
+  }
+}
+
+// v[0 .. n) = +0.
+template <class T>
+void ClearValues(T *v, int n) {
+  if constexpr (std::is_same_v<T, double>)
+    std::memset(v, 0, static_cast<std::size_t>(n) * sizeof(T));
+  else
+    std::fill(v, v + n, T(0));
+}
+
+// Pushes step k onto the heap of the sweep whose mark bit is bit (ordered
+// by before), unless it is there already; a step met for the first time
+// joins the visited list.
+template <class Before>
+void Push(int k, unsigned char bit, std::vector<int> &heap, std::vector<int> &visited,
+          std::vector<unsigned char> &mark, Before before) {
+  if (mark[k] & bit) return;
+  if (mark[k] == 0) visited.push_back(k);
+  mark[k] |= bit;
+  heap.push_back(k);
+  std::push_heap(heap.begin(), heap.end(), before);
+}
+
+template <class Before>
+int Pop(std::vector<int> &heap, Before before) {
+  std::pop_heap(heap.begin(), heap.end(), before);
+  const int k = heap.back();
+  heap.pop_back();
+  return k;
+}
+
+// Heap orders: std::greater pops the smallest step first, std::less the
+// largest.
+using Increasing = std::greater<int>;
+using Decreasing = std::less<int>;
+
 }  // namespace
+
+template <class T>
+void SparseLU<T>::Scratch::Resize(int m) {
+  const std::size_t n = static_cast<std::size_t>(m);
+  if (mark.size() == n) return;
+  values.assign(2 * n, T(0));
+  heap.clear();
+  heap.reserve(n);
+  visited.clear();
+  visited.reserve(n);
+  mark.assign(n, 0);
+}
 
 template <class T>
 void SparseLU<T>::Clear() {
@@ -82,11 +158,23 @@ void SparseLU<T>::Clear() {
 // whose steps enter L and U as the sparse steps do.
 template <class T>
 bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
-                         const std::vector<int> &row, const std::vector<T> &value) {
+                         const std::vector<int> &row, const std::vector<T> &value,
+                         Scratch &scratch) {
   constexpr double kDenseShare = 0.3;
   Clear();
-  std::vector<std::vector<int>> rowCols(m), colRows(m);
-  std::vector<std::vector<T>> rowVals(m);
+  // The lines keep their capacity from one factorisation to the next.
+  std::vector<std::vector<int>> &rowCols = scratch.rowCols, &colRows = scratch.colRows;
+  std::vector<std::vector<T>> &rowVals = scratch.rowVals;
+  if (rowCols.size() < static_cast<std::size_t>(m)) {
+    rowCols.resize(m);
+    colRows.resize(m);
+    rowVals.resize(m);
+  }
+  for (int i = 0; i < m; i++) {
+    rowCols[i].clear();
+    colRows[i].clear();
+    rowVals[i].clear();
+  }
   std::size_t active = 0;  // nonzeros of the active submatrix
   for (int c = 0; c < m; c++)
     for (std::size_t k = start[c]; k < start[c + 1]; k++)
@@ -243,7 +331,24 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
   denseFirst = step;
   if (step < m && !FactorDense(m, step, rowCols, rowVals, colRows)) return false;
   Transpose(m);
+  IndexSteps(m);
   return true;
+}
+
+template <class T>
+void SparseLU<T>::IndexSteps(int m) {
+  stepOfRow.assign(m, -1);
+  stepOfCol.assign(m, -1);
+  for (int k = 0; k < denseFirst; k++) {
+    stepOfRow[pivotRow[k]] = k;
+    stepOfCol[pivotCol[k]] = k;
+  }
+  untouchedSolve.assign(m, T(0));
+  untouchedSolveT.assign(m, T(0));
+  for (int k = 0; k < m; k++) {
+    untouchedSolve[pivotCol[k]] = T(0) / pivotValue[k];
+    untouchedSolveT[pivotRow[k]] = T(0) / pivotValue[k];
+  }
 }
 
 // The dense end: the active rows and columns in increasing order, pivots
@@ -354,9 +459,14 @@ void SparseLU<T>::Transpose(int m) {
 // last step, each known x[c_k] scattered over U's column c_k. The dense end
 // works on the block's entries gathered into block[0 .. n).
 template <class T>
-void SparseLU<T>::Solve(T *v, T *work) const {
+void SparseLU<T>::SolveSweep(T *v, Scratch &scratch) const {
   const int m = Size(), k0 = denseFirst, n = denseSize;
-  for (int i = 0; i < m; i++) work[i] = v[i];
+  T *const work = scratch.values.data();
+  const std::size_t bytes = static_cast<std::size_t>(m) * sizeof(T);
+  std::memcpy(work, v, bytes);
+  // A step whose entry stays +0 answers +0 / p_k, which v then holds
+  // already: the division is left out.
+  std::memcpy(v, untouchedSolve.data(), bytes);
   for (int k = 0; k < k0; k++) {
     const T t = work[pivotRow[k]];
     if (t == T(0)) continue;
@@ -365,12 +475,14 @@ void SparseLU<T>::Solve(T *v, T *work) const {
   }
   if (n > 0) DenseSolve(v, work, work + m);
   for (int k = k0 - 1; k >= 0; k--) {
+    if (IsPlusZero(work[pivotRow[k]])) continue;
     const T t = work[pivotRow[k]] / pivotValue[k];
     v[pivotCol[k]] = t;
     if (t == T(0)) continue;
     for (std::size_t e = uColStart[k]; e < uColStart[k + 1]; e++)
       work[uColRow[e]] = work[uColRow[e]] - uColValue[e] * t;
   }
+  ClearValues(work, m);
 }
 
 template <class T>
@@ -399,10 +511,14 @@ void SparseLU<T>::DenseSolve(T *v, T *work, T *block) const {
 // each final y[r] scattered over L's row r; the dense end again on the
 // gathered block.
 template <class T>
-void SparseLU<T>::SolveT(T *v, T *work) const {
+void SparseLU<T>::SolveTSweep(T *v, Scratch &scratch) const {
   const int m = Size(), k0 = denseFirst, n = denseSize;
-  for (int i = 0; i < m; i++) work[i] = v[i];
+  T *const work = scratch.values.data();
+  const std::size_t bytes = static_cast<std::size_t>(m) * sizeof(T);
+  std::memcpy(work, v, bytes);
+  std::memcpy(v, untouchedSolveT.data(), bytes);  // as in SolveSweep
   for (int k = 0; k < k0; k++) {
+    if (IsPlusZero(work[pivotCol[k]])) continue;
     const T t = work[pivotCol[k]] / pivotValue[k];
     v[pivotRow[k]] = t;
     if (t == T(0)) continue;
@@ -417,6 +533,7 @@ void SparseLU<T>::SolveT(T *v, T *work) const {
     for (std::size_t e = lRowStart[r]; e < lRowStart[r + 1]; e++)
       v[lRowTarget[e]] = v[lRowTarget[e]] - lRowValue[e] * t;
   }
+  ClearValues(work, m);
 }
 
 template <class T>
@@ -446,6 +563,204 @@ void SparseLU<T>::DenseSolveT(T *v, T *work, T *block) const {
     for (std::size_t e = lRowStart[r]; e < lRowStart[r + 1]; e++)
       v[lRowTarget[e]] = v[lRowTarget[e]] - lRowValue[e] * t;
   }
+}
+
+template <class T>
+bool SparseLU<T>::Gather(const T *v, Scratch &s, const std::vector<int> &stepOf) const {
+  const int m = Size();
+  const std::size_t limit = static_cast<std::size_t>(m / kSweepShare);
+  // The positions first, into the heap's storage, so that a dense vector
+  // leaves before anything is written.
+  std::vector<int> &heap = s.heap;
+  heap.clear();
+  for (int i = 0; i < m;) {
+    // Runs of +0, the bulk of a sparse vector, go four at a time.
+    if (i + 4 <= m && AllPlusZero4(v + i)) {
+      i += 4;
+      continue;
+    }
+    if (!IsPlusZero(v[i])) {
+      if (heap.size() >= limit) {
+        heap.clear();
+        return false;
+      }
+      heap.push_back(i);
+    }
+    i++;
+  }
+  std::size_t steps = 0;
+  for (const int i : heap) {
+    s.values[i] = v[i];
+    const int k = stepOf[i];
+    if (k < 0) continue;
+    s.mark[k] = 1;
+    s.visited.push_back(k);
+    heap[steps++] = k;
+  }
+  heap.resize(steps);
+  std::make_heap(heap.begin(), heap.end(), Increasing());
+  return true;
+}
+
+template <class T>
+void SparseLU<T>::Release(Scratch &s, const std::vector<int> &positionOf,
+                          const std::vector<int> &dense, bool swept) const {
+  for (const int k : s.visited) {
+    if (!swept) s.values[positionOf[k]] = T(0);
+    s.mark[k] = 0;
+  }
+  if (swept)
+    ClearValues(s.values.data(), Size());
+  else
+    for (const int i : dense) s.values[i] = T(0);
+  s.visited.clear();
+  s.heap.clear();
+}
+
+// (2) on the steps v reaches. After the eliminations (first sweep, steps
+// in increasing order) and the dense end, the back substitution (second
+// sweep, decreasing) starts from every step the first one visited and
+// every step the dense end's columns of U reach. Once the visited steps
+// outnumber m / kSweepShare, the solve sweeps on from the next step due,
+// over every later one: the steps skipped so far had nothing to do.
+template <class T>
+void SparseLU<T>::Solve(T *v, Scratch &s) const {
+  const int m = Size(), k0 = denseFirst, n = denseSize;
+  if (m == 0) return;
+  s.Resize(m);
+  if (!Gather(v, s, stepOfRow)) {
+    SolveSweep(v, s);
+    return;
+  }
+  T *const work = s.values.data();
+  const std::size_t limit = static_cast<std::size_t>(m / kSweepShare);
+  std::memcpy(v, untouchedSolve.data(), static_cast<std::size_t>(m) * sizeof(T));
+  auto eliminate = [&](int k, bool push) {
+    const T t = work[pivotRow[k]];
+    if (t == T(0)) return;
+    for (std::size_t e = lStart[k]; e < lStart[k + 1]; e++) {
+      const int r = lIndex[e];
+      work[r] = work[r] - lValue[e] * t;
+      if (const int j = stepOfRow[r]; push && j >= 0)
+        Push(j, 1, s.heap, s.visited, s.mark, Increasing());
+    }
+  };
+  auto substitute = [&](int k, bool push) {
+    if (IsPlusZero(work[pivotRow[k]])) return;  // v holds +0 / p_k
+    const T t = work[pivotRow[k]] / pivotValue[k];
+    v[pivotCol[k]] = t;
+    if (t == T(0)) return;
+    for (std::size_t e = uColStart[k]; e < uColStart[k + 1]; e++) {
+      const int r = uColRow[e];
+      work[r] = work[r] - uColValue[e] * t;
+      if (push) Push(stepOfRow[r], 2, s.heap, s.visited, s.mark, Decreasing());
+    }
+  };
+  bool swept = false;
+  while (!s.heap.empty()) {
+    if (s.visited.size() > limit) {
+      for (int k = s.heap.front(); k < k0; k++) eliminate(k, false);
+      swept = true;
+      break;
+    }
+    eliminate(Pop(s.heap, Increasing()), true);
+  }
+  if (n > 0) {
+    DenseSolve(v, work, work + m);
+    for (int k = k0; k < m && !swept; k++) {
+      if (v[pivotCol[k]] == T(0)) continue;
+      for (std::size_t e = uColStart[k]; e < uColStart[k + 1]; e++)
+        Push(stepOfRow[uColRow[e]], 2, s.heap, s.visited, s.mark, Decreasing());
+    }
+  }
+  if (swept) {
+    for (int k = k0 - 1; k >= 0; k--) substitute(k, false);
+  } else {
+    for (std::size_t i = 0; i < s.visited.size(); i++)
+      Push(s.visited[i], 2, s.heap, s.visited, s.mark, Decreasing());
+    while (!s.heap.empty()) {
+      if (s.visited.size() > limit) {
+        for (int k = s.heap.front(); k >= 0; k--) substitute(k, false);
+        swept = true;
+        break;
+      }
+      substitute(Pop(s.heap, Decreasing()), true);
+    }
+  }
+  Release(s, pivotRow, denseRows, swept);
+}
+
+// (3) on the steps v reaches: w by U's rows (first sweep, increasing), the
+// dense end, then L's rows (second sweep, decreasing) from every step the
+// first one visited and every step the dense end's rows of L reach; with
+// the same switch to the full sweep as Solve.
+template <class T>
+void SparseLU<T>::SolveT(T *v, Scratch &s) const {
+  const int m = Size(), k0 = denseFirst, n = denseSize;
+  if (m == 0) return;
+  s.Resize(m);
+  if (!Gather(v, s, stepOfCol)) {
+    SolveTSweep(v, s);
+    return;
+  }
+  T *const work = s.values.data();
+  const std::size_t limit = static_cast<std::size_t>(m / kSweepShare);
+  std::memcpy(v, untouchedSolveT.data(), static_cast<std::size_t>(m) * sizeof(T));
+  auto byRow = [&](int k, bool push) {
+    if (IsPlusZero(work[pivotCol[k]])) return;  // v holds +0 / p_k
+    const T t = work[pivotCol[k]] / pivotValue[k];
+    v[pivotRow[k]] = t;
+    if (t == T(0)) return;
+    for (std::size_t e = uStart[k]; e < uStart[k + 1]; e++) {
+      const int c = uIndex[e];
+      work[c] = work[c] - uValue[e] * t;
+      if (const int j = stepOfCol[c]; push && j >= 0)
+        Push(j, 1, s.heap, s.visited, s.mark, Increasing());
+    }
+  };
+  auto byLower = [&](int k, bool push) {
+    const int r = pivotRow[k];
+    const T t = v[r];
+    if (t == T(0)) return;
+    for (std::size_t e = lRowStart[r]; e < lRowStart[r + 1]; e++) {
+      const int target = lRowTarget[e];
+      v[target] = v[target] - lRowValue[e] * t;
+      if (push) Push(stepOfRow[target], 2, s.heap, s.visited, s.mark, Decreasing());
+    }
+  };
+  bool swept = false;
+  while (!s.heap.empty()) {
+    if (s.visited.size() > limit) {
+      for (int k = s.heap.front(); k < k0; k++) byRow(k, false);
+      swept = true;
+      break;
+    }
+    byRow(Pop(s.heap, Increasing()), true);
+  }
+  if (n > 0) {
+    DenseSolveT(v, work, work + m);
+    for (int q = 0; q < n && !swept; q++) {
+      const int r = denseRows[q];
+      if (v[r] == T(0)) continue;
+      for (std::size_t e = lRowStart[r]; e < lRowStart[r + 1]; e++)
+        Push(stepOfRow[lRowTarget[e]], 2, s.heap, s.visited, s.mark, Decreasing());
+    }
+  }
+  if (swept) {
+    for (int k = k0 - 1; k >= 0; k--) byLower(k, false);
+  } else {
+    for (std::size_t i = 0; i < s.visited.size(); i++)
+      Push(s.visited[i], 2, s.heap, s.visited, s.mark, Decreasing());
+    while (!s.heap.empty()) {
+      if (s.visited.size() > limit) {
+        for (int k = s.heap.front(); k >= 0; k--) byLower(k, false);
+        swept = true;
+        break;
+      }
+      byLower(Pop(s.heap, Decreasing()), true);
+    }
+  }
+  Release(s, pivotCol, denseCols, swept);
 }
 
 template class SparseLU<double>;

@@ -28,6 +28,18 @@
 // known (U by columns for (2), U by rows and L by rows for (3)), so every
 // solve touches only the factor entries that meet a nonzero of its vector.
 //
+// Hypersparse solves. A step of (2) or (3) whose value is an exact zero
+// changes nothing, so a solve need only visit the steps its vector can
+// reach: those whose position holds a nonzero at the start, and those a
+// visited step scatters into. Each sweep keeps the steps still to visit in
+// a heap and takes them in the sweep's own order (increasing k, or
+// decreasing), so every entry meets the same operations in the same order
+// as in the full sweep, and the answer is the same to the bit, the signs
+// of its zeros included (an entry no step reaches is +0 / p_k). A vector
+// with more than m / kSweepShare nonzeros at the start gets the full sweep,
+// where the heap would only add overhead, and a solve that comes to visit
+// more steps than that sweeps on from where it stands.
+//
 // Pivot order: Markowitz's rule with threshold partial pivoting. Among the
 // active entries of smallest Markowitz cost (rowcount - 1)(colcount - 1)
 // found in a short search over the sparsest columns and rows, an entry is
@@ -55,17 +67,36 @@
 template <class T>
 class SparseLU {
  public:
+  // Scratch of the factorisation and of the solves, kept by the caller
+  // from one call to the next so that neither allocates once it has grown
+  // to the matrix's size. Between solves every entry of values is +0 and
+  // every mark 0.
+  struct Scratch {
+    std::vector<T> values;  // 2m: the positions, then the dense block
+    std::vector<int> heap, visited;
+    std::vector<unsigned char> mark;  // per step: bit 1 first sweep, bit 2 second
+    // The active submatrix of Factor, by rows and by columns.
+    std::vector<std::vector<int>> rowCols, colRows;
+    std::vector<std::vector<T>> rowVals;
+    void Resize(int m);
+  };
+
   // Factorises the m x m matrix whose column c holds the entries
   // (row[k], value[k]) for k in [start[c], start[c + 1]), rows 0-based.
   // False when the matrix is singular (a step finds no nonzero pivot).
   bool Factor(int m, const std::vector<std::size_t> &start, const std::vector<int> &row,
-              const std::vector<T> &value);
+              const std::vector<T> &value, Scratch &scratch);
 
-  // v := M^-1 v and v := v M^-1, v over the m positions, work scratch of
-  // 2m entries. Row indices of M index the input of Solve and the output of
-  // SolveT; column indices the other side.
-  void Solve(T *v, T *work) const;
-  void SolveT(T *v, T *work) const;
+  // v := M^-1 v and v := v M^-1, v over the m positions, with scratch
+  // resized for m. Row indices of M index the input of Solve and the output
+  // of SolveT; column indices the other side. The hypersparse solve or the
+  // full sweep, by the count of v's nonzeros (see above).
+  void Solve(T *v, Scratch &scratch) const;
+  void SolveT(T *v, Scratch &scratch) const;
+  // The full sweeps, whatever the vector: the definition the hypersparse
+  // solves keep to the bit.
+  void SolveSweep(T *v, Scratch &scratch) const;
+  void SolveTSweep(T *v, Scratch &scratch) const;
 
   // Off-diagonal entries of L and U plus the m pivots.
   std::size_t Nonzeros() const {
@@ -74,6 +105,7 @@ class SparseLU {
   int Size() const { return static_cast<int>(pivotRow.size()); }
 
   static constexpr double kThreshold = 0.1;
+  static constexpr int kSweepShare = 32;
   // Lines (columns or rows) examined after the first acceptable entry.
   static constexpr int kSearchLines = 4;
 
@@ -86,6 +118,18 @@ class SparseLU {
   bool FactorDense(int m, int first, const std::vector<std::vector<int>> &rowCols,
                    const std::vector<std::vector<T>> &rowVals,
                    const std::vector<std::vector<int>> &colRows);
+  // After Transpose: each row's and column's step (-1 in the dense end)
+  // and the answers of the steps no nonzero reaches.
+  void IndexSteps(int m);
+  // The entries of v other than +0 go to values, their steps (those with a
+  // step of their own) to the heap; false, with nothing changed, when they
+  // are more than m / kSweepShare. stepOf maps positions to steps.
+  bool Gather(const T *v, Scratch &s, const std::vector<int> &stepOf) const;
+  // Every entry of values back to +0, every mark to 0; positionOf maps the
+  // visited steps to the positions of values they touched, unless the
+  // solve swept (and may have touched any).
+  void Release(Scratch &s, const std::vector<int> &positionOf, const std::vector<int> &dense,
+               bool swept) const;
   // The dense end of Solve and SolveT (see Factor).
   void DenseSolve(T *v, T *work, T *block) const;
   void DenseSolveT(T *v, T *work, T *block) const;
@@ -118,6 +162,12 @@ class SparseLU {
   std::size_t denseNonzeros = 0;
   std::vector<int> denseRows, denseCols;
   std::vector<T> lDenseCol, lDenseRow, uDenseRow, uDenseCol;
+  // stepOfRow[r] = k for r = r_k, stepOfCol[c] = k for c = c_k, in the
+  // sparse steps; -1 in the dense end.
+  std::vector<int> stepOfRow, stepOfCol;
+  // +0 / p_k at c_k (what Solve gives an entry no step reaches) and at r_k
+  // (the same for SolveT).
+  std::vector<T> untouchedSolve, untouchedSolveT;
 };
 
 #endif  // PIVOTING_SPARSELU_H
