@@ -277,10 +277,18 @@ void LPTableau<T>::PriceColumns() {
             columns.push_back(j);
           }
         }
-      for (int j : columns) {
-        prices[j] = ColumnPrice(nz, j, y);
-        marked[j] = 0;
-      }
+      for (int j : columns) marked[j] = 0;
+      // Pricing those columns again walks all their nonzeros; pricing
+      // every column walks the rows of nonzero dual. The cheaper wins.
+      std::size_t columnWork = 0, rowWork = 0;
+      for (int j : columns) columnWork += nz.start[j + 1] - nz.start[j];
+      for (int i = 0; i < m && rowWork < columnWork; i++)
+        if (y[i] != T(0)) rowWork += rows.start[i + 1] - rows.start[i];
+      all = rowWork < columnWork;
+    }
+    if (!all) {
+      const std::vector<int> &columns = pricingWork.columns;
+      for (int j : columns) prices[j] = ColumnPrice(nz, j, y);
       if (relativeCostsKnown) {
         const int firstCol = this->MinCol(), firstRow = this->MinRow();
         const int slacks = this->MaxCol() - firstCol + 1;
