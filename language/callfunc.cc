@@ -676,7 +676,10 @@ Portion *CallFuncObj::CallPlain(const zemCallMemo &memo, const gText &name, int 
                                 const gText &file, Portion **args) {
   std::unique_ptr<Portion> result =
       RunPlain(name, line, file, [&] { return memo.handler(args); });
-  CheckResult(result.get(), memo.returnType, false, name);
+  // A result of exactly the declared type (no NULL) needs no more look.
+  const PortionSpec got = result->Spec(), &ret = memo.returnType;
+  if (got.Type != ret.Type || got.Depth != ret.Depth || got.Type == porNULL)
+    CheckResult(result.get(), ret, false, name);
   return result.release();
 }
 

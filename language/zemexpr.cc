@@ -106,10 +106,14 @@ zemSemiExpr *AsSemi(zemExpression *e) {
   return e && typeid(*e) == typeid(zemSemiExpr) ? static_cast<zemSemiExpr *>(e) : nullptr;
 }
 
-// Evaluates e for its effects alone. An assignment to a variable then
-// makes no result to be deleted.
-void EvaluateForEffect(zemExpression &e) {
-  if (typeid(e) == typeid(zemAssignment)) {
+// Whether e is an assignment (of that very class). Comparing type
+// information may compare names, so nodes ask once, when they are made.
+bool IsAssignment(const zemExpression *e) { return e && typeid(*e) == typeid(zemAssignment); }
+
+// Evaluates e for its effects alone; assigns says that e is an assignment,
+// which then makes no result to be deleted.
+void EvaluateForEffect(zemExpression &e, bool assigns) {
+  if (assigns) {
     static_cast<zemAssignment &>(e).Perform();
     return;
   }
@@ -117,6 +121,9 @@ void EvaluateForEffect(zemExpression &e) {
 }
 
 }  // namespace
+
+zemSemiExpr::zemSemiExpr(zemExpression *first, zemExpression *second)
+    : one(first), two(second), oneAssigns(IsAssignment(first)), next(AsSemi(second)) {}
 
 // Deletes the chain along its right spine, one link at a time.
 zemSemiExpr::~zemSemiExpr() {
@@ -133,17 +140,16 @@ zemSemiExpr::~zemSemiExpr() {
 
 PortionSpec zemSemiExpr::Type() const {
   const zemSemiExpr *link = this;
-  while (const zemSemiExpr *next = AsSemi(link->two)) link = next;
+  while (link->next) link = link->next;
   return link->two->Type();
 }
 
 Portion *zemSemiExpr::Evaluate() {
   zemSemiExpr *link = this;
   for (;;) {
-    EvaluateForEffect(*link->one);
-    zemSemiExpr *next = AsSemi(link->two);
-    if (!next) return link->two->Evaluate();
-    link = next;
+    EvaluateForEffect(*link->one, link->oneAssigns);
+    if (!link->next) return link->two->Evaluate();
+    link = link->next;
   }
 }
 
@@ -241,6 +247,15 @@ Portion *zemWhileExpr::Evaluate() {
   return result.release();
 }
 
+zemForExpr::zemForExpr(zemExpression *init, zemExpression *guard, zemExpression *step,
+                       zemExpression *body)
+    : start(init),
+      test(guard),
+      next(step),
+      loop(body),
+      startAssigns(IsAssignment(init)),
+      stepAssigns(IsAssignment(step)) {}
+
 zemForExpr::~zemForExpr() {
   delete start;
   delete test;
@@ -250,12 +265,12 @@ zemForExpr::~zemForExpr() {
 
 Portion *zemForExpr::Evaluate() {
   Value result(new NullPortion(porNUMBER));
-  EvaluateForEffect(*start);
+  EvaluateForEffect(*start, startAssigns);
   while (Holds(*test)) {
     result.reset();
     gstatus.Get();
     result.reset(loop->Evaluate());
-    EvaluateForEffect(*next);
+    EvaluateForEffect(*next, stepAssigns);
   }
   return result.release();
 }

@@ -96,7 +96,7 @@ class zemParameterList {
 // first; second: the value of second.
 class zemSemiExpr final : public zemExpression {
  public:
-  zemSemiExpr(zemExpression *first, zemExpression *second) : one(first), two(second) {}
+  zemSemiExpr(zemExpression *first, zemExpression *second);
   ~zemSemiExpr() override;
 
   PortionSpec Type() const override;
@@ -107,6 +107,10 @@ class zemSemiExpr final : public zemExpression {
 
  private:
   zemExpression *one, *two;
+  // What the children are, found once: whether one is an assignment, and
+  // two as the next link of the chain (null when it is none).
+  bool oneAssigns;
+  zemSemiExpr *next;
 };
 
 // A call of the function of the given name.
@@ -283,8 +287,7 @@ class zemWhileExpr : public zemExpression {
 // For[init, guard, step, body]: the last body value, or a null NUMBER.
 class zemForExpr : public zemExpression {
  public:
-  zemForExpr(zemExpression *init, zemExpression *guard, zemExpression *step, zemExpression *body)
-      : start(init), test(guard), next(step), loop(body) {}
+  zemForExpr(zemExpression *init, zemExpression *guard, zemExpression *step, zemExpression *body);
   ~zemForExpr() override;
   Portion *Evaluate() override;
 
@@ -295,6 +298,7 @@ class zemForExpr : public zemExpression {
 
  private:
   zemExpression *start, *test, *next, *loop;
+  bool startAssigns, stepAssigns;  // whether they are assignments, found once
 };
 
 // NewFunction[...]: adds a copy of the function to the machine.
