@@ -196,6 +196,7 @@ int RunCSSeqForm(const EFSupport &support, const CSSeqFormParams &params,
     return 0;
   }
   RequireFinitePayoffs(support.Game());
+  RequireRealizationPlans(support, SequenceLabels(support));
   auto run = [&](auto &module) {
     module.Solve();
     nPivots = module.PivotCount();

@@ -227,6 +227,7 @@ int RunSeqForm(const EFSupport &support, const SeqFormParams &params,
     return 0;
   }
   RequireFinitePayoffs(support.Game());
+  RequireRealizationPlans(support, SequenceLabels(support));
   auto run = [&](auto &module) {
     module.Solve();
     nPivots = module.PivotCount();

@@ -1,5 +1,9 @@
 #include "solvers/seqlabels.h"
 
+#include <vector>
+
+#include "foundation/gmisc.h"
+
 SequenceLabels::SequenceLabels(const EFSupport &support) {
   const Efg &game = support.Game();
   for (int pl = 1; pl <= 2; pl++) {
@@ -14,6 +18,46 @@ SequenceLabels::SequenceLabels(const EFSupport &support) {
       first[pl - 1][h->GetNumber()] = next;
       next += support.NumActions(h);
     }
+  }
+}
+
+NoRealizationPlan::~NoRealizationPlan() = default;
+
+void RequireRealizationPlans(const EFSupport &support, const SequenceLabels &labels) {
+  // parent[pl][k]: the parent sequence of the k-th reachable set of player
+  // pl + 1, taken at its first member met; order[pl]: the sets in the order
+  // met. A set's sequences parent only sets met after its first member, so
+  // one pass over that order backwards settles every forced sequence.
+  std::vector<int> parent[2], order[2];
+  for (int pl = 0; pl < 2; pl++) parent[pl].assign(labels.Reachable(pl + 1).Length() + 1, 0);
+  WalkSequences(support, labels, false,
+                [&](const Node *x, const gNumber &, int seq1, int seq2, const gNumber &,
+                    const gNumber &) {
+                  const Infoset *h = x->GetInfoset();
+                  if (!h || h->IsChanceInfoset()) return;
+                  const int pl = h->GetPlayer()->GetNumber() - 1;
+                  if (pl > 1) return;
+                  const int k = labels.Position(h);
+                  if (parent[pl][k] != 0) return;
+                  parent[pl][k] = pl == 0 ? seq1 : seq2;
+                  order[pl].push_back(k);
+                });
+  for (int pl = 0; pl < 2; pl++) {
+    const gList<Infoset *> &sets = labels.Reachable(pl + 1);
+    int sequences = 1;
+    for (int k = 1; k <= sets.Length(); k++) sequences += support.NumActions(sets[k]);
+    std::vector<bool> forced(sequences + 1, false);
+    for (auto it = order[pl].rbegin(); it != order[pl].rend(); ++it) {
+      const Infoset *h = sets[*it];
+      const int first = labels.First(h), actions = support.NumActions(h);
+      bool all = true;
+      for (int j = 1; j <= actions && all; j++) all = forced[first + j];
+      if (all) forced[parent[pl][*it]] = true;
+    }
+    if (forced[1])
+      throw NoRealizationPlan("Sequence form: the support leaves player " + ToText(pl + 1) +
+                              " no realisation plan (an information set that the player"
+                              " cannot avoid has no action in the support)");
   }
 }
 

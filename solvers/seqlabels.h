@@ -21,6 +21,7 @@
 
 #include "foundation/glist.h"
 #include "foundation/gnumber.h"
+#include "foundation/gtext.h"
 #include "games/efg.h"
 #include "games/efsupport.h"
 
@@ -45,6 +46,28 @@ class SequenceLabels {
   // Per player (0, 1), by set number (entry 0 unused); 0 where unreachable.
   std::vector<int> position[2], first[2];
 };
+
+// A support under which one of the two players has no realisation plan:
+// some information set that the player's own choices cannot avoid has no
+// action in the support, so the plan's constraints force the empty
+// sequence, whose weight is 1, to 0.
+class NoRealizationPlan : public gException {
+ public:
+  explicit NoRealizationPlan(const gText &text) : text_(text) {}
+  ~NoRealizationPlan() override;
+  gText Message() const override { return text_; }
+
+ private:
+  gText text_;
+};
+
+// Throws NoRealizationPlan, naming the first such player, when player 1 or
+// 2 has no realisation plan over the support. A set with no action in the
+// support forces its parent sequence to 0; a set all of whose sequences are
+// forced forces its parent in turn; the sequence programs have a feasible
+// point only when neither player's empty sequence is forced. The sequence
+// solvers call it before building their programs.
+void RequireRealizationPlans(const EFSupport &support, const SequenceLabels &labels);
 
 // Visits, in preorder and children in order, every node reached from the
 // root through support actions (all actions at chance sets), with the
