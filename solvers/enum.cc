@@ -322,7 +322,25 @@ void RunEFEnumPure(const EFSupport &support, gList<BehavSolution> &solutions, in
   double total = 1.0;
   for (int pl = 1; pl <= game.NumPlayers(); pl++)
     for (int iset = 1; iset <= game.Players()[pl]->NumInfosets(); iset++)
-      total *= support.NumActions(pl, iset);
+      if (support.NumActions(pl, iset) > 0) total *= support.NumActions(pl, iset);
+
+  // A set the support leaves without actions has no choice to make: a
+  // profile, or a deviation, that reaches it with positive probability is
+  // not a play of the restricted game. It is skipped, as the sequence form
+  // and the reduced normal form leave no plan that reaches such a set.
+  bool anyEmpty = false;
+  for (int pl = 1; pl <= game.NumPlayers(); pl++)
+    for (int iset = 1; iset <= game.Players()[pl]->NumInfosets(); iset++)
+      if (support.NumActions(pl, iset) == 0) anyEmpty = true;
+  gPVector<gNumber> reached(game.NumInfosets());
+  const auto reachesEmptySet = [&](const PureBehavProfile<gNumber> &profile) {
+    if (!anyEmpty) return false;
+    profile.InfosetProbs(reached);
+    for (int pl = 1; pl <= game.NumPlayers(); pl++)
+      for (int iset = 1; iset <= game.Players()[pl]->NumInfosets(); iset++)
+        if (support.NumActions(pl, iset) == 0 && reached(pl, iset) != zero) return true;
+    return false;
+  };
 
   double count = 1.0;
   do {
@@ -330,7 +348,7 @@ void RunEFEnumPure(const EFSupport &support, gList<BehavSolution> &solutions, in
     status.SetProgress(count / total);
     citer.Profile().InfosetProbs(probs);
     EfgIter eiter(citer);
-    bool nash = true;
+    bool nash = !reachesEmptySet(citer.Profile());
     for (int pl = 1; pl <= game.NumPlayers() && nash; pl++) {
       const gNumber current = citer.Payoff(pl);
       for (int iset = 1; iset <= game.Players()[pl]->NumInfosets() && nash; iset++) {
@@ -339,6 +357,7 @@ void RunEFEnumPure(const EFSupport &support, gList<BehavSolution> &solutions, in
         // brings the copy back to the profile.
         for (int k = 1; k <= support.NumActions(pl, iset); k++) {
           eiter.Next(pl, iset);
+          if (reachesEmptySet(eiter.Profile())) continue;
           if (eiter.Payoff(pl) > current) {
             nash = false;
             break;

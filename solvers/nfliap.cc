@@ -159,6 +159,9 @@ bool NFLiapFunc::Gradient(const gVector<double> &x, gVector<double> &g) {
 void RandomSimplexPoint(gPVector<double> &p) {
   for (int seg = 1; seg <= p.Lengths().Length(); seg++) {
     const int n = p.Lengths()[seg];
+    // An information set left without actions by its support has no
+    // simplex to draw from.
+    if (n == 0) continue;
     double sum = 0.0;
     for (int j = 1; j < n; j++) {
       double v;

@@ -87,7 +87,7 @@ class NFLiapFunc : public gC2Function<double> {
 
 // Fills p, group by group, with a random point of each simplex from
 // Uniform(): each entry but the last redrawn until the running sum stays
-// at most 1, the last 1 minus the sum.
+// at most 1, the last 1 minus the sum. Empty groups are left as they are.
 void RandomSimplexPoint(gPVector<double> &p);
 
 // Runs up to nTries minimisations (see above) and appends each new minimum
