@@ -236,7 +236,10 @@ void LPSolve<T>::StartPhase1(const gVector<T> &b) {
   const int k = m - nequals;
   // A long run of pivots on a sparse program would otherwise pile up update
   // etas far denser than the basis' own factors, and every solve walks them.
-  if constexpr (std::is_same_v<T, double>) tableau->SetRefactorOnGrowth(true);
+  if constexpr (std::is_same_v<T, double>) {
+    tableau->SetRefactorOnGrowth(true);
+    tableau->SetDualUpdates(true);
+  }
 
   n = tableau->MaxCol();
   status.SetProgress(0.0);

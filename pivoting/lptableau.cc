@@ -31,7 +31,8 @@ LPTableau<T>::LPTableau(const gMatrix<T> &A0, const gArray<int> &art, const gVec
       unitCost(A0.MinRow(), A0.MaxRow()),
       cost(A0.MinCol(), A0.MaxCol() + art.Length()),
       scratch(A0.MinRow(), A0.MaxRow()),
-      basisCost(A0.MinRow(), A0.MaxRow()) {
+      basisCost(A0.MinRow(), A0.MaxRow()),
+      inverseRow(A0.MinRow(), A0.MaxRow()) {
   SetIntegerCosts();
 }
 
@@ -45,7 +46,8 @@ LPTableau<T>::LPTableau(std::shared_ptr<const SparseColumns<T>> A0, const gArray
       unitCost(A0->minRow, A0->maxRow),
       cost(A0->minCol, A0->MaxCol() + art.Length()),
       scratch(A0->minRow, A0->maxRow),
-      basisCost(A0->minRow, A0->maxRow) {}
+      basisCost(A0->minRow, A0->maxRow),
+      inverseRow(A0->minRow, A0->maxRow) {}
 
 template <class T>
 LPTableau<T> &LPTableau<T>::operator=(const LPTableau<T> &other) {
@@ -63,6 +65,9 @@ LPTableau<T> &LPTableau<T>::operator=(const LPTableau<T> &other) {
   basisCost = other.basisCost;
   basisCostVersion = other.basisCostVersion;
   basisCostKnown = other.basisCostKnown;
+  dualUpdates = other.dualUpdates;
+  dualKnown = other.dualKnown;
+  dualVersion = other.dualVersion;
   integerCost = other.integerCost;
   integerCostFirst = other.integerCostFirst;
   return *this;
@@ -209,6 +214,8 @@ void LPTableau<T>::SolveDual() {
     if (const int m = this->MaxRow() - this->MinRow() + 1; m > 0)
       std::memcpy(&dual[dual.First()], &basisCost[basisCost.First()], m * sizeof(T));
     this->SolveT(dual, dual);
+    dualKnown = true;
+    dualVersion = this->BasisVersion();
   } else {
     this->SolveT(basisCost, dual);
   }
@@ -428,16 +435,55 @@ template <class T>
 void LPTableau<T>::Pivot(int outrow, int col) {
   if constexpr (std::is_same_v<T, double>) {
     const bool current = basisCostKnown && basisCostVersion == this->BasisVersion();
+    // The entering label's reduced cost for the duals before the pivot.
+    const bool update = DualUpdatePossible() && this->IsLabel(col) && !this->IsBasic(col);
+    const T enteringCost = update ? RelativeCost(col) : T(0);
     Tableau<T>::Pivot(outrow, col);
     if (current && basisCostVersion + 1 == this->BasisVersion()) {
       basisCost[outrow] = CostOfLabel(col);
       basisCostVersion = this->BasisVersion();
       FileCostRow(outrow - this->MinRow());
     }
+    if (update && dualVersion + 1 == this->BasisVersion() && this->factors.NumUpdates() > 0) {
+      UpdateDuals(outrow, enteringCost);
+      return;
+    }
   } else {
     Tableau<T>::Pivot(outrow, col);
   }
   SolveDual();
+}
+
+template <class T>
+bool LPTableau<T>::DualUpdatePossible() const {
+  if constexpr (std::is_same_v<T, double>)
+    return dualUpdates && dualKnown && dualVersion == this->BasisVersion();
+  else
+    return false;
+}
+
+// With B' = B E the basis after a pivot of label q into row r, and rho the
+// row r of B'^-1 (so rho a_q = 1 and rho a_k = 0 for the other basic
+// columns), y' = y + d_q rho satisfies y' B' = c_B' when y B = c_B and d_q =
+// c_q - y a_q is q's reduced cost before the pivot. Only the rows where rho
+// has a nonzero change, so the prices move where a full solve would move
+// them too.
+template <class T>
+void LPTableau<T>::UpdateDuals(int outrow, const T &enteringCost) {
+  if constexpr (std::is_same_v<T, double>) {
+    inverseRow = T(0);
+    inverseRow[outrow] = T(1);
+    this->SolveT(inverseRow, inverseRow);
+    if (enteringCost != T(0)) {
+      const int m = this->MaxRow() - this->MinRow() + 1;
+      T *y = &dual[dual.First()];
+      const T *rho = &inverseRow[inverseRow.First()];
+      for (int i = 0; i < m; i++)
+        if (rho[i] != T(0)) y[i] += enteringCost * rho[i];
+    }
+    dualVersion = this->BasisVersion();
+    pricesValid = false;
+  }
 }
 
 template <class T>

@@ -100,6 +100,12 @@ class LPTableau : public Tableau<T> {
 
   void Pivot(int outrow, int col) override;
   void Refactor() override;
+  // Double tableau: from now on a pivot that appends an update to the
+  // factors brings the duals up to date from the new basis inverse's row
+  // of the pivot (see Pivot) instead of solving the basis costs afresh; a
+  // refactorisation still solves them in full. The two differ in the last
+  // bits, so the switch is off unless a caller asks for it.
+  void SetDualUpdates(bool on) { dualUpdates = on; }
 
   // The reverse pivots by their defining formulas, in T, solving with the
   // basis afresh for every label and candidate row: the reference the fast
@@ -152,6 +158,16 @@ class LPTableau : public Tableau<T> {
   gVector<T> basisCost;
   std::uint64_t basisCostVersion = 0;
   bool basisCostKnown = false;
+  // Double tableau: whether pivots update the duals, the basis version the
+  // duals belong to (dualKnown false: none known), and the work vector of
+  // the update, a row of the basis inverse.
+  bool dualUpdates = false;
+  bool dualKnown = false;
+  std::uint64_t dualVersion = 0;
+  gVector<T> inverseRow;
+  // Whether this pivot may update the duals, and then the update itself.
+  bool DualUpdatePossible() const;
+  void UpdateDuals(int outrow, const T &enteringCost);
   void RefreshBasisCosts();
   // Double tableau: the rows (as offsets from MinRow) whose basis cost is
   // not 0, increasing, kept with basisCost; the only terms of c_B . x that

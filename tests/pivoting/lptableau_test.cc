@@ -395,6 +395,53 @@ TEST(LPTableauPricing, SparseRepricingEqualsTheColumnByColumnFormula) {
   }
 }
 
+// With dual updates on, each pivot brings the duals up to date from a row
+// of the new basis inverse: along random pivots (slacks entering and
+// leaving, and a change of costs) they must stay within round-off of the
+// full solve y B = c_B, and a refactorisation gives the full solve's bits.
+TEST(LPTableauPricing, UpdatedDualsFollowTheFullSolve) {
+  std::mt19937 rng(91);
+  for (int trial = 0; trial < 12; trial++) {
+    const int m = 6 + static_cast<int>(rng() % 30), n = 6 + static_cast<int>(rng() % 30);
+    gMatrix<double> A(m, n);
+    gVector<double> b(1, m), c(1, n), unit(1, m);
+    for (int i = 1; i <= m; i++) {
+      b[i] = 1.0 + static_cast<double>(rng() % 100) / 7.0;
+      unit[i] = static_cast<double>(rng() % 7) / 3.0;
+      for (int j = 1; j <= n; j++)
+        A(i, j) = rng() % 4 == 0 ? static_cast<double>(rng() % 19) / 3.0 - 2.0 : 0.0;
+    }
+    for (int j = 1; j <= n; j++) c[j] = static_cast<double>(rng() % 11) / 9.0 - 0.3;
+    LPTableau<double> t(A, b);
+    t.SetDualUpdates(true);
+    t.SetCost(unit, c);
+    gVector<double> dual(1, m), full(1, m), basisCosts(1, m), d(1, m);
+    for (int step = 0; step < 80; step++) {
+      if (step == 40) t.SetCost(c);  // column costs only, and a refactorisation
+      t.BasisCosts(t.GetUnitCost(), t.GetCost(), basisCosts);
+      t.SolveT(basisCosts, full);
+      t.DualVector(dual);
+      for (int i = 1; i <= m; i++)
+        ASSERT_NEAR(dual[i], full[i], 1e-9 * (1 + std::fabs(full[i])))
+            << "trial " << trial << ", step " << step << ", row " << i;
+      if (step % 25 == 24) {
+        t.Refactor();
+        t.SolveT(basisCosts, full);
+        t.DualVector(dual);
+        for (int i = 1; i <= m; i++)
+          ASSERT_EQ(dual[i], full[i]) << "trial " << trial << ", step " << step << ", row " << i;
+      }
+      const int label = static_cast<int>(rng() % (m + n + 1)) - m;
+      if (label == 0 || t.IsBasic(label)) continue;
+      t.SolveColumn(label, d);
+      int row = 0;
+      for (int i = 1; i <= m; i++)
+        if (std::fabs(d[i]) > 0.5 && (row == 0 || rng() % 2)) row = i;
+      if (row != 0) t.Pivot(row, label);
+    }
+  }
+}
+
 TYPED_TEST(LPTableauTest, ReversePivotTestsOnTheDegenerateRow) {
   using T = TypeParam;
   gMatrix<T> A = Matrix<T>(2, 2, {1, 1, 1, -1});

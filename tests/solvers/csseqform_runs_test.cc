@@ -12,7 +12,10 @@
 // whose actions carry less than the parent's weight; their pivot counts
 // and bases stayed. All were retaken when the factors came to be
 // eliminated in a fill-reducing order, which moved the probabilities by at
-// most 3e-15 and kept the pivot counts and bases.)
+// most 3e-15 and kept the pivot counts and bases. The four smaller ones
+// were retaken when the duals came to be updated at each pivot from a row
+// of the basis inverse, which moved the probabilities by at most 6e-15 and
+// kept the pivot counts and bases.)
 
 #include <gtest/gtest.h>
 
@@ -39,10 +42,10 @@ struct PinnedRun {
 };
 
 const PinnedRun kRuns[] = {
-    {100, 96, 16522989108894772908ull, 13647532778472712992ull},
-    {200, 161, 1169484913905671194ull, 4070421211531867063ull},
-    {500, 569, 12825803484823668235ull, 4479791847560886423ull},
-    {1000, 694, 9972886691488146009ull, 1750257447713424679ull},
+    {100, 96, 14057051864313342073ull, 13647532778472712992ull},
+    {200, 161, 5807707814636291906ull, 4070421211531867063ull},
+    {500, 569, 16718918733113870307ull, 4479791847560886423ull},
+    {1000, 694, 10110307926348933822ull, 1750257447713424679ull},
     {2000, 3092, 11888598710293526320ull, 17401549470409760933ull},
 };
 
