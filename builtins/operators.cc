@@ -4,6 +4,7 @@
 #include "builtins/operators.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "foundation/gmath.h"
@@ -142,35 +143,29 @@ template <class Op>
   return op(x.Number(xs), y.Number(ys));
 }
 
-// ---- arithmetic
-Portion *Plus(Portion **a) {
+// x op y of two numbers: as words while the result is one, as doubles when
+// either is a double, otherwise exactly.
+template <bool (*OnWords)(int64_t, int64_t, int64_t &), class DoubleOp, class ExactOp>
+Portion *Arithmetic(Portion **a, DoubleOp onDoubles, ExactOp exact) {
   const Operand x(a[0]), y(a[1]);
   int64_t r;
-  if (Words(x, y) && AddWords(x.word, y.word, r))
-    return NumberPortion::FromWord(r);
+  if (Words(x, y) && OnWords(x.word, y.word, r)) return NumberPortion::FromWord(r);
   double dx, dy;
-  if (Doubles(x, y, dx, dy)) return NumberPortion::FromDouble(dx + dy);
-  return OnNumbers(x, y, [](const gNumber &p, const gNumber &q) { return new NumberPortion(p + q); });
+  if (Doubles(x, y, dx, dy)) return NumberPortion::FromDouble(onDoubles(dx, dy));
+  return OnNumbers(x, y, [exact](const gNumber &p, const gNumber &q) { return new NumberPortion(exact(p, q)); });
+}
+
+// ---- arithmetic
+Portion *Plus(Portion **a) {
+  return Arithmetic<AddWords>(a, std::plus<double>(), std::plus<gNumber>());
 }
 
 Portion *Minus(Portion **a) {
-  const Operand x(a[0]), y(a[1]);
-  int64_t r;
-  if (Words(x, y) && SubtractWords(x.word, y.word, r))
-    return NumberPortion::FromWord(r);
-  double dx, dy;
-  if (Doubles(x, y, dx, dy)) return NumberPortion::FromDouble(dx - dy);
-  return OnNumbers(x, y, [](const gNumber &p, const gNumber &q) { return new NumberPortion(p - q); });
+  return Arithmetic<SubtractWords>(a, std::minus<double>(), std::minus<gNumber>());
 }
 
 Portion *Times(Portion **a) {
-  const Operand x(a[0]), y(a[1]);
-  int64_t r;
-  if (Words(x, y) && MultiplyWords(x.word, y.word, r))
-    return NumberPortion::FromWord(r);
-  double dx, dy;
-  if (Doubles(x, y, dx, dy)) return NumberPortion::FromDouble(dx * dy);
-  return OnNumbers(x, y, [](const gNumber &p, const gNumber &q) { return new NumberPortion(p * q); });
+  return Arithmetic<MultiplyWords>(a, std::multiplies<double>(), std::multiplies<gNumber>());
 }
 
 Portion *Negate(Portion **a) {

@@ -644,7 +644,22 @@ void LUdecomp<T>::Remember(const T *in, const T *out) const {
 }
 
 template <class T>
+void LUdecomp<T>::Through(const gVector<T> &in, gVector<T> &out,
+                          void (*apply)(const Factors &, T *, Scratch &)) const {
+  CheckBounds(in);
+  CheckBounds(out);
+  if (&in != &out && rows > 0)
+    std::memcpy(&out[minRow], &in[minRow], static_cast<std::size_t>(rows) * sizeof(T));
+  if (owner.GetBasis().IsIdentity() || rows == 0) return;
+  apply(*node, &out[minRow], scratch);
+}
+
+template <class T>
 void LUdecomp<T>::Solve(const gVector<T> &in, gVector<T> &out) const {
+  if (refactorOnGrowth) {
+    Through(in, out, &ApplyInverse);
+    return;
+  }
   CheckBounds(in);
   CheckBounds(out);
   if (owner.GetBasis().IsIdentity() || rows == 0) {
@@ -652,11 +667,6 @@ void LUdecomp<T>::Solve(const gVector<T> &in, gVector<T> &out) const {
     return;
   }
   const std::size_t bytes = static_cast<std::size_t>(rows) * sizeof(T);
-  if (refactorOnGrowth) {
-    if (&in != &out) std::memcpy(&out[minRow], &in[minRow], bytes);
-    ApplyInverse(*node, &out[minRow], scratch);
-    return;
-  }
   if (Recall(&in[minRow], &out[minRow])) return;
   // in may be out: keep it for the memo before it is overwritten.
   T *const saved = work.data();
@@ -668,22 +678,12 @@ void LUdecomp<T>::Solve(const gVector<T> &in, gVector<T> &out) const {
 
 template <class T>
 void LUdecomp<T>::SolveOnce(const gVector<T> &in, gVector<T> &out) const {
-  CheckBounds(in);
-  CheckBounds(out);
-  if (&in != &out && rows > 0)
-    std::memcpy(&out[minRow], &in[minRow], static_cast<std::size_t>(rows) * sizeof(T));
-  if (owner.GetBasis().IsIdentity() || rows == 0) return;
-  ApplyInverse(*node, &out[minRow], scratch);
+  Through(in, out, &ApplyInverse);
 }
 
 template <class T>
 void LUdecomp<T>::SolveT(const gVector<T> &in, gVector<T> &out) const {
-  CheckBounds(in);
-  CheckBounds(out);
-  if (&in != &out && rows > 0)
-    std::memcpy(&out[minRow], &in[minRow], static_cast<std::size_t>(rows) * sizeof(T));
-  if (owner.GetBasis().IsIdentity() || rows == 0) return;
-  ApplyInverseT(*node, &out[minRow], scratch);
+  Through(in, out, &ApplyInverseT);
 }
 
 template class LUdecomp<double>;

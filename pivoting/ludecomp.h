@@ -190,6 +190,10 @@ class LUdecomp {
   // v := B^-1 v and v := v B^-1 through f.
   static void ApplyInverse(const Factors &f, T *v, Scratch &scratch);
   static void ApplyInverseT(const Factors &f, T *v, Scratch &scratch);
+  // out := in, then apply(factors) on out's rows unless the basis is the
+  // identity: a solve with no memo.
+  void Through(const gVector<T> &in, gVector<T> &out,
+               void (*apply)(const Factors &, T *, Scratch &)) const;
   // The basis columns' nonzeros, column c at [start[c], start[c + 1]),
   // rows as 0-based positions, increasing.
   struct Columns {

@@ -120,6 +120,41 @@ int Pop(std::vector<int> &heap, Before before) {
 using Increasing = std::greater<int>;
 using Decreasing = std::less<int>;
 
+// The first sweep of a solve: step(k, true) on the heap's steps, smallest
+// first, until the visited steps outnumber limit; from then on step(k,
+// false) on every step from the next one due up to end (exclusive), since
+// the steps skipped so far had nothing to do. True when it swept.
+template <class Step>
+bool SweepUp(std::vector<int> &heap, const std::vector<int> &visited, std::size_t limit,
+             int end, Step step) {
+  while (!heap.empty()) {
+    if (visited.size() > limit) {
+      for (int k = heap.front(); k < end; k++) step(k, false);
+      return true;
+    }
+    step(Pop(heap, Increasing()), true);
+  }
+  return false;
+}
+
+// The second sweep, largest step first, from every step visited so far,
+// with the same switch to the full sweep down to step 0. True when it
+// swept.
+template <class Step>
+bool SweepDown(std::vector<int> &heap, std::vector<int> &visited,
+               std::vector<unsigned char> &mark, std::size_t limit, Step step) {
+  for (std::size_t i = 0; i < visited.size(); i++)
+    Push(visited[i], 2, heap, visited, mark, Decreasing());
+  while (!heap.empty()) {
+    if (visited.size() > limit) {
+      for (int k = heap.front(); k >= 0; k--) step(k, false);
+      return true;
+    }
+    step(Pop(heap, Decreasing()), true);
+  }
+  return false;
+}
+
 }  // namespace
 
 template <class T>
@@ -656,15 +691,7 @@ void SparseLU<T>::Solve(T *v, Scratch &s) const {
       if (push) Push(stepOfRow[r], 2, s.heap, s.visited, s.mark, Decreasing());
     }
   };
-  bool swept = false;
-  while (!s.heap.empty()) {
-    if (s.visited.size() > limit) {
-      for (int k = s.heap.front(); k < k0; k++) eliminate(k, false);
-      swept = true;
-      break;
-    }
-    eliminate(Pop(s.heap, Increasing()), true);
-  }
+  bool swept = SweepUp(s.heap, s.visited, limit, k0, eliminate);
   if (n > 0) {
     DenseSolve(v, work, work + m);
     for (int k = k0; k < m && !swept; k++) {
@@ -676,16 +703,7 @@ void SparseLU<T>::Solve(T *v, Scratch &s) const {
   if (swept) {
     for (int k = k0 - 1; k >= 0; k--) substitute(k, false);
   } else {
-    for (std::size_t i = 0; i < s.visited.size(); i++)
-      Push(s.visited[i], 2, s.heap, s.visited, s.mark, Decreasing());
-    while (!s.heap.empty()) {
-      if (s.visited.size() > limit) {
-        for (int k = s.heap.front(); k >= 0; k--) substitute(k, false);
-        swept = true;
-        break;
-      }
-      substitute(Pop(s.heap, Decreasing()), true);
-    }
+    swept = SweepDown(s.heap, s.visited, s.mark, limit, substitute);
   }
   Release(s, pivotRow, denseRows, swept);
 }
@@ -728,15 +746,7 @@ void SparseLU<T>::SolveT(T *v, Scratch &s) const {
       if (push) Push(stepOfRow[target], 2, s.heap, s.visited, s.mark, Decreasing());
     }
   };
-  bool swept = false;
-  while (!s.heap.empty()) {
-    if (s.visited.size() > limit) {
-      for (int k = s.heap.front(); k < k0; k++) byRow(k, false);
-      swept = true;
-      break;
-    }
-    byRow(Pop(s.heap, Increasing()), true);
-  }
+  bool swept = SweepUp(s.heap, s.visited, limit, k0, byRow);
   if (n > 0) {
     DenseSolveT(v, work, work + m);
     for (int q = 0; q < n && !swept; q++) {
@@ -749,16 +759,7 @@ void SparseLU<T>::SolveT(T *v, Scratch &s) const {
   if (swept) {
     for (int k = k0 - 1; k >= 0; k--) byLower(k, false);
   } else {
-    for (std::size_t i = 0; i < s.visited.size(); i++)
-      Push(s.visited[i], 2, s.heap, s.visited, s.mark, Decreasing());
-    while (!s.heap.empty()) {
-      if (s.visited.size() > limit) {
-        for (int k = s.heap.front(); k >= 0; k--) byLower(k, false);
-        swept = true;
-        break;
-      }
-      byLower(Pop(s.heap, Decreasing()), true);
-    }
+    swept = SweepDown(s.heap, s.visited, s.mark, limit, byLower);
   }
   Release(s, pivotCol, denseCols, swept);
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,10 @@ TEST(PolEnum, TwoByTwoHasTwoEquationsAndNoInequality) {
   EXPECT_NE(system.find("2:"), std::string::npos) << system;
   EXPECT_EQ(system.find("3:"), std::string::npos) << system;
   EXPECT_NE(r.trace.find("\nThe system has the following roots in [0,1]^2 :\n"), std::string::npos);
-  EXPECT_NE(r.trace.find("The QuikSolv computation of roots took 0 seconds.\n\n"),
-            std::string::npos);
+  // The time is whole seconds of the machine's clock: 0 unless it is busy.
+  EXPECT_TRUE(std::regex_search(
+      r.trace, std::regex("The QuikSolv computation of roots took [0-9]+ seconds\\.\n\n")))
+      << r.trace;
 }
 
 TEST(PolEnum, AThirdStrategyAddsItsInequality) {
