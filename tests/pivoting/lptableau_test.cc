@@ -307,6 +307,17 @@ TYPED_TEST(LPTableauTest, FastReversePivotsEqualTheFormulas) {
   EXPECT_GT(nodes, 500);
 }
 
+// Pivots label into a random row where its column's entry is clearly
+// nonzero, if it has one.
+void PivotAtRandomRow(LPTableau<double> &t, int label, std::mt19937 &rng) {
+  gVector<double> d(t.MinRow(), t.MaxRow());
+  t.SolveColumn(label, d);
+  int row = 0;
+  for (int i = t.MinRow(); i <= t.MaxRow(); i++)
+    if (std::fabs(d[i]) > 0.5 && (row == 0 || rng() % 2)) row = i;
+  if (row != 0) t.Pivot(row, label);
+}
+
 // The double tableau prices every column in one pass over A's rows; each
 // reduced cost must equal, to the bit, c_j - dual . A_j with the column
 // taken alone, at every basis of random pivots.
@@ -333,12 +344,7 @@ TEST(LPTableauPricing, ReducedCostsEqualTheColumnByColumnFormula) {
       // A random pivot where the entry is clearly nonzero.
       const int label = 1 + static_cast<int>(rng() % n);
       if (t.IsBasic(label)) continue;
-      gVector<double> d(1, m);
-      t.SolveColumn(label, d);
-      int row = 0;
-      for (int i = 1; i <= m; i++)
-        if (std::fabs(d[i]) > 0.5 && (row == 0 || rng() % 2)) row = i;
-      if (row != 0) t.Pivot(row, label);
+      PivotAtRandomRow(t, label, rng);
     }
   }
 }
@@ -385,12 +391,7 @@ TEST(LPTableauPricing, SparseRepricingEqualsTheColumnByColumnFormula) {
       for (int i = 1; i <= m; i++) ASSERT_EQ(all[n + i - 1], unit[i] - dual[i]) << "row " << i;
       const int label = static_cast<int>(rng() % (m + n + 1)) - m;
       if (label == 0 || t.IsBasic(label)) continue;
-      gVector<double> d(1, m);
-      t.SolveColumn(label, d);
-      int row = 0;
-      for (int i = 1; i <= m; i++)
-        if (std::fabs(d[i]) > 0.5 && (row == 0 || rng() % 2)) row = i;
-      if (row != 0) t.Pivot(row, label);
+      PivotAtRandomRow(t, label, rng);
     }
   }
 }
@@ -415,7 +416,7 @@ TEST(LPTableauPricing, UpdatedDualsFollowTheFullSolve) {
     LPTableau<double> t(A, b);
     t.SetDualUpdates(true);
     t.SetCost(unit, c);
-    gVector<double> dual(1, m), full(1, m), basisCosts(1, m), d(1, m);
+    gVector<double> dual(1, m), full(1, m), basisCosts(1, m);
     for (int step = 0; step < 80; step++) {
       if (step == 40) t.SetCost(c);  // column costs only, and a refactorisation
       t.BasisCosts(t.GetUnitCost(), t.GetCost(), basisCosts);
@@ -433,11 +434,7 @@ TEST(LPTableauPricing, UpdatedDualsFollowTheFullSolve) {
       }
       const int label = static_cast<int>(rng() % (m + n + 1)) - m;
       if (label == 0 || t.IsBasic(label)) continue;
-      t.SolveColumn(label, d);
-      int row = 0;
-      for (int i = 1; i <= m; i++)
-        if (std::fabs(d[i]) > 0.5 && (row == 0 || rng() % 2)) row = i;
-      if (row != 0) t.Pivot(row, label);
+      PivotAtRandomRow(t, label, rng);
     }
   }
 }
