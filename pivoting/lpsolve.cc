@@ -309,6 +309,8 @@ bool LPSolve<T>::RunPhase(int phase) {
   T *value = Storage(values);  // variable v at v - 1
   const int *rowVar = rowVariable.data();
   const T *column = Storage(enteringColumn);  // the entering column, row i at i - 1
+  // The rows where it may be nonzero (offsets, increasing), or null: any.
+  const std::vector<int> *columnRows = nullptr;
   // The basic values may differ from the tableau's anywhere at the start
   // of a phase (its costs refactored the basis).
   basicValuesMoved = true;
@@ -318,11 +320,14 @@ bool LPSolve<T>::RunPhase(int phase) {
     if (in != 0) {
       // In double the tableau's own solve of the column is read where it
       // lies, and its pivot reuses it.
-      if constexpr (std::is_same_v<T, double>)
+      if constexpr (std::is_same_v<T, double>) {
         column = Storage(tableau->SolvedColumn(in));
-      else
+        const NonzeroList &nz = tableau->SolvedColumnNonzeros();
+        columnRows = nz.dense ? nullptr : &nz.at;
+      } else {
         tableau->SolveColumn(in, enteringColumn);
-      out = Exit(in, column);
+      }
+      out = Exit(in, column, columnRows);
       if (out == 0) return false;
       leaving = out < 0 ? in : LabelOf(rowVar[out]);
       // The variables move by the step. After a pivot every one of them is
@@ -365,9 +370,13 @@ bool LPSolve<T>::RunPhase(int phase) {
       } else {
         // Only the rows the tableau's update wrote can have new values.
         value[rowVar[out] - 1] = x[out - 1];
-        if (change == Change::kColumnRows)
+        if (change == Change::kColumnRows && columnRows) {
+          for (const int r : *columnRows)
+            if (column[r] != T(0)) value[rowVar[r + 1] - 1] = x[r];
+        } else if (change == Change::kColumnRows) {
           for (int i = 1; i <= m; i++)
             if (column[i - 1] != T(0)) value[rowVar[i] - 1] = x[i - 1];
+        }
       }
       basicValuesMoved = false;
     } else {
@@ -492,7 +501,7 @@ int LPSolve<T>::EnterAmongCandidates()
 // of them is taken. Only a step that nothing limits leaves the program
 // unbounded.
 template <class T>
-int LPSolve<T>::Exit(int in, const T *column) {
+int LPSolve<T>::Exit(int in, const T *column, const std::vector<int> *rows) {
   const T large(kLargeStep), none(kNoStep);
   step = large;
   int chosen = 0, chosenIndex = 0;
@@ -503,7 +512,10 @@ int LPSolve<T>::Exit(int in, const T *column) {
   const T *value = Storage(values), *upper = Storage(upperBound), *lower = Storage(lowerBound);
   const char *up = upperFlag.data(), *low = lowerFlag.data();
 
-  for (int i = 1; i <= m; i++) {
+  // Row i, 1-based; the rows listed, or every row, in increasing order.
+  const std::size_t count = rows ? rows->size() : static_cast<std::size_t>(m);
+  for (std::size_t at = 0; at < count; at++) {
+    const int i = rows ? (*rows)[at] + 1 : static_cast<int>(at) + 1;
     const T &d = column[i - 1];
     if (!(d > eps2) && !(d < -eps2)) continue;  // no limit from this row
     const int v = rowVariable[i];

@@ -68,6 +68,7 @@ LPTableau<T> &LPTableau<T>::operator=(const LPTableau<T> &other) {
   dualUpdates = other.dualUpdates;
   dualKnown = other.dualKnown;
   dualVersion = other.dualVersion;
+  dualChangesKnown = false;
   integerCost = other.integerCost;
   integerCostFirst = other.integerCostFirst;
   return *this;
@@ -214,6 +215,7 @@ void LPTableau<T>::SolveDual() {
     if (const int m = this->MaxRow() - this->MinRow() + 1; m > 0)
       std::memcpy(&dual[dual.First()], &basisCost[basisCost.First()], m * sizeof(T));
     this->SolveT(dual, dual);
+    dualChangesKnown = false;
     dualKnown = true;
     dualVersion = this->BasisVersion();
   } else {
@@ -256,19 +258,27 @@ void LPTableau<T>::PriceColumns() {
     std::vector<int> &changed = pricingWork.changedRows;
     changed.clear();
     std::size_t touched = 0;
-    // Most duals keep their bits from pivot to pivot: blocks that compare
-    // equal as a whole are passed over.
-    constexpr int kBlock = 16;
-    for (int i0 = 0; i0 < m; i0 += kBlock) {
-      const int end = std::min(m, i0 + kBlock);
-      if constexpr (std::is_same_v<T, double>)
-        if (std::memcmp(y + i0, pricedDual.data() + i0, (end - i0) * sizeof(T)) == 0) continue;
-      for (int i = i0; i < end; i++)
-        if (Differs(y[i], pricedDual[i])) {
-          changed.push_back(i);
-          pricedDual[i] = y[i];
-          touched += rows.start[i + 1] - rows.start[i];
-        }
+    auto compare = [&](int i) {
+      if (!Differs(y[i], pricedDual[i])) return;
+      changed.push_back(i);
+      const std::size_t work = rows.start[i + 1] - rows.start[i];
+      if (pricedDual[i] != T(0)) pricedDualWork -= work;
+      pricedDual[i] = y[i];
+      if (pricedDual[i] != T(0)) pricedDualWork += work;
+      touched += work;
+    };
+    if (dualChangesKnown) {
+      for (const int i : dualChanges) compare(i);
+    } else {
+      // Most duals keep their bits from pivot to pivot: blocks that compare
+      // equal as a whole are passed over.
+      constexpr int kBlock = 16;
+      for (int i0 = 0; i0 < m; i0 += kBlock) {
+        const int end = std::min(m, i0 + kBlock);
+        if constexpr (std::is_same_v<T, double>)
+          if (std::memcmp(y + i0, pricedDual.data() + i0, (end - i0) * sizeof(T)) == 0) continue;
+        for (int i = i0; i < end; i++) compare(i);
+      }
     }
     all = 2 * touched > nz.Nonzeros();
     if (!all) {
@@ -287,11 +297,9 @@ void LPTableau<T>::PriceColumns() {
       for (int j : columns) marked[j] = 0;
       // Pricing those columns again walks all their nonzeros; pricing
       // every column walks the rows of nonzero dual. The cheaper wins.
-      std::size_t columnWork = 0, rowWork = 0;
+      std::size_t columnWork = 0;
       for (int j : columns) columnWork += nz.start[j + 1] - nz.start[j];
-      for (int i = 0; i < m && rowWork < columnWork; i++)
-        if (y[i] != T(0)) rowWork += rows.start[i + 1] - rows.start[i];
-      all = rowWork < columnWork;
+      all = pricedDualWork < columnWork;
     }
     if (!all) {
       const std::vector<int> &columns = pricingWork.columns;
@@ -321,9 +329,14 @@ void LPTableau<T>::PriceColumns() {
         prices[column[k]] += d * value[k];
     }
     pricedDual.assign(y, y + m);
+    pricedDualWork = 0;
+    for (int i = 0; i < m; i++)
+      if (y[i] != T(0)) pricedDualWork += rows.start[i + 1] - rows.start[i];
     relativeCostsKnown = false;
   }
   pricesValid = true;
+  dualChanges.clear();
+  dualChangesKnown = true;
 }
 
 // In the exact tableau the column costs are compared with scaled columns;
@@ -471,15 +484,36 @@ bool LPTableau<T>::DualUpdatePossible() const {
 template <class T>
 void LPTableau<T>::UpdateDuals(int outrow, const T &enteringCost) {
   if constexpr (std::is_same_v<T, double>) {
-    inverseRow = T(0);
+    const int first = this->MinRow(), m = this->MaxRow() - first + 1;
+    NonzeroList &nz = inverseRowNonzeros;
+    if (nz.dense)
+      inverseRow = T(0);
+    else
+      for (const int i : nz.at) inverseRow[first + i] = T(0);
+    nz.at.assign(1, outrow - first);
+    nz.dense = false;
     inverseRow[outrow] = T(1);
-    this->SolveT(inverseRow, inverseRow);
+    this->factors.SolveTInPlace(inverseRow, nz);
     if (enteringCost != T(0)) {
-      const int m = this->MaxRow() - this->MinRow() + 1;
       T *y = &dual[dual.First()];
       const T *rho = &inverseRow[inverseRow.First()];
-      for (int i = 0; i < m; i++)
-        if (rho[i] != T(0)) y[i] += enteringCost * rho[i];
+      if (nz.dense) {
+        for (int i = 0; i < m; i++)
+          if (rho[i] != T(0)) y[i] += enteringCost * rho[i];
+        dualChangesKnown = false;
+      } else {
+        for (const int i : nz.at)
+          if (rho[i] != T(0)) {
+            y[i] += enteringCost * rho[i];
+            dualChanges.push_back(i);
+          }
+        // Updates without pricing in between (no caller of the tableau's
+        // works so) would let the list outgrow a scan of the rows.
+        if (dualChanges.size() > static_cast<std::size_t>(m)) {
+          dualChangesKnown = false;
+          dualChanges.clear();
+        }
+      }
     }
     dualVersion = this->BasisVersion();
     pricesValid = false;

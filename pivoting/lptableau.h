@@ -165,6 +165,12 @@ class LPTableau : public Tableau<T> {
   bool dualKnown = false;
   std::uint64_t dualVersion = 0;
   gVector<T> inverseRow;
+  NonzeroList inverseRowNonzeros;  // where inverseRow may be nonzero
+  // The rows whose dual may differ from pricedDual (in no order, possibly
+  // twice) while dualChangesKnown: every change of the duals since the
+  // prices were last brought up to date was an update. Otherwise any row.
+  std::vector<int> dualChanges;
+  bool dualChangesKnown = false;
   // Whether this pivot may update the duals, and then the update itself.
   bool DualUpdatePossible() const;
   void UpdateDuals(int outrow, const T &enteringCost);
@@ -192,6 +198,9 @@ class LPTableau : public Tableau<T> {
   // nonzeros.
   std::vector<T> prices;
   std::vector<T> pricedDual;
+  // The nonzeros of A in the rows where pricedDual is not 0: the work of
+  // pricing every column.
+  std::size_t pricedDualWork = 0;
   bool pricesValid = false;
   void PriceColumns();
   T ColumnPrice(const SparseColumns<T> &nz, int j, const T *y) const;

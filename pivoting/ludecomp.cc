@@ -41,6 +41,19 @@ void LUdecomp<T>::EtaFile::Append(int c, const T *v, int m) {
 }
 
 template <class T>
+void LUdecomp<T>::EtaFile::Append(int c, const T *v, const std::vector<int> &nonzeros) {
+  column.push_back(c);
+  diagonal.push_back(v[c]);
+  for (const int f : nonzeros) {
+    if (f != c && v[f] != T(0)) {
+      index.push_back(f);
+      value.push_back(v[f]);
+    }
+  }
+  Close(c);
+}
+
+template <class T>
 void LUdecomp<T>::EtaFile::Append(int c, const T &diag, const std::vector<std::pair<int, T>> &off) {
   column.push_back(c);
   diagonal.push_back(diag);
@@ -55,6 +68,16 @@ void LUdecomp<T>::EtaFile::Append(int c, const T &diag, const std::vector<std::p
 
 template <class T>
 void LUdecomp<T>::EtaFile::Close(int c) {
+  if (byPosition) {
+    const int eta = Count() - 1;
+    for (std::size_t k = start.back(); k < index.size(); k++) {
+      const int f = index[k];
+      if (f >= static_cast<int>(newestEntry.size())) newestEntry.resize(f + 1, -1);
+      entryEta.push_back(eta);
+      olderEntry.push_back(newestEntry[f]);
+      newestEntry[f] = static_cast<int>(k);
+    }
+  }
   start.push_back(index.size());
   const std::size_t from = start[start.size() - 2], count = index.size() - from;
   int first = 0, last = 0;
@@ -76,6 +99,9 @@ void LUdecomp<T>::EtaFile::Clear() {
   value.clear();
   runFirst.clear();
   runLast.clear();
+  entryEta.clear();
+  olderEntry.clear();
+  std::fill(newestEntry.begin(), newestEntry.end(), -1);
 }
 
 //--------------------------------------------------------------------------
@@ -442,9 +468,17 @@ void LUdecomp<T>::PrepareUpdate(int row, int label, const gVector<T> &column) {
   prepared = false;
   if (column[row] == T(0)) throw BadPivot();
   preparedColumn = &column;
+  preparedNonzeros = nullptr;
   prepared = true;
   preparedRow = row;
   preparedLabel = label;
+}
+
+template <class T>
+void LUdecomp<T>::PrepareUpdate(int row, int label, const gVector<T> &column,
+                                const std::vector<int> &nonzeros) {
+  PrepareUpdate(row, label, column);
+  preparedNonzeros = &nonzeros;
 }
 
 template <class T>
@@ -459,15 +493,23 @@ void LUdecomp<T>::Update(int row, int label) {
     return;
   }
   const gVector<T> *column = &updateColumn;
+  const std::vector<int> *nonzeros = nullptr;
   if (prepared && preparedRow == row && preparedLabel == label) {
-    if (preparedColumn) column = preparedColumn;
+    if (preparedColumn) {
+      column = preparedColumn;
+      nonzeros = preparedNonzeros;
+    }
   } else {
     ComputeUpdateColumn(label);
   }
   prepared = false;
   preparedColumn = nullptr;
+  preparedNonzeros = nullptr;
   if ((*column)[row] == T(0)) throw BadPivot();
-  node->updates.Append(row - minRow, &(*column)[minRow], rows);
+  if (nonzeros)
+    node->updates.Append(row - minRow, &(*column)[minRow], *nonzeros);
+  else
+    node->updates.Append(row - minRow, &(*column)[minRow], rows);
   updateCount = k;
   const std::int64_t m = rows;
   operationCount += k * m + 2 * m * m;
@@ -531,6 +573,38 @@ void LUdecomp<T>::EtaFile::ApplyInverse(int i, T *v) const {
   const int *idx = index.data() + start[i];
   const std::size_t n = start[i + 1] - start[i];
   for (std::size_t k = 0; k < n; k++) v[idx[k]] = v[idx[k]] - val[k] * t;
+}
+
+// A position reached for the first time joins the list. An eta whose own
+// entry is a zero leaves v as it was, but for the sign of that zero.
+template <class T>
+void LUdecomp<T>::EtaFile::ApplyInverse(int i, T *v, std::vector<int> &at,
+                                        std::vector<unsigned char> &listed) const {
+  const int c = column[i];
+  if (!listed[c]) return;
+  const T t = v[c] / diagonal[i];
+  v[c] = t;
+  if (t == T(0)) return;
+  auto list = [&](int f) {
+    if (!listed[f]) {
+      listed[f] = 1;
+      at.push_back(f);
+    }
+  };
+  const T *val = value.data() + start[i];
+  if (runLast[i] >= 0) {
+    const Run<T> run(c, runFirst[i], runLast[i], val);
+    run.SubtractMultiple(t, v);
+    for (int f = run.first; f < run.split; f++) list(f);
+    for (int f = run.resume; f < run.last; f++) list(f);
+    return;
+  }
+  const int *idx = index.data() + start[i];
+  const std::size_t n = start[i + 1] - start[i];
+  for (std::size_t k = 0; k < n; k++) {
+    v[idx[k]] = v[idx[k]] - val[k] * t;
+    list(idx[k]);
+  }
 }
 
 // v := v E^-1: v[c] = (v[c] - sum over f != c of e[f] v[f]) / e[c], the sum
@@ -679,6 +753,84 @@ void LUdecomp<T>::Solve(const gVector<T> &in, gVector<T> &out) const {
 template <class T>
 void LUdecomp<T>::SolveOnce(const gVector<T> &in, gVector<T> &out) const {
   Through(in, out, &ApplyInverse);
+}
+
+template <class T>
+void LUdecomp<T>::SolveInPlace(gVector<T> &v, NonzeroList &nz) const {
+  CheckBounds(v);
+  if (owner.GetBasis().IsIdentity() || rows == 0) return;
+  T *const x = &v[minRow];
+  const Factors &f = *node;
+  if (nz.dense || f.parent || !f.ordered) {
+    nz.dense = true;
+    ApplyInverse(f, x, scratch);
+    return;
+  }
+  f.sparse.Solve(x, nz, scratch);
+  const EtaFile &E = f.updates;
+  if (nz.dense) {
+    for (int i = 0; i < E.Count(); i++) E.ApplyInverse(i, x);
+    return;
+  }
+  listed.resize(static_cast<std::size_t>(rows), 0);
+  for (const int i : nz.at) listed[i] = 1;
+  for (int i = 0; i < E.Count(); i++) E.ApplyInverse(i, x, nz.at, listed);
+  for (const int i : nz.at) listed[i] = 0;
+}
+
+// The update etas, newest first, write only their own column's entry. An
+// eta's sum runs over its off-diagonal positions, and a term whose entry
+// of v is a zero leaves the sum's bits as they are (it starts from +0, and
+// adding a zero of either sign to a number, or to +0, changes nothing), so
+// an eta that meets no nonzero of v has the sum +0. The etas a nonzero
+// meets are found by the chain of its position, older than the eta that
+// wrote it (or all, for an entry of the input); only they are summed.
+template <class T>
+void LUdecomp<T>::SolveTInPlace(gVector<T> &v, NonzeroList &nz) const {
+  CheckBounds(v);
+  if (owner.GetBasis().IsIdentity() || rows == 0) return;
+  T *const x = &v[minRow];
+  const Factors &f = *node;
+  if (nz.dense || f.parent || !f.ordered) {
+    nz.dense = true;
+    ApplyInverseT(f, x, scratch);
+    return;
+  }
+  const EtaFile &E = f.updates;
+  listed.resize(static_cast<std::size_t>(rows), 0);
+  if (etaMet.size() < static_cast<std::size_t>(E.Count())) etaMet.resize(E.Count(), 0);
+  // Marks the etas older than below that have an entry at position p.
+  auto meet = [&](int p, int below) {
+    for (int k = E.NewestEntry(p); k >= 0; k = E.olderEntry[k]) {
+      const int eta = E.entryEta[k];
+      if (eta >= below || etaMet[eta]) continue;
+      etaMet[eta] = 1;
+      etasMet.push_back(eta);
+    }
+  };
+  for (const int i : nz.at) {
+    listed[i] = 1;
+    if (x[i] != T(0)) meet(i, E.Count());
+  }
+  for (int i = E.Count() - 1; i >= 0; i--) {
+    const int c = E.column[i];
+    if (etaMet[i]) {
+      E.ApplyInverseT(i, x);
+    } else {
+      if (x[c] == T(0)) continue;  // stays a zero
+      x[c] = (x[c] - T(0)) / E.diagonal[i];
+    }
+    if (x[c] == T(0)) continue;
+    if (!listed[c]) {
+      listed[c] = 1;
+      nz.at.push_back(c);
+    }
+    meet(c, i);
+  }
+  for (const int i : nz.at) listed[i] = 0;
+  for (const int eta : etasMet) etaMet[eta] = 0;
+  etasMet.clear();
+  f.sparse.SolveT(x, nz, scratch);
 }
 
 template <class T>

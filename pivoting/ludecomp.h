@@ -125,6 +125,10 @@ class LUdecomp {
   // basis is not the identity). It is read, not copied: it must stay alive
   // and unchanged until the Update that follows.
   void PrepareUpdate(int row, int label, const gVector<T> &column);
+  // The same, with the positions of column's nonzeros, increasing (a
+  // superset will do); they too are read at the Update.
+  void PrepareUpdate(int row, int label, const gVector<T> &column,
+                     const std::vector<int> &nonzeros);
   // Records the pivot of label into row; the owner has already pivoted its
   // basis. Refactors instead when the frequency or the cost test says so.
   // Throws BadCount (live copies) or BadPivot (zero pivot, singular basis)
@@ -139,6 +143,13 @@ class LUdecomp {
   // is not asked for again (a constraint column): the remembered solves are
   // neither consulted nor replaced.
   void SolveOnce(const gVector<T> &in, gVector<T> &out) const;
+  // v := B^-1 v and v := v B^-1 in place, v given with its nonzeros (see
+  // sparselu.h), which on return list the answer's: the bits of SolveOnce
+  // and SolveT but for the signs of exact zeros. In the fill-reducing
+  // order they look only at the positions the vector and its factors
+  // reach; otherwise they solve the whole vector and report it dense.
+  void SolveInPlace(gVector<T> &v, NonzeroList &nz) const;
+  void SolveTInPlace(gVector<T> &v, NonzeroList &nz) const;
 
  private:
   // A list of eta columns in one contiguous store. Positions are 0-based
@@ -154,20 +165,36 @@ class LUdecomp {
     std::vector<int> index;
     std::vector<T> value;
     std::vector<int> runFirst, runLast;  // runLast < 0: not a run
+    // With byPosition set (the update etas), the off-diagonal entries are
+    // also chained by position, so that a transposed solve of a sparse
+    // vector finds the etas its nonzeros meet: entry k's eta, the entry
+    // before it at the same position (-1: none), and per position its
+    // newest entry (-1: none; positions beyond the vector have none).
+    bool byPosition = false;
+    std::vector<int> entryEta, olderEntry, newestEntry;
 
     int Count() const { return static_cast<int>(column.size()); }
     std::size_t Nonzeros() const { return index.size() + column.size(); }
     // Appends the dense column v (length m) as an eta replacing column c.
     void Append(int c, const T *v, int m);
+    // The same, v's nonzeros lying at the positions listed (increasing).
+    void Append(int c, const T *v, const std::vector<int> &nonzeros);
     // The same from its diagonal entry and its off-diagonal entries
     // (position, value) in increasing position; zeros are left out.
     void Append(int c, const T &diag, const std::vector<std::pair<int, T>> &off);
     void Clear();
+    // The newest entry at position f, or -1.
+    int NewestEntry(int f) const {
+      return f < static_cast<int>(newestEntry.size()) ? newestEntry[f] : -1;
+    }
     // Ends the eta just appended (replacing column c): its extent and run.
     void Close(int c);
     // v := E_i^-1 v and v := v E_i^-1 for eta i (v over the m positions).
     void ApplyInverse(int i, T *v) const;
     void ApplyInverseT(int i, T *v) const;
+    // ApplyInverse on a vector with its nonzeros (see sparselu.h): listed
+    // marks the positions at, which receive those the eta writes.
+    void ApplyInverse(int i, T *v, std::vector<int> &at, std::vector<unsigned char> &listed) const;
   };
 
   // Factor data, shared read-only by copies. With a parent, the factors of
@@ -180,6 +207,7 @@ class LUdecomp {
     std::vector<int> pivotRows;  // per step, the row exchanged into place
     EtaFile upper;               // the columns of U
     EtaFile updates;             // one eta per update, oldest first
+    Factors() { updates.byPosition = true; }
     // In the fill-reducing order, the factors of B0 (lower, pivotRows and
     // upper are then empty).
     bool ordered = false;
@@ -243,6 +271,13 @@ class LUdecomp {
   // first use), and m entries for Solve's input.
   mutable Scratch scratch;
   mutable std::vector<T> work;
+  // Per position, whether SolveInPlace or SolveTInPlace has listed it
+  // (all 0 between solves).
+  mutable std::vector<unsigned char> listed;
+  // Per update eta, whether SolveTInPlace found a nonzero it meets, and
+  // those it marked (all 0 between solves).
+  mutable std::vector<unsigned char> etaMet;
+  mutable std::vector<int> etasMet;
   std::uint64_t generation;
   mutable Memo memos[2];
   mutable std::uint64_t solves;
@@ -257,6 +292,7 @@ class LUdecomp {
   bool prepared;
   int preparedRow, preparedLabel;
   const gVector<T> *preparedColumn;
+  const std::vector<int> *preparedNonzeros = nullptr;
 };
 
 #endif  // PIVOTING_LUDECOMP_H

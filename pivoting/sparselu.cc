@@ -638,6 +638,29 @@ bool SparseLU<T>::Gather(const T *v, Scratch &s, const std::vector<int> &stepOf)
 }
 
 template <class T>
+bool SparseLU<T>::Gather(T *v, const std::vector<int> &at, Scratch &s,
+                         const std::vector<int> &stepOf) const {
+  const std::size_t limit = static_cast<std::size_t>(Size() / kSweepShare);
+  std::size_t count = 0;
+  for (const int i : at)
+    if (!IsPlusZero(v[i]) && ++count > limit) return false;
+  std::vector<int> &heap = s.heap;
+  heap.clear();
+  for (const int i : at) {
+    if (IsPlusZero(v[i])) continue;
+    s.values[i] = v[i];
+    v[i] = T(0);
+    const int k = stepOf[i];
+    if (k < 0) continue;
+    s.mark[k] = 1;
+    s.visited.push_back(k);
+    heap.push_back(k);
+  }
+  std::make_heap(heap.begin(), heap.end(), Increasing());
+  return true;
+}
+
+template <class T>
 void SparseLU<T>::Release(Scratch &s, const std::vector<int> &positionOf,
                           const std::vector<int> &dense, bool swept) const {
   for (const int k : s.visited) {
@@ -660,16 +683,48 @@ void SparseLU<T>::Release(Scratch &s, const std::vector<int> &positionOf,
 // over every later one: the steps skipped so far had nothing to do.
 template <class T>
 void SparseLU<T>::Solve(T *v, Scratch &s) const {
-  const int m = Size(), k0 = denseFirst, n = denseSize;
+  const int m = Size();
   if (m == 0) return;
   s.Resize(m);
   if (!Gather(v, s, stepOfRow)) {
     SolveSweep(v, s);
     return;
   }
+  std::memcpy(v, untouchedSolve.data(), static_cast<std::size_t>(m) * sizeof(T));
+  const bool swept = !SolveGathered(v, s);
+  Release(s, pivotRow, denseRows, swept);
+}
+
+// The answer's positions are the columns of the steps visited (each once)
+// and of the dense end.
+template <class T>
+void SparseLU<T>::Solve(T *v, NonzeroList &nz, Scratch &s) const {
+  const int m = Size();
+  if (m == 0) return;
+  if (nz.dense) {
+    Solve(v, s);
+    return;
+  }
+  s.Resize(m);
+  if (!Gather(v, nz.at, s, stepOfRow)) {
+    SolveSweep(v, s);
+    nz.dense = true;
+    return;
+  }
+  nz.dense = !SolveGathered(v, s);
+  if (!nz.dense) {
+    nz.at.clear();
+    for (const int k : s.visited) nz.at.push_back(pivotCol[k]);
+    nz.at.insert(nz.at.end(), denseCols.begin(), denseCols.end());
+  }
+  Release(s, pivotRow, denseRows, nz.dense);
+}
+
+template <class T>
+bool SparseLU<T>::SolveGathered(T *v, Scratch &s) const {
+  const int m = Size(), k0 = denseFirst, n = denseSize;
   T *const work = s.values.data();
   const std::size_t limit = static_cast<std::size_t>(m / kSweepShare);
-  std::memcpy(v, untouchedSolve.data(), static_cast<std::size_t>(m) * sizeof(T));
   auto eliminate = [&](int k, bool push) {
     const T t = work[pivotRow[k]];
     if (t == T(0)) return;
@@ -705,7 +760,7 @@ void SparseLU<T>::Solve(T *v, Scratch &s) const {
   } else {
     swept = SweepDown(s.heap, s.visited, s.mark, limit, substitute);
   }
-  Release(s, pivotRow, denseRows, swept);
+  return !swept;
 }
 
 // (3) on the steps v reaches: w by U's rows (first sweep, increasing), the
@@ -714,16 +769,49 @@ void SparseLU<T>::Solve(T *v, Scratch &s) const {
 // the same switch to the full sweep as Solve.
 template <class T>
 void SparseLU<T>::SolveT(T *v, Scratch &s) const {
-  const int m = Size(), k0 = denseFirst, n = denseSize;
+  const int m = Size();
   if (m == 0) return;
   s.Resize(m);
   if (!Gather(v, s, stepOfCol)) {
     SolveTSweep(v, s);
     return;
   }
+  std::memcpy(v, untouchedSolveT.data(), static_cast<std::size_t>(m) * sizeof(T));
+  const bool swept = !SolveTGathered(v, s);
+  Release(s, pivotCol, denseCols, swept);
+}
+
+// The answer's positions are the rows of the steps visited (a row that
+// L's rows scatter into is the row of a step pushed, and so visited) and
+// of the dense end.
+template <class T>
+void SparseLU<T>::SolveT(T *v, NonzeroList &nz, Scratch &s) const {
+  const int m = Size();
+  if (m == 0) return;
+  if (nz.dense) {
+    SolveT(v, s);
+    return;
+  }
+  s.Resize(m);
+  if (!Gather(v, nz.at, s, stepOfCol)) {
+    SolveTSweep(v, s);
+    nz.dense = true;
+    return;
+  }
+  nz.dense = !SolveTGathered(v, s);
+  if (!nz.dense) {
+    nz.at.clear();
+    for (const int k : s.visited) nz.at.push_back(pivotRow[k]);
+    nz.at.insert(nz.at.end(), denseRows.begin(), denseRows.end());
+  }
+  Release(s, pivotCol, denseCols, nz.dense);
+}
+
+template <class T>
+bool SparseLU<T>::SolveTGathered(T *v, Scratch &s) const {
+  const int m = Size(), k0 = denseFirst, n = denseSize;
   T *const work = s.values.data();
   const std::size_t limit = static_cast<std::size_t>(m / kSweepShare);
-  std::memcpy(v, untouchedSolveT.data(), static_cast<std::size_t>(m) * sizeof(T));
   auto byRow = [&](int k, bool push) {
     if (IsPlusZero(work[pivotCol[k]])) return;  // v holds +0 / p_k
     const T t = work[pivotCol[k]] / pivotValue[k];
@@ -761,7 +849,7 @@ void SparseLU<T>::SolveT(T *v, Scratch &s) const {
   } else {
     swept = SweepDown(s.heap, s.visited, s.mark, limit, byLower);
   }
-  Release(s, pivotCol, denseCols, swept);
+  return !swept;
 }
 
 template class SparseLU<double>;

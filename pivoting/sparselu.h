@@ -64,6 +64,14 @@
 #include <cstddef>
 #include <vector>
 
+// Where a vector's nonzeros may lie: the positions listed in at (each once,
+// in no particular order), every other entry a zero of either sign; or,
+// when dense is set, anywhere.
+struct NonzeroList {
+  std::vector<int> at;
+  bool dense = true;
+};
+
 template <class T>
 class SparseLU {
  public:
@@ -93,6 +101,12 @@ class SparseLU {
   // full sweep, by the count of v's nonzeros (see above).
   void Solve(T *v, Scratch &scratch) const;
   void SolveT(T *v, Scratch &scratch) const;
+  // The same solves on a vector given with its nonzeros, which on return
+  // lists the answer's. They need not look at every position: an entry no
+  // step reaches keeps the zero it held (of either sign) where Solve and
+  // SolveT write +0 / p_k; every other entry has their bits.
+  void Solve(T *v, NonzeroList &nz, Scratch &scratch) const;
+  void SolveT(T *v, NonzeroList &nz, Scratch &scratch) const;
   // The full sweeps, whatever the vector: the definition the hypersparse
   // solves keep to the bit.
   void SolveSweep(T *v, Scratch &scratch) const;
@@ -125,6 +139,13 @@ class SparseLU {
   // step of their own) to the heap; false, with nothing changed, when they
   // are more than m / kSweepShare. stepOf maps positions to steps.
   bool Gather(const T *v, Scratch &s, const std::vector<int> &stepOf) const;
+  // The same for the entries at the positions listed, which are then set
+  // to +0 in v.
+  bool Gather(T *v, const std::vector<int> &at, Scratch &s, const std::vector<int> &stepOf) const;
+  // The sweeps of Solve and SolveT once the entries are gathered and v
+  // holds what a step that does nothing leaves; false when they swept.
+  bool SolveGathered(T *v, Scratch &s) const;
+  bool SolveTGathered(T *v, Scratch &s) const;
   // Every entry of values back to +0, every mark to 0; positionOf maps the
   // visited steps to the positions of values they touched, unless the
   // solve swept (and may have touched any).

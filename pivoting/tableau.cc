@@ -1,5 +1,6 @@
 #include "pivoting/tableau.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -64,7 +65,9 @@ bool Tableau<double>::CanPivot(int outlabel, int col) {
 void Tableau<double>::Pivot(int outrow, int col) {
   if (!IsRowIndex(outrow) || !IsLabel(col) || IsBasic(col)) throw BadPivot();
   const bool known = lastValid && lastLabel == col;
-  if (known)
+  if (known && !lastNonzeros.dense)
+    factors.PrepareUpdate(outrow, col, lastColumn, lastNonzeros.at);
+  else if (known)
     factors.PrepareUpdate(outrow, col, lastColumn);
   else
     factors.PrepareUpdate(outrow, col);
@@ -106,6 +109,11 @@ void Tableau<double>::UpdateSolution(int outrow, bool extended) {
   x[r] = t;
   solutionChange = t == 0.0 ? SolutionChange::kPivotRow : SolutionChange::kColumnRows;
   if (t == 0.0) return;
+  if (!lastNonzeros.dense) {
+    for (const int f : lastNonzeros.at)
+      if (f != r && d[f] != 0.0) x[f] = x[f] - d[f] * t;
+    return;
+  }
   for (int f = 0; f < m; f++)
     if (f != r && d[f] != 0.0) x[f] = x[f] - d[f] * t;
 }
@@ -134,13 +142,37 @@ void Tableau<double>::SolveColumn(int col, gVector<double> &out) {
 // the right-hand side. On the identity basis the solve is the column itself,
 // which need not be what the factors alone give (see ludecomp.h), so it is
 // not kept for the update.
+//
+// The vector is cleared where the last column may have had nonzeros, and
+// filled where this one has them, so that on a sparse basis the whole
+// solve touches only the positions the column reaches. The answer's list
+// is sorted for the ratio test and the update, which walk rows in order;
+// one holding more than an eighth of the rows is reported dense, since a
+// pass over every row then costs about as much.
 const gVector<double> &Tableau<double>::SolvedColumn(int col) {
   lastValid = false;
-  if (IsLabel(col))
-    GetColumn(col, lastColumn);
-  else
+  const int first = MinRow(), m = MaxRow() - first + 1;
+  if (lastNonzeros.dense) {
     lastColumn = 0.0;
-  factors.SolveOnce(lastColumn, lastColumn);
+  } else {
+    for (const int i : lastNonzeros.at) lastColumn[first + i] = 0.0;
+  }
+  lastNonzeros.at.clear();
+  lastNonzeros.dense = false;
+  columnRows.clear();
+  columnValues.clear();
+  if (IsLabel(col)) GetColumnNonzeros(col, columnRows, columnValues);
+  for (std::size_t k = 0; k < columnRows.size(); k++) {
+    lastColumn[columnRows[k]] = columnValues[k];
+    lastNonzeros.at.push_back(columnRows[k] - first);
+  }
+  factors.SolveInPlace(lastColumn, lastNonzeros);
+  if (!lastNonzeros.dense) {
+    if (8 * lastNonzeros.at.size() > static_cast<std::size_t>(m))
+      lastNonzeros.dense = true;
+    else
+      std::sort(lastNonzeros.at.begin(), lastNonzeros.at.end());
+  }
   if (!basis.IsIdentity() && IsLabel(col)) {
     lastLabel = col;
     lastValid = true;

@@ -74,6 +74,9 @@ class Tableau<double> : public TableauInterface<double> {
   // until the next solve of a column or change of the basis. A pivot of col
   // that follows reuses it for the factors' update and the basic values.
   const gVector<double> &SolvedColumn(int col);
+  // Where that column's nonzeros may lie, as offsets from MinRow(),
+  // increasing (a superset of them), or dense: then anywhere. Valid with it.
+  const NonzeroList &SolvedColumnNonzeros() const { return lastNonzeros; }
   void Solve(const gVector<double> &in, gVector<double> &out) override;
   void SolveT(const gVector<double> &in, gVector<double> &out) override;
   void SetRefactor(int n) override;
@@ -103,6 +106,11 @@ class Tableau<double> : public TableauInterface<double> {
   // kept so that the pivot that usually follows a ratio test does not solve
   // it again. Valid until the factors change.
   gVector<double> lastColumn;
+  // Its nonzeros (see SolvedColumnNonzeros), and the column's constraint
+  // entries as read.
+  NonzeroList lastNonzeros;
+  std::vector<int> columnRows;
+  std::vector<double> columnValues;
   int lastLabel;
   bool lastValid;
   std::uint64_t basisVersion = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -217,7 +219,56 @@ class ProbedTableau : public Tableau<double> {
   std::int64_t Updates() const { return factors.NumUpdates(); }
   std::size_t UpdateNonzeros() const { return factors.UpdateNonzeros(); }
   std::size_t FactorNonzeros() const { return factors.FactorNonzeros(); }
+  const LUdecomp<double> &Factors() const { return factors; }
 };
+
+// The solves given a vector's nonzeros agree with the dense ones on sparse
+// vectors (one entry to a few, some -0, listed with some +0 positions
+// besides): the same bits wherever those are nonzero, zeros elsewhere, and
+// a list of the answer's nonzeros, each once, unless it is dense.
+void ExpectListedSolvesAgree(const ProbedTableau &t, std::mt19937 &rng) {
+  const int first = t.MinRow(), m = t.MaxRow() - first + 1;
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int count : {1, 2, 5}) {
+    for (int transposed = 0; transposed < 2; transposed++) {
+      gVector<double> in(first, t.MaxRow());
+      in = 0.0;
+      NonzeroList nz;
+      nz.dense = false;
+      for (int k = 0; k < count; k++) {
+        const int i = static_cast<int>(rng() % m);
+        in[first + i] = unit(rng) < 0.2 ? -0.0 : unit(rng) * 2 - 1;
+        nz.at.push_back(i);
+      }
+      nz.at.push_back(static_cast<int>(rng() % m));  // perhaps a +0
+      std::sort(nz.at.begin(), nz.at.end());
+      nz.at.erase(std::unique(nz.at.begin(), nz.at.end()), nz.at.end());
+      gVector<double> want(first, t.MaxRow()), got(in);
+      if (transposed) {
+        t.Factors().SolveT(in, want);
+        t.Factors().SolveTInPlace(got, nz);
+      } else {
+        t.Factors().SolveOnce(in, want);
+        t.Factors().SolveInPlace(got, nz);
+      }
+      std::vector<char> listed(m, 0);
+      if (!nz.dense)
+        for (const int i : nz.at) {
+          ASSERT_EQ(listed[i], 0) << "position " << i << " listed twice";
+          listed[i] = 1;
+        }
+      for (int i = 0; i < m; i++) {
+        if (want[first + i] == 0.0) {
+          ASSERT_EQ(got[first + i], 0.0) << "position " << i;
+          continue;
+        }
+        ASSERT_EQ(std::memcmp(&got[first + i], &want[first + i], sizeof(double)), 0)
+            << "position " << i << ", transposed " << transposed;
+        ASSERT_TRUE(nz.dense || listed[i]) << "position " << i << " not listed";
+      }
+    }
+  }
+}
 
 // With m rows and the cost test, updates 1..8 append etas and the 9th
 // refactors when m = 10; every 3rd refactors when m = 3, every 2nd when m is
@@ -621,9 +672,11 @@ TEST(LUdecomp, FillReducingOrderInvertsSparseAndDenseBases) {
       }
       ASSERT_EQ(tableaucheck::TableauFault(t), "");
       ExpectSolvesMatchInverse(t, rng);
+      ExpectListedSolvesAgree(t, rng);
       t.Refactor();
       ASSERT_EQ(tableaucheck::TableauFault(t), "");
       ExpectSolvesMatchInverse(t, rng);
+      ExpectListedSolvesAgree(t, rng);
     }
   }
 }

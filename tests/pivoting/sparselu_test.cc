@@ -83,10 +83,51 @@ void ExpectScratchClean(const SparseLU<double>::Scratch &s, int m) {
   ASSERT_TRUE(s.visited.empty());
 }
 
+// The solve of a vector given with its nonzeros (listed with a few +0
+// positions besides) agrees with the full one: the same bits wherever that
+// is nonzero, a zero of either sign elsewhere, and an answer whose list
+// holds each position once and covers its nonzeros, unless it is dense.
+void ExpectListedSolveAgrees(const SparseLU<double> &lu, SparseLU<double>::Scratch &scratch,
+                             const std::vector<double> &in, const std::vector<double> &want,
+                             bool transposed, std::mt19937 &rng) {
+  const int m = static_cast<int>(in.size());
+  NonzeroList nz;
+  nz.dense = false;
+  std::vector<char> listed(m, 0);
+  for (int i = 0; i < m; i++)
+    if (in[i] != 0.0 || std::signbit(in[i]) || rng() % 8 == 0) {
+      nz.at.push_back(i);
+      listed[i] = 1;
+    }
+  std::shuffle(nz.at.begin(), nz.at.end(), rng);
+  std::vector<double> got(in);
+  if (transposed)
+    lu.SolveT(got.data(), nz, scratch);
+  else
+    lu.Solve(got.data(), nz, scratch);
+  ExpectScratchClean(scratch, m);
+  std::fill(listed.begin(), listed.end(), 0);
+  if (!nz.dense)
+    for (const int i : nz.at) {
+      ASSERT_TRUE(i >= 0 && i < m);
+      ASSERT_EQ(listed[i], 0) << "position " << i << " listed twice";
+      listed[i] = 1;
+    }
+  for (int i = 0; i < m; i++) {
+    if (want[i] == 0.0) {
+      ASSERT_EQ(got[i], 0.0) << "position " << i;
+      continue;
+    }
+    ASSERT_EQ(std::memcmp(&got[i], &want[i], sizeof(double)), 0) << "position " << i;
+    ASSERT_TRUE(nz.dense || listed[i]) << "position " << i << " not listed";
+  }
+}
+
 }  // namespace
 
 // The solves that visit only the steps their vector reaches answer to the
-// bit (the signs of zeros included) as the full sweeps, on vectors from one
+// bit (the signs of zeros included) as the full sweeps, and those given the
+// vector's nonzeros agree with them, on vectors from one
 // entry to dense (so that they switch to the sweep at the start or on the
 // way), on sparse matrices, on ones that end densely, and on nearly
 // singular ones; one scratch serves every solve and is left clean. The
@@ -125,6 +166,7 @@ TEST(SparseLU, ReachedSolvesAreTheSweepsToTheBit) {
           }
           ASSERT_TRUE(SameBits(got, want)) << count << " entries, transposed " << transposed;
           ExpectScratchClean(scratch, m);
+          ExpectListedSolveAgrees(lu, scratch, in, want, transposed, rng);
           // M got = in (or got M = in).
           double scale = 0;
           for (double x : got) scale = std::fmax(scale, std::fabs(x));
