@@ -387,8 +387,7 @@ bool LPSolve<T>::RunPhase(int phase) {
     value[l - 1] = lowerFlag[l] ? lowerBound[l] : upperBound[l];
     if constexpr (std::is_same_v<T, double>) {
       // The entering variable is basic now; the leaving one sits at a bound.
-      const std::uint64_t e = static_cast<std::uint64_t>(Index(in));
-      candidates[e / 64] &= ~(std::uint64_t(1) << (e % 64));
+      DropCandidate(Index(in));
       MarkCandidate(l, tableau->RelativeCosts()[l - 1]);
     }
     WatchForCycling(degeneratePivot);
@@ -449,10 +448,32 @@ bool LPSolve<T>::IsCandidate(int i, const T &rc) const {
 template <class T>
 void LPSolve<T>::MarkCandidate(int i, const T &rc) {
   const std::uint64_t bit = std::uint64_t(1) << (i % 64);
-  if (IsCandidate(i, rc))
+  if (IsCandidate(i, rc)) {
     candidates[static_cast<std::size_t>(i) / 64] |= bit;
-  else
-    candidates[static_cast<std::size_t>(i) / 64] &= ~bit;
+    // The direction the candidate's bounds allow (see IsCandidate).
+    const bool up = rc > T(0) + eps1 && (!upperFlag[i] || values[i] < upperBound[i] - eps1);
+    SetScore(i, up ? rc : Negated(rc));
+  } else {
+    DropCandidate(i);
+  }
+}
+
+template <class T>
+void LPSolve<T>::DropCandidate(int i) {
+  candidates[static_cast<std::size_t>(i) / 64] &= ~(std::uint64_t(1) << (i % 64));
+  SetScore(i, T(0));
+}
+
+template <class T>
+void LPSolve<T>::SetScore(int i, const T &score) {
+  const std::size_t w = static_cast<std::size_t>(i) / 64;
+  const T old = scores[i];
+  scores[i] = score;
+  if (wordMaxStale[w]) return;
+  if (wordMax[w] < score)
+    wordMax[w] = score;
+  else if (old == wordMax[w] && score < old)
+    wordMaxStale[w] = 1;
 }
 
 // The same scan as Enter's, over the candidates alone, in increasing index
@@ -464,7 +485,11 @@ int LPSolve<T>::EnterAmongCandidates()
 {
   const std::vector<T> &all = tableau->RelativeCosts(&costChanges);
   if (candidatesStale || costChanges.all) {
-    candidates.assign(static_cast<std::size_t>(n + m) / 64 + 1, 0);
+    const std::size_t count = static_cast<std::size_t>(n + m) / 64 + 1;
+    candidates.assign(count, 0);
+    scores.assign(64 * count, T(0));
+    wordMax.assign(count, T(0));
+    wordMaxStale.assign(count, 0);
     for (int i = 1; i <= n + m; i++) MarkCandidate(i, all[i - 1]);
     candidatesStale = false;
   } else {
@@ -475,7 +500,18 @@ int LPSolve<T>::EnterAmongCandidates()
   const char *up = upperFlag.data(), *low = lowerFlag.data();
   T best(0);
   int chosen = 0;
-  for (std::size_t w = 0; w < candidates.size(); w++)
+  for (std::size_t w = 0; w < candidates.size(); w++) {
+    if (candidates[w] == 0) continue;
+    if (wordMaxStale[w]) {
+      T most(0);
+      for (std::uint64_t bits = candidates[w]; bits != 0; bits &= bits - 1) {
+        const T &x = scores[64 * w + std::countr_zero(bits)];
+        if (most < x) most = x;
+      }
+      wordMax[w] = most;
+      wordMaxStale[w] = 0;
+    }
+    if (!(wordMax[w] > best + eps1)) continue;
     for (std::uint64_t bits = candidates[w]; bits != 0; bits &= bits - 1) {
       const int i = static_cast<int>(64 * w) + std::countr_zero(bits);
       const T &rc = costs[i - 1];
@@ -492,6 +528,7 @@ int LPSolve<T>::EnterAmongCandidates()
       }
       if (smallestIndexRule && chosen != 0) return chosen;
     }
+  }
   return chosen;
 }
 

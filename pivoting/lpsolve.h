@@ -121,6 +121,12 @@ class LPSolve {
   // with best = 0).
   bool IsCandidate(int i, const T &rc) const;
   void MarkCandidate(int i, const T &rc);
+  // Variable i is no candidate (it has become basic).
+  void DropCandidate(int i);
+  // A candidate's score: what the entering rule compares for it, its
+  // reduced cost or the negated one, whichever direction its bounds allow
+  // (only one of them can pass the tests); 0 for every other variable.
+  void SetScore(int i, const T &score);
   // Leaves the smallest-index rule on after a basis repeats within a run of
   // degenerate pivots, and off again after the next step of positive length.
   void WatchForCycling(bool degeneratePivot);
@@ -177,6 +183,12 @@ class LPSolve {
   // falls below eps1. Stale at the start of a phase, whose bounds are new.
   std::vector<std::uint64_t> candidates;
   bool candidatesStale = true;
+  // Per variable its score, and per word of candidates the largest score
+  // of its variables, unless wordMaxStale says it must be found again. A
+  // word whose largest score cannot pass the rule's test holds no entering
+  // variable, since the threshold only rises along the scan.
+  std::vector<T> scores, wordMax;
+  std::vector<char> wordMaxStale;
   typename LPTableau<T>::CostChanges costChanges;
   // Rows negated before solving (equality rows with b_i < 0).
   std::vector<char> negated;
