@@ -124,6 +124,7 @@ class SparseLU {
   static constexpr int kSearchLines = 4;
 
  private:
+  friend class SparseLUProbe;  // the tests read the factors
   void Clear();
   // Builds the row-wise L and the column-wise U from the step-wise lists.
   void Transpose(int m);
