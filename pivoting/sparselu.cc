@@ -13,10 +13,20 @@ namespace {
 
 // Lines (rows or columns) kept in buckets by their count of active entries,
 // as doubly linked lists; a line is in the bucket of the count it had when
-// last linked.
+// last linked. The lists live in a store of the caller's, which keeps its
+// capacity from one factorisation to the next; only the heads need a start
+// value, the rest is written as lines are linked.
 class CountBuckets {
  public:
-  explicit CountBuckets(int m) : head(m + 1, -1), next(m, -1), prev(m, -1), count(m, 0) {}
+  CountBuckets(std::vector<int> &store, int m) {
+    const std::size_t n = static_cast<std::size_t>(m);
+    if (store.size() < 4 * n + 1) store.resize(4 * n + 1);
+    head = store.data();
+    next = head + n + 1;
+    prev = next + n;
+    count = prev + n;
+    std::fill(head, head + n + 1, -1);
+  }
   void Link(int i, int k) {
     count[i] = k;
     prev[i] = -1;
@@ -40,8 +50,11 @@ class CountBuckets {
   int Count(int i) const { return count[i]; }
 
  private:
-  std::vector<int> head, next, prev, count;
+  int *head, *next, *prev, *count;
 };
+
+// Room for a line that has outgrown its own: twice its entries and a few.
+inline int GrownRoom(int count) { return 2 * count + 4; }
 
 template <class T>
 T Magnitude(const T &x) {
@@ -186,65 +199,133 @@ void SparseLU<T>::Clear() {
   denseCols.clear();
 }
 
-// The active submatrix is held twice: by rows with values (rowCols,
-// rowVals) and by columns as patterns (colRows). An active submatrix that
-// has become dense (more than kDenseShare of its entries nonzero) is
-// finished by a dense elimination with partial pivoting, column by column,
-// whose steps enter L and U as the sparse steps do.
+// The active submatrix is held twice: by rows with values and by columns
+// as patterns, each line a stretch of one pool (see Scratch). Entries leave
+// a line by taking its last entry into their place and join at its end, so
+// every line lists its entries in the order one vector per line would, and
+// the searches, which keep the first of equal candidates, find what they
+// would there. An active submatrix that has become dense (more than
+// kDenseShare of its entries nonzero) is finished by a dense elimination
+// with partial pivoting, column by column, whose steps enter L and U as the
+// sparse steps do.
 template <class T>
 bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
                          const std::vector<int> &row, const std::vector<T> &value,
-                         Scratch &scratch) {
+                         Scratch &s) {
+  using Line = typename Scratch::Line;
   constexpr double kDenseShare = 0.3;
   Clear();
-  // The lines keep their capacity from one factorisation to the next.
-  std::vector<std::vector<int>> &rowCols = scratch.rowCols, &colRows = scratch.colRows;
-  std::vector<std::vector<T>> &rowVals = scratch.rowVals;
-  if (rowCols.size() < static_cast<std::size_t>(m)) {
-    rowCols.resize(m);
-    colRows.resize(m);
-    rowVals.resize(m);
-  }
-  for (int i = 0; i < m; i++) {
-    rowCols[i].clear();
-    colRows[i].clear();
-    rowVals[i].clear();
-  }
+  const std::size_t size = static_cast<std::size_t>(m);
+  pivotRow.reserve(size);
+  pivotCol.reserve(size);
+  pivotValue.reserve(size);
+  lStart.reserve(size + 1);
+  uStart.reserve(size + 1);
+
+  // The rows' stretches at once, from their counts; the columns' as they
+  // are read.
+  std::vector<Line> &rowLine = s.rowLine, &colLine = s.colLine;
+  std::vector<int> &rowIndex = s.rowIndex, &colIndex = s.colIndex;
+  std::vector<T> &rowValue = s.rowValue;
+  rowLine.resize(size);
+  colLine.resize(size);
+  for (Line &line : rowLine) line.count = 0;
   std::size_t active = 0;  // nonzeros of the active submatrix
   for (int c = 0; c < m; c++)
     for (std::size_t k = start[c]; k < start[c + 1]; k++)
       if (value[k] != T(0)) {
-        rowCols[row[k]].push_back(c);
-        rowVals[row[k]].push_back(value[k]);
-        colRows[c].push_back(row[k]);
+        rowLine[row[k]].count++;
         active++;
       }
-  CountBuckets rows(m), cols(m);
+  std::size_t end = 0;
+  for (Line &line : rowLine) {
+    line.begin = end;
+    line.room = line.count;
+    end += static_cast<std::size_t>(line.count);
+    line.count = 0;
+  }
+  rowIndex.resize(active);
+  rowValue.resize(active);
+  colIndex.resize(active);
+  end = 0;
+  for (int c = 0; c < m; c++) {
+    Line &col = colLine[c];
+    col.begin = end;
+    for (std::size_t k = start[c]; k < start[c + 1]; k++)
+      if (value[k] != T(0)) {
+        Line &line = rowLine[row[k]];
+        rowIndex[line.begin + line.count] = c;
+        rowValue[line.begin + line.count] = value[k];
+        line.count++;
+        colIndex[end++] = row[k];
+      }
+    col.count = col.room = static_cast<int>(end - col.begin);
+  }
+  uIndex.reserve(active);
+  uValue.reserve(active);
+  // Appends to a line that is full move it to the end of its pool first.
+  auto AppendToRow = [&](int r, int c, const T &v) {
+    Line &line = rowLine[r];
+    if (line.count == line.room) {
+      const std::size_t to = rowIndex.size();
+      line.room = GrownRoom(line.count);
+      rowIndex.resize(to + static_cast<std::size_t>(line.room));
+      rowValue.resize(to + static_cast<std::size_t>(line.room));
+      std::copy_n(rowIndex.begin() + static_cast<std::ptrdiff_t>(line.begin), line.count,
+                  rowIndex.begin() + static_cast<std::ptrdiff_t>(to));
+      std::copy_n(rowValue.begin() + static_cast<std::ptrdiff_t>(line.begin), line.count,
+                  rowValue.begin() + static_cast<std::ptrdiff_t>(to));
+      line.begin = to;
+    }
+    rowIndex[line.begin + line.count] = c;
+    rowValue[line.begin + line.count] = v;
+    line.count++;
+  };
+  auto AppendToColumn = [&](int c, int r) {
+    Line &line = colLine[c];
+    if (line.count == line.room) {
+      const std::size_t to = colIndex.size();
+      line.room = GrownRoom(line.count);
+      colIndex.resize(to + static_cast<std::size_t>(line.room));
+      std::copy_n(colIndex.begin() + static_cast<std::ptrdiff_t>(line.begin), line.count,
+                  colIndex.begin() + static_cast<std::ptrdiff_t>(to));
+      line.begin = to;
+    }
+    colIndex[line.begin + line.count] = r;
+    line.count++;
+  };
+
+  CountBuckets rows(s.rowBuckets, m), cols(s.colBuckets, m);
   // Linked from the last down, so that each bucket lists lines in
   // increasing order at the start.
   for (int i = m - 1; i >= 0; i--) {
-    rows.Link(i, static_cast<int>(rowCols[i].size()));
-    cols.Link(i, static_cast<int>(colRows[i].size()));
+    rows.Link(i, rowLine[i].count);
+    cols.Link(i, colLine[i].count);
   }
-  std::vector<T> rowMax(m);
-  std::vector<char> rowMaxValid(m, 0);
+  std::vector<T> &rowMax = s.rowMax;
+  std::vector<unsigned char> &rowMaxValid = s.rowMaxValid;
+  rowMax.resize(size);
+  rowMaxValid.assign(size, 0);
   auto RowMax = [&](int r) -> const T & {
     if (!rowMaxValid[r]) {
+      const Line &line = rowLine[r];
       T best(0);
-      for (const T &x : rowVals[r])
-        if (best < Magnitude(x)) best = Magnitude(x);
+      for (std::size_t e = line.begin; e < line.begin + line.count; e++)
+        if (best < Magnitude(rowValue[e])) best = Magnitude(rowValue[e]);
       rowMax[r] = best;
       rowMaxValid[r] = 1;
     }
     return rowMax[r];
   };
   auto ValueAt = [&](int r, int c) -> T {
-    const std::vector<int> &cs = rowCols[r];
-    for (std::size_t j = 0; j < cs.size(); j++)
-      if (cs[j] == c) return rowVals[r][j];
+    const Line &line = rowLine[r];
+    for (std::size_t e = line.begin; e < line.begin + line.count; e++)
+      if (rowIndex[e] == c) return rowValue[e];
     return T(0);
   };
-  std::vector<int> mark(m, -1), seen(m, -1);
+  std::vector<int> &mark = s.columnMark, &seen = s.seen;
+  mark.assign(size, -1);
+  seen.assign(size, -1);
   const T threshold(kThreshold);
 
   int step = 0;
@@ -270,7 +351,9 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     for (int k = 1; k <= left && !done; k++) {
       const std::int64_t k1 = k - 1;
       for (int c = cols.First(k); c >= 0 && !done; c = cols.Next(c)) {
-        for (int r : colRows[c]) {
+        const Line &col = colLine[c];
+        for (std::size_t i = col.begin; i < col.begin + col.count; i++) {
+          const int r = colIndex[i];
           const T v = ValueAt(r, c);
           if (v == T(0)) continue;
           if (k > 1 && Magnitude(v) < threshold * RowMax(r)) continue;
@@ -280,10 +363,11 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
       }
       for (int r = rows.First(k); r >= 0 && !done; r = rows.Next(r)) {
         const T bound = threshold * RowMax(r);
-        for (std::size_t j = 0; j < rowCols[r].size(); j++) {
-          const T &v = rowVals[r][j];
+        const Line &line = rowLine[r];
+        for (std::size_t e = line.begin; e < line.begin + line.count; e++) {
+          const T &v = rowValue[e];
           if (v == T(0) || Magnitude(v) < bound) continue;
-          Consider(r, rowCols[r][j], v, k1 * (cols.Count(rowCols[r][j]) - 1));
+          Consider(r, rowIndex[e], v, k1 * (cols.Count(rowIndex[e]) - 1));
         }
         if (pr >= 0 && (++examined >= kSearchLines || bestCost <= k1 * (k1 + 1))) done = true;
       }
@@ -295,39 +379,43 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     pivotValue.push_back(pv);
     rows.Unlink(pr);
     cols.Unlink(pc);
-    active -= rowCols[pr].size();
-    // U_k: the rest of the pivot row, which leaves the active rows.
-    for (std::size_t j = 0; j < rowCols[pr].size(); j++) {
-      const int c = rowCols[pr][j];
+    // U_k: the rest of the pivot row, which leaves the active rows. The
+    // pivot row and column keep their stretches through the step: only
+    // other lines grow.
+    const Line pivotLine = rowLine[pr];
+    active -= static_cast<std::size_t>(pivotLine.count);
+    for (std::size_t j = pivotLine.begin; j < pivotLine.begin + pivotLine.count; j++) {
+      const int c = rowIndex[j];
       if (c == pc) continue;
       mark[c] = static_cast<int>(uIndex.size());
       uIndex.push_back(c);
-      uValue.push_back(rowVals[pr][j]);
-      std::vector<int> &rs = colRows[c];
-      for (std::size_t i = 0; i < rs.size(); i++)
-        if (rs[i] == pr) {
-          rs[i] = rs.back();
-          rs.pop_back();
+      uValue.push_back(rowValue[j]);
+      Line &col = colLine[c];
+      for (std::size_t i = col.begin; i < col.begin + col.count; i++)
+        if (colIndex[i] == pr) {
+          colIndex[i] = colIndex[col.begin + col.count - 1];
+          col.count--;
           break;
         }
-      cols.Move(c, static_cast<int>(rs.size()));
+      cols.Move(c, col.count);
     }
     const std::size_t uFirst = uStart.back(), uEnd = uIndex.size();
     uStart.push_back(uEnd);
 
     // (1) on every other active row with an entry in the pivot column.
-    for (int r : colRows[pc]) {
+    const Line pivotColumn = colLine[pc];
+    for (std::size_t i = pivotColumn.begin; i < pivotColumn.begin + pivotColumn.count; i++) {
+      const int r = colIndex[i];
       if (r == pr) continue;
-      std::vector<int> &cs = rowCols[r];
-      std::vector<T> &vs = rowVals[r];
+      Line &line = rowLine[r];
       T a(0);
-      for (std::size_t j = 0; j < cs.size(); j++)
-        if (cs[j] == pc) {
-          a = vs[j];
-          cs[j] = cs.back();
-          vs[j] = vs.back();
-          cs.pop_back();
-          vs.pop_back();
+      for (std::size_t j = line.begin; j < line.begin + line.count; j++)
+        if (rowIndex[j] == pc) {
+          const std::size_t last = line.begin + line.count - 1;
+          a = rowValue[j];
+          rowIndex[j] = rowIndex[last];
+          rowValue[j] = rowValue[last];
+          line.count--;
           break;
         }
       active--;
@@ -336,36 +424,34 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
         const T l = a / pv;
         lIndex.push_back(r);
         lValue.push_back(l);
-        for (std::size_t j = 0; j < cs.size(); j++) {
-          const int c = cs[j];
+        for (std::size_t j = line.begin; j < line.begin + line.count; j++) {
+          const int c = rowIndex[j];
           if (mark[c] >= 0) {
-            vs[j] = vs[j] - l * uValue[mark[c]];
+            rowValue[j] = rowValue[j] - l * uValue[mark[c]];
             seen[c] = r;
           }
         }
         for (std::size_t e = uFirst; e < uEnd; e++) {
           const int c = uIndex[e];
           if (seen[c] == r) continue;
-          cs.push_back(c);
-          vs.push_back(T(0) - l * uValue[e]);
-          colRows[c].push_back(r);
-          cols.Move(c, static_cast<int>(colRows[c].size()));
+          AppendToRow(r, c, T(0) - l * uValue[e]);
+          AppendToColumn(c, r);
+          cols.Move(c, colLine[c].count);
           active++;
         }
-        for (int c : cs) seen[c] = -1;
+        for (std::size_t j = line.begin; j < line.begin + line.count; j++) seen[rowIndex[j]] = -1;
       }
-      rows.Move(r, static_cast<int>(cs.size()));
+      rows.Move(r, line.count);
     }
     lStart.push_back(lIndex.size());
     for (std::size_t e = uFirst; e < uEnd; e++) mark[uIndex[e]] = -1;
-    colRows[pc].clear();
-    rowCols[pr].clear();
-    rowVals[pr].clear();
+    colLine[pc].count = 0;
+    rowLine[pr].count = 0;
   }
 
   denseFirst = step;
-  if (step < m && !FactorDense(m, step, rowCols, rowVals, colRows)) return false;
-  Transpose(m);
+  if (step < m && !FactorDense(m, step, s)) return false;
+  Transpose(m, s);
   IndexSteps(m);
   return true;
 }
@@ -378,24 +464,23 @@ void SparseLU<T>::IndexSteps(int m) {
     stepOfRow[pivotRow[k]] = k;
     stepOfCol[pivotCol[k]] = k;
   }
-  untouchedSolve.assign(m, T(0));
-  untouchedSolveT.assign(m, T(0));
+  untouchedSolve.resize(m);
+  untouchedSolveT.resize(m);
   for (int k = 0; k < m; k++) {
-    untouchedSolve[pivotCol[k]] = T(0) / pivotValue[k];
-    untouchedSolveT[pivotRow[k]] = T(0) / pivotValue[k];
+    const T zero = T(0) / pivotValue[k];
+    untouchedSolve[pivotCol[k]] = zero;
+    untouchedSolveT[pivotRow[k]] = zero;
   }
 }
 
 // The dense end: the active rows and columns in increasing order, pivots
 // down each column in turn (the first row of largest magnitude).
 template <class T>
-bool SparseLU<T>::FactorDense(int m, int first, const std::vector<std::vector<int>> &rowCols,
-                              const std::vector<std::vector<T>> &rowVals,
-                              const std::vector<std::vector<int>> &colRows) {
+bool SparseLU<T>::FactorDense(int m, int first, Scratch &s) {
   std::vector<int> &R = denseRows, &C = denseCols;
   for (int i = 0; i < m; i++) {
-    if (!rowCols[i].empty()) R.push_back(i);
-    if (!colRows[i].empty()) C.push_back(i);
+    if (s.rowLine[i].count > 0) R.push_back(i);
+    if (s.colLine[i].count > 0) C.push_back(i);
   }
   const int n = static_cast<int>(R.size());
   if (static_cast<int>(C.size()) != n || n != m - first) return false;
@@ -404,9 +489,11 @@ bool SparseLU<T>::FactorDense(int m, int first, const std::vector<std::vector<in
   std::vector<int> at(m, -1);
   for (int j = 0; j < n; j++) at[C[j]] = j;
   std::vector<T> D(nn, T(0));
-  for (int i = 0; i < n; i++)
-    for (std::size_t j = 0; j < rowCols[R[i]].size(); j++)
-      D[static_cast<std::size_t>(i) * n + at[rowCols[R[i]][j]]] = rowVals[R[i]][j];
+  for (int i = 0; i < n; i++) {
+    const typename Scratch::Line &line = s.rowLine[R[i]];
+    for (std::size_t e = line.begin; e < line.begin + line.count; e++)
+      D[static_cast<std::size_t>(i) * n + at[s.rowIndex[e]]] = s.rowValue[e];
+  }
   lDenseCol.assign(nn, T(0));
   lDenseRow.assign(nn, T(0));
   uDenseRow.assign(nn, T(0));
@@ -459,24 +546,30 @@ bool SparseLU<T>::FactorDense(int m, int first, const std::vector<std::vector<in
 }
 
 template <class T>
-void SparseLU<T>::Transpose(int m) {
-  // L by rows, each row's entries in step order.
-  lRowStart.assign(static_cast<std::size_t>(m) + 1, 0);
-  for (int r : lIndex) lRowStart[r + 1]++;
-  for (int r = 0; r < m; r++) lRowStart[r + 1] += lRowStart[r];
+void SparseLU<T>::Transpose(int m, Scratch &s) {
+  const std::size_t size = static_cast<std::size_t>(m);
+  std::vector<std::size_t> &next = s.next;
+  // L by rows, each row's entries in step order (none at all, often, on the
+  // triangular bases of sequence forms).
+  lRowStart.assign(size + 1, 0);
   lRowTarget.resize(lIndex.size());
   lRowValue.resize(lIndex.size());
-  std::vector<std::size_t> next(lRowStart.begin(), lRowStart.end() - 1);
-  for (int k = 0; k < m; k++)
-    for (std::size_t e = lStart[k]; e < lStart[k + 1]; e++) {
-      const std::size_t to = next[lIndex[e]]++;
-      lRowTarget[to] = pivotRow[k];
-      lRowValue[to] = lValue[e];
-    }
+  if (!lIndex.empty()) {
+    for (int r : lIndex) lRowStart[r + 1]++;
+    for (int r = 0; r < m; r++) lRowStart[r + 1] += lRowStart[r];
+    next.assign(lRowStart.begin(), lRowStart.end() - 1);
+    for (int k = 0; k < m; k++)
+      for (std::size_t e = lStart[k]; e < lStart[k + 1]; e++) {
+        const std::size_t to = next[lIndex[e]]++;
+        lRowTarget[to] = pivotRow[k];
+        lRowValue[to] = lValue[e];
+      }
+  }
   // U by the step of its column.
-  std::vector<int> stepOf(m);
+  std::vector<int> &stepOf = s.stepOf;
+  stepOf.resize(size);
   for (int k = 0; k < m; k++) stepOf[pivotCol[k]] = k;
-  uColStart.assign(static_cast<std::size_t>(m) + 1, 0);
+  uColStart.assign(size + 1, 0);
   for (int c : uIndex) uColStart[stepOf[c] + 1]++;
   for (int k = 0; k < m; k++) uColStart[k + 1] += uColStart[k];
   uColRow.resize(uIndex.size());

@@ -83,9 +83,26 @@ class SparseLU {
     std::vector<T> values;  // 2m: the positions, then the dense block
     std::vector<int> heap, visited;
     std::vector<unsigned char> mark;  // per step: bit 1 first sweep, bit 2 second
-    // The active submatrix of Factor, by rows and by columns.
-    std::vector<std::vector<int>> rowCols, colRows;
-    std::vector<std::vector<T>> rowVals;
+    // The active submatrix of Factor, by rows with values and by columns:
+    // line i's entries at [begin, begin + count) of its pool, with room for
+    // room of them there; a line that outgrows its room moves to the pool's
+    // end. Entries keep the order a vector per line would give them.
+    struct Line {
+      std::size_t begin;
+      int count, room;
+    };
+    std::vector<Line> rowLine, colLine;
+    std::vector<int> rowIndex, colIndex;
+    std::vector<T> rowValue;
+    // Factor's per-line work: the count buckets of rows and columns, the
+    // rows' largest magnitudes (valid where rowMaxValid), and per column the
+    // position in U of the pivot row's entry (mark) and the last row that
+    // met it (seen), both -1 between steps; stepOf and next for Transpose.
+    std::vector<int> rowBuckets, colBuckets;
+    std::vector<T> rowMax;
+    std::vector<unsigned char> rowMaxValid;
+    std::vector<int> columnMark, seen, stepOf;
+    std::vector<std::size_t> next;
     void Resize(int m);
   };
 
@@ -127,12 +144,10 @@ class SparseLU {
   friend class SparseLUProbe;  // the tests read the factors
   void Clear();
   // Builds the row-wise L and the column-wise U from the step-wise lists.
-  void Transpose(int m);
-  // Eliminates the active rest densely from step first on; false when it is
-  // singular.
-  bool FactorDense(int m, int first, const std::vector<std::vector<int>> &rowCols,
-                   const std::vector<std::vector<T>> &rowVals,
-                   const std::vector<std::vector<int>> &colRows);
+  void Transpose(int m, Scratch &scratch);
+  // Eliminates the active rest (the lines of scratch) densely from step
+  // first on; false when it is singular.
+  bool FactorDense(int m, int first, Scratch &scratch);
   // After Transpose: each row's and column's step (-1 in the dense end)
   // and the answers of the steps no nonzero reaches.
   void IndexSteps(int m);
