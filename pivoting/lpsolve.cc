@@ -460,6 +460,8 @@ void LPSolve<T>::MarkCandidate(int i, const T &rc) {
 
 template <class T>
 void LPSolve<T>::DropCandidate(int i) {
+  // Only candidates have a score other than 0 (it exceeds eps1).
+  if (scores[i] == T(0)) return;
   candidates[static_cast<std::size_t>(i) / 64] &= ~(std::uint64_t(1) << (i % 64));
   SetScore(i, T(0));
 }

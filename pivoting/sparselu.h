@@ -136,7 +136,7 @@ class SparseLU {
   int Size() const { return static_cast<int>(pivotRow.size()); }
 
   static constexpr double kThreshold = 0.1;
-  static constexpr int kSweepShare = 8;
+  static constexpr int kSweepShare = 16;
   // Lines (columns or rows) examined after the first acceptable entry.
   static constexpr int kSearchLines = 4;
 
