@@ -437,23 +437,24 @@ int LPSolve<T>::Enter() {
 }
 
 template <class T>
-bool LPSolve<T>::IsCandidate(int i, const T &rc) const {
-  if (basic[i]) return false;
-  const T &value = values[i], &upper = upperBound[i], &lower = lowerBound[i];
+int LPSolve<T>::CandidateDirection(int i, const T &rc) const {
+  if (basic[i]) return 0;
+  // Variable i at i - 1.
+  const T &value = Storage(values)[i - 1];
   const T zero(0);
-  if (rc > zero + eps1 && (!upperFlag[i] || value < upper - eps1)) return true;
-  return Negated(rc) > zero + eps1 && (!lowerFlag[i] || value - lower > eps1);
+  if (rc > zero + eps1 && (!upperFlag[i] || value < Storage(upperBound)[i - 1] - eps1)) return -1;
+  if (Negated(rc) > zero + eps1 && (!lowerFlag[i] || value - Storage(lowerBound)[i - 1] > eps1))
+    return 1;
+  return 0;
 }
 
 template <class T>
 void LPSolve<T>::MarkCandidate(int i, const T &rc) {
-  const std::uint64_t bit = std::uint64_t(1) << (i % 64);
-  if (IsCandidate(i, rc)) {
-    candidates[static_cast<std::size_t>(i) / 64] |= bit;
-    // The direction the candidate's bounds allow (see IsCandidate).
-    const bool up = rc > T(0) + eps1 && (!upperFlag[i] || values[i] < upperBound[i] - eps1);
-    SetScore(i, up ? rc : Negated(rc));
-  } else {
+  const int way = CandidateDirection(i, rc);
+  if (way != 0) {
+    candidates[static_cast<std::size_t>(i) / 64] |= std::uint64_t(1) << (i % 64);
+    SetScore(i, way < 0 ? rc : Negated(rc));
+  } else if (scores[i] != T(0)) {
     DropCandidate(i);
   }
 }

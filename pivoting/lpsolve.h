@@ -118,8 +118,9 @@ class LPSolve {
   int EnterAmongCandidates();
   // Whether variable i can enter at all: nonbasic, and its reduced cost
   // beyond eps1 in a direction its bounds allow (the entering rule's tests
-  // with best = 0).
-  bool IsCandidate(int i, const T &rc) const;
+  // with best = 0). -1 for upwards (the reduced cost positive), 1 for
+  // downwards, 0 for no candidate.
+  int CandidateDirection(int i, const T &rc) const;
   void MarkCandidate(int i, const T &rc);
   // Variable i is no candidate (it has become basic).
   void DropCandidate(int i);

@@ -68,14 +68,16 @@ void LUdecomp<T>::EtaFile::Append(int c, const T &diag, const std::vector<std::p
 
 template <class T>
 void LUdecomp<T>::EtaFile::Close(int c) {
-  if (byPosition) {
+  if (chainLimit >= 0) {
     const int eta = Count() - 1;
-    for (std::size_t k = start.back(); k < index.size(); k++) {
+    const bool chain = index.size() - start.back() <= static_cast<std::size_t>(chainLimit);
+    chained.push_back(chain);
+    for (std::size_t k = start.back(); chain && k < index.size(); k++) {
       const int f = index[k];
-      if (f >= static_cast<int>(newestEntry.size())) newestEntry.resize(f + 1, -1);
-      entryEta.push_back(eta);
-      olderEntry.push_back(newestEntry[f]);
-      newestEntry[f] = static_cast<int>(k);
+      if (f >= static_cast<int>(newestLink.size())) newestLink.resize(f + 1, -1);
+      linkEta.push_back(eta);
+      olderLink.push_back(newestLink[f]);
+      newestLink[f] = static_cast<int>(linkEta.size()) - 1;
     }
   }
   start.push_back(index.size());
@@ -99,9 +101,10 @@ void LUdecomp<T>::EtaFile::Clear() {
   value.clear();
   runFirst.clear();
   runLast.clear();
-  entryEta.clear();
-  olderEntry.clear();
-  std::fill(newestEntry.begin(), newestEntry.end(), -1);
+  chained.clear();
+  linkEta.clear();
+  olderLink.clear();
+  std::fill(newestLink.begin(), newestLink.end(), -1);
 }
 
 //--------------------------------------------------------------------------
@@ -113,7 +116,7 @@ LUdecomp<T>::LUdecomp(const TableauInterface<T> &owner_, int frequency)
     : owner(owner_),
       minRow(owner_.GetBasis().MinRow()),
       rows(owner_.GetBasis().MaxRow() - owner_.GetBasis().MinRow() + 1),
-      node(std::make_shared<Factors>()),
+      node(std::make_shared<Factors>(rows)),
       updateColumn(owner_.GetBasis().MinRow(), owner_.GetBasis().MaxRow()),
       work(static_cast<std::size_t>(rows)),
       generation(0),
@@ -135,7 +138,7 @@ LUdecomp<T>::LUdecomp(const LUdecomp<T> &other, const TableauInterface<T> &owner
     : owner(owner_),
       minRow(owner_.GetBasis().MinRow()),
       rows(owner_.GetBasis().MaxRow() - owner_.GetBasis().MinRow() + 1),
-      node(std::make_shared<Factors>()),
+      node(std::make_shared<Factors>(rows)),
       updateColumn(owner_.GetBasis().MinRow(), owner_.GetBasis().MaxRow()),
       work(static_cast<std::size_t>(rows)),
       generation(0),
@@ -157,7 +160,7 @@ template <class T>
 LUdecomp<T> &LUdecomp<T>::operator=(const LUdecomp<T> &other) {
   if (this == &other) return *this;
   if (NumCopies() > 0) throw BadCount();
-  auto fresh = std::make_shared<Factors>();
+  auto fresh = std::make_shared<Factors>(rows);
   fresh->parent = other.node;
   fresh->parentIdentity = other.owner.GetBasis().IsIdentity();
   node = std::move(fresh);
@@ -424,7 +427,7 @@ void LUdecomp<T>::Refactor() {
   CheckFresh();
   // Build into a new node, so that a singular basis leaves the old factors
   // in place; dropping the old node also detaches a copy from its parent.
-  auto fresh = std::make_shared<Factors>();
+  auto fresh = std::make_shared<Factors>(rows);
   if (!owner.GetBasis().IsIdentity()) FactorBasis(*fresh);
   baseNonzeros = fresh->ordered ? fresh->sparse.Nonzeros()
                                 : fresh->lower.Nonzeros() + fresh->upper.Nonzeros();
@@ -784,7 +787,8 @@ void LUdecomp<T>::SolveInPlace(gVector<T> &v, NonzeroList &nz) const {
 // adding a zero of either sign to a number, or to +0, changes nothing), so
 // an eta that meets no nonzero of v has the sum +0. The etas a nonzero
 // meets are found by the chain of its position, older than the eta that
-// wrote it (or all, for an entry of the input); only they are summed.
+// wrote it (or all, for an entry of the input); only they, and the etas
+// too long to chain, are summed.
 template <class T>
 void LUdecomp<T>::SolveTInPlace(gVector<T> &v, NonzeroList &nz) const {
   CheckBounds(v);
@@ -801,8 +805,8 @@ void LUdecomp<T>::SolveTInPlace(gVector<T> &v, NonzeroList &nz) const {
   if (etaMet.size() < static_cast<std::size_t>(E.Count())) etaMet.resize(E.Count(), 0);
   // Marks the etas older than below that have an entry at position p.
   auto meet = [&](int p, int below) {
-    for (int k = E.NewestEntry(p); k >= 0; k = E.olderEntry[k]) {
-      const int eta = E.entryEta[k];
+    for (int k = E.NewestLink(p); k >= 0; k = E.olderLink[k]) {
+      const int eta = E.linkEta[k];
       if (eta >= below || etaMet[eta]) continue;
       etaMet[eta] = 1;
       etasMet.push_back(eta);
@@ -814,7 +818,7 @@ void LUdecomp<T>::SolveTInPlace(gVector<T> &v, NonzeroList &nz) const {
   }
   for (int i = E.Count() - 1; i >= 0; i--) {
     const int c = E.column[i];
-    if (etaMet[i]) {
+    if (etaMet[i] || !E.chained[i]) {
       E.ApplyInverseT(i, x);
     } else {
       if (x[c] == T(0)) continue;  // stays a zero

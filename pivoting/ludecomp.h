@@ -165,13 +165,16 @@ class LUdecomp {
     std::vector<int> index;
     std::vector<T> value;
     std::vector<int> runFirst, runLast;  // runLast < 0: not a run
-    // With byPosition set (the update etas), the off-diagonal entries are
-    // also chained by position, so that a transposed solve of a sparse
-    // vector finds the etas its nonzeros meet: entry k's eta, the entry
-    // before it at the same position (-1: none), and per position its
-    // newest entry (-1: none; positions beyond the vector have none).
-    bool byPosition = false;
-    std::vector<int> entryEta, olderEntry, newestEntry;
+    // With chainLimit >= 0 (the update etas), the off-diagonal entries of
+    // every eta with at most chainLimit of them are also chained by
+    // position, so that a transposed solve of a sparse vector finds the
+    // etas its nonzeros meet: per eta whether it is chained; per link its
+    // eta and the link before it at the same position (-1: none); per
+    // position its newest link (-1: none; positions beyond the vector have
+    // none). An eta with more entries would cost more to chain than to sum.
+    int chainLimit = -1;
+    std::vector<char> chained;
+    std::vector<int> linkEta, olderLink, newestLink;
 
     int Count() const { return static_cast<int>(column.size()); }
     std::size_t Nonzeros() const { return index.size() + column.size(); }
@@ -183,9 +186,9 @@ class LUdecomp {
     // (position, value) in increasing position; zeros are left out.
     void Append(int c, const T &diag, const std::vector<std::pair<int, T>> &off);
     void Clear();
-    // The newest entry at position f, or -1.
-    int NewestEntry(int f) const {
-      return f < static_cast<int>(newestEntry.size()) ? newestEntry[f] : -1;
+    // The newest link at position f, or -1.
+    int NewestLink(int f) const {
+      return f < static_cast<int>(newestLink.size()) ? newestLink[f] : -1;
     }
     // Ends the eta just appended (replacing column c): its extent and run.
     void Close(int c);
@@ -207,7 +210,8 @@ class LUdecomp {
     std::vector<int> pivotRows;  // per step, the row exchanged into place
     EtaFile upper;               // the columns of U
     EtaFile updates;             // one eta per update, oldest first
-    Factors() { updates.byPosition = true; }
+    // rows: the basis' rows, whose eighth bounds the update etas chained.
+    explicit Factors(int rows) { updates.chainLimit = rows / 8; }
     // In the fill-reducing order, the factors of B0 (lower, pivotRows and
     // upper are then empty).
     bool ordered = false;
