@@ -323,15 +323,25 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
       if (rowIndex[e] == c) return rowValue[e];
     return T(0);
   };
+  // Every mark and seen is -1 between steps, so a factorisation leaves them
+  // as it found them; they are set afresh only when they are too short or
+  // an exception may have left a step half done.
   std::vector<int> &mark = s.columnMark, &seen = s.seen;
-  mark.assign(size, -1);
-  seen.assign(size, -1);
+  if (!s.marksClean || mark.size() < size) {
+    mark.assign(size, -1);
+    seen.assign(size, -1);
+  }
+  s.marksClean = false;
+  auto Refuse = [&s] {
+    s.marksClean = true;
+    return false;
+  };
   const T threshold(kThreshold);
 
   int step = 0;
   for (; step < m; step++) {
     const int left = m - step;
-    if (rows.First(0) >= 0 || cols.First(0) >= 0) return false;  // an empty line
+    if (rows.First(0) >= 0 || cols.First(0) >= 0) return Refuse();  // an empty line
     if (left > 1 && static_cast<double>(active) > kDenseShare * left * left) break;
 
     // Markowitz search over the sparsest columns, then rows, of each count.
@@ -372,7 +382,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
         if (pr >= 0 && (++examined >= kSearchLines || bestCost <= k1 * (k1 + 1))) done = true;
       }
     }
-    if (pr < 0) return false;  // every active entry is an exact zero
+    if (pr < 0) return Refuse();  // every active entry is an exact zero
 
     pivotRow.push_back(pr);
     pivotCol.push_back(pc);
@@ -449,25 +459,27 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     rowLine[pr].count = 0;
   }
 
+  s.marksClean = true;
   denseFirst = step;
   if (step < m && !FactorDense(m, step, s)) return false;
-  Transpose(m, s);
+  Transpose(m);
   IndexSteps(m);
   return true;
 }
 
 template <class T>
 void SparseLU<T>::IndexSteps(int m) {
+  // stepOfCol holds every step from Transpose; the dense end's are left out.
   stepOfRow.assign(m, -1);
-  stepOfCol.assign(m, -1);
-  for (int k = 0; k < denseFirst; k++) {
-    stepOfRow[pivotRow[k]] = k;
-    stepOfCol[pivotCol[k]] = k;
-  }
+  for (int k = 0; k < denseFirst; k++) stepOfRow[pivotRow[k]] = k;
+  for (int k = denseFirst; k < m; k++) stepOfCol[pivotCol[k]] = -1;
   untouchedSolve.resize(m);
   untouchedSolveT.resize(m);
   for (int k = 0; k < m; k++) {
-    const T zero = T(0) / pivotValue[k];
+    // +0 / p_k is the zero of p_k's sign; a NaN pivot keeps the division,
+    // which gives it back.
+    const T &p = pivotValue[k];
+    const T zero = std::isnan(p) ? T(0) / p : std::copysign(T(0), p);
     untouchedSolve[pivotCol[k]] = zero;
     untouchedSolveT[pivotRow[k]] = zero;
   }
@@ -486,7 +498,9 @@ bool SparseLU<T>::FactorDense(int m, int first, Scratch &s) {
   if (static_cast<int>(C.size()) != n || n != m - first) return false;
   denseSize = n;
   const std::size_t nn = static_cast<std::size_t>(n) * n;
-  std::vector<int> at(m, -1);
+  // Each active column's place in the block (no other is read).
+  std::vector<int> &at = s.stepOf;
+  at.resize(static_cast<std::size_t>(m));
   for (int j = 0; j < n; j++) at[C[j]] = j;
   std::vector<T> D(nn, T(0));
   for (int i = 0; i < n; i++) {
@@ -545,10 +559,17 @@ bool SparseLU<T>::FactorDense(int m, int first, Scratch &s) {
   return true;
 }
 
+// Both by counting: the counts of line i go to start[i + 1], their sums
+// make start[i] the end of line i - 1, which the entries of line i then
+// advance to line i's end; one shift puts every line back at its start.
 template <class T>
-void SparseLU<T>::Transpose(int m, Scratch &s) {
+void SparseLU<T>::Transpose(int m) {
   const std::size_t size = static_cast<std::size_t>(m);
-  std::vector<std::size_t> &next = s.next;
+  auto Shift = [size](std::vector<std::size_t> &start) {
+    std::copy_backward(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(size),
+                       start.end());
+    start[0] = 0;
+  };
   // L by rows, each row's entries in step order (none at all, often, on the
   // triangular bases of sequence forms).
   lRowStart.assign(size + 1, 0);
@@ -556,31 +577,30 @@ void SparseLU<T>::Transpose(int m, Scratch &s) {
   lRowValue.resize(lIndex.size());
   if (!lIndex.empty()) {
     for (int r : lIndex) lRowStart[r + 1]++;
-    for (int r = 0; r < m; r++) lRowStart[r + 1] += lRowStart[r];
-    next.assign(lRowStart.begin(), lRowStart.end() - 1);
+    for (int r = 1; r < m; r++) lRowStart[r + 1] += lRowStart[r];
     for (int k = 0; k < m; k++)
       for (std::size_t e = lStart[k]; e < lStart[k + 1]; e++) {
-        const std::size_t to = next[lIndex[e]]++;
+        const std::size_t to = lRowStart[lIndex[e]]++;
         lRowTarget[to] = pivotRow[k];
         lRowValue[to] = lValue[e];
       }
+    Shift(lRowStart);
   }
-  // U by the step of its column.
-  std::vector<int> &stepOf = s.stepOf;
-  stepOf.resize(size);
-  for (int k = 0; k < m; k++) stepOf[pivotCol[k]] = k;
+  // U by the step of its column; stepOfCol holds every step's here.
+  stepOfCol.resize(size);
+  for (int k = 0; k < m; k++) stepOfCol[pivotCol[k]] = k;
   uColStart.assign(size + 1, 0);
-  for (int c : uIndex) uColStart[stepOf[c] + 1]++;
-  for (int k = 0; k < m; k++) uColStart[k + 1] += uColStart[k];
+  for (int c : uIndex) uColStart[stepOfCol[c] + 1]++;
+  for (int k = 1; k < m; k++) uColStart[k + 1] += uColStart[k];
   uColRow.resize(uIndex.size());
   uColValue.resize(uIndex.size());
-  next.assign(uColStart.begin(), uColStart.end() - 1);
   for (int k = 0; k < m; k++)
     for (std::size_t e = uStart[k]; e < uStart[k + 1]; e++) {
-      const std::size_t to = next[stepOf[uIndex[e]]]++;
+      const std::size_t to = uColStart[stepOfCol[uIndex[e]]]++;
       uColRow[to] = pivotRow[k];
       uColValue[to] = uValue[e];
     }
+  Shift(uColStart);
 }
 
 // (2): the eliminations on a copy of v, then the back substitution from the

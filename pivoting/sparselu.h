@@ -97,12 +97,13 @@ class SparseLU {
     // Factor's per-line work: the count buckets of rows and columns, the
     // rows' largest magnitudes (valid where rowMaxValid), and per column the
     // position in U of the pivot row's entry (mark) and the last row that
-    // met it (seen), both -1 between steps; stepOf and next for Transpose.
+    // met it (seen), both -1 between steps (and between factorisations
+    // while marksClean); stepOf for the dense end.
     std::vector<int> rowBuckets, colBuckets;
     std::vector<T> rowMax;
     std::vector<unsigned char> rowMaxValid;
     std::vector<int> columnMark, seen, stepOf;
-    std::vector<std::size_t> next;
+    bool marksClean = false;
     void Resize(int m);
   };
 
@@ -144,12 +145,13 @@ class SparseLU {
   friend class SparseLUProbe;  // the tests read the factors
   void Clear();
   // Builds the row-wise L and the column-wise U from the step-wise lists.
-  void Transpose(int m, Scratch &scratch);
+  void Transpose(int m);
   // Eliminates the active rest (the lines of scratch) densely from step
   // first on; false when it is singular.
   bool FactorDense(int m, int first, Scratch &scratch);
-  // After Transpose: each row's and column's step (-1 in the dense end)
-  // and the answers of the steps no nonzero reaches.
+  // After Transpose (which leaves every column's step in stepOfCol): each
+  // row's and column's step (-1 in the dense end) and the answers of the
+  // steps no nonzero reaches.
   void IndexSteps(int m);
   // The entries of v other than +0 go to values, their steps (those with a
   // step of their own) to the heap; false, with nothing changed, when they

@@ -518,6 +518,23 @@ TEST(SparseLUFactor, FactorsAreTheReferenceToTheBit) {
       ASSERT_TRUE(lu.Factor(M.m, start, row, value, scratch));
       ExpectSameFactors(want, SparseLUProbe::Of(lu));
     }
+  // Pivots of either sign, infinite and NaN ones among them (whose +0 /
+  // p_k the solves start from).
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Columns M(5);
+  const double diagonal[] = {nan, -inf, -2, inf, 0.5};
+  for (int c = 0; c < 5; c++) M.Set(c, c, diagonal[c]);
+  M.Set(1, 4, 3);
+  std::vector<std::size_t> start;
+  std::vector<int> row;
+  std::vector<double> value;
+  M.Pack(start, row, value);
+  Arrays want;
+  ASSERT_TRUE(ReferenceFactor(5, start, row, value, want));
+  SparseLU<double> lu;
+  ASSERT_TRUE(lu.Factor(5, start, row, value, scratch));
+  ExpectSameFactors(want, SparseLUProbe::Of(lu));
 }
 
 // Singular matrices (an empty column, two equal columns, a column the sum
