@@ -14,43 +14,48 @@ namespace {
 // Lines (rows or columns) kept in buckets by their count of active entries,
 // as doubly linked lists; a line is in the bucket of the count it had when
 // last linked. The lists live in a store of the caller's, which keeps its
-// capacity from one factorisation to the next; only the heads need a start
-// value, the rest is written as lines are linked.
+// capacity from one factorisation to the next: the m + 1 heads, then per
+// line its next, previous and count side by side (one cache line serves a
+// move). Only the heads need a start value; the rest is written as lines
+// are linked.
 class CountBuckets {
  public:
   CountBuckets(std::vector<int> &store, int m) {
     const std::size_t n = static_cast<std::size_t>(m);
     if (store.size() < 4 * n + 1) store.resize(4 * n + 1);
     head = store.data();
-    next = head + n + 1;
-    prev = next + n;
-    count = prev + n;
+    node = head + n + 1;
     std::fill(head, head + n + 1, -1);
   }
   void Link(int i, int k) {
-    count[i] = k;
-    prev[i] = -1;
-    next[i] = head[k];
-    if (head[k] >= 0) prev[head[k]] = i;
+    int *const at = Node(i);
+    at[kCount] = k;
+    at[kPrev] = -1;
+    at[kNext] = head[k];
+    if (head[k] >= 0) Node(head[k])[kPrev] = i;
     head[k] = i;
   }
   void Unlink(int i) {
-    if (prev[i] >= 0)
-      next[prev[i]] = next[i];
+    const int *const at = Node(i);
+    if (at[kPrev] >= 0)
+      Node(at[kPrev])[kNext] = at[kNext];
     else
-      head[count[i]] = next[i];
-    if (next[i] >= 0) prev[next[i]] = prev[i];
+      head[at[kCount]] = at[kNext];
+    if (at[kNext] >= 0) Node(at[kNext])[kPrev] = at[kPrev];
   }
   void Move(int i, int k) {
     Unlink(i);
     Link(i, k);
   }
   int First(int k) const { return head[k]; }
-  int Next(int i) const { return next[i]; }
-  int Count(int i) const { return count[i]; }
+  int Next(int i) const { return Node(i)[kNext]; }
+  int Count(int i) const { return Node(i)[kCount]; }
 
  private:
-  int *head, *next, *prev, *count;
+  static constexpr int kNext = 0, kPrev = 1, kCount = 2;
+  int *Node(int i) { return node + 3 * static_cast<std::size_t>(i); }
+  const int *Node(int i) const { return node + 3 * static_cast<std::size_t>(i); }
+  int *head, *node;
 };
 
 // Room for a line that has outgrown its own: twice its entries and a few.
