@@ -78,63 +78,101 @@ void BehavProfile<T>::BuildRecords() {
   m_isets.clear();
   m_actions.clear();
   m_chanceProbs.clear();
+  m_setBase.assign(np + 1, 0);
   m_nodeIndex.clear();
   m_isetIndex.clear();
+  m_actionStart.clear();
   m_actionIndex.clear();
 
-  // Sets: the personal ones player by player, then chance. Chance
-  // probabilities get storage of their own, sized first so that the
-  // records' pointers stay put.
-  int chanceActions = 0;
-  for (int i = 1; i <= e.NumChanceInfosets(); ++i) chanceActions += e.Chance()->GetInfoset(i)->NumActions();
+  // Sizes first, so that every table is allocated once and the records'
+  // pointers into the chance probabilities stay put. Every non-terminal
+  // node is a member of one set and has a child per action of it.
+  int sets = 0, actions = 0, numbers = 0, chanceActions = 0;
+  size_t nodes = 1;
+  auto count = [&](const Infoset *s, int supported) {
+    ++sets;
+    actions += supported;
+    numbers += s->NumActions() + 1;
+    nodes += static_cast<size_t>(s->NumMembers()) * s->NumActions();
+  };
+  for (int pl = 1; pl <= np; ++pl)
+    for (int i = 1; i <= e.Players()[pl]->NumInfosets(); ++i)
+      count(e.Players()[pl]->GetInfoset(i), m_support.NumActions(pl, i));
+  for (int i = 1; i <= e.NumChanceInfosets(); ++i) {
+    const Infoset *s = e.Chance()->GetInfoset(i);
+    count(s, s->NumActions());
+    chanceActions += s->NumActions();
+  }
+  m_isets.reserve(sets);
+  m_actions.reserve(actions);
+  m_actionStart.reserve(sets);
+  m_actionIndex.reserve(numbers);
+  m_nodes.reserve(nodes);
+  m_children.reserve(nodes);
+
+  // Sets: the personal ones player by player, then chance.
   m_chanceProbs.assign(chanceActions, T(0));
   int chanceAt = 0;
   auto addSet = [&](Infoset *s, int pl, int position) {
     BehavInfoset rec{s, static_cast<int>(m_actions.size()), 0, T(0), T(0)};
-    std::vector<int> byNumber(s->NumActions() + 1, -1);
+    const int start = static_cast<int>(m_actionIndex.size());
+    m_actionIndex.resize(start + s->NumActions() + 1, -1);
     if (pl == 0) {
       for (int k = 1; k <= s->NumActions(); ++k) {
-        byNumber[k] = static_cast<int>(m_actions.size());
+        m_actionIndex[start + k] = static_cast<int>(m_actions.size());
         m_actions.push_back({s->GetAction(k), &m_chanceProbs[chanceAt++], T(0), T(0)});
       }
     } else {
       const gArray<Action *> &acts = m_support.Actions(pl, position);
       for (int k = 1; k <= acts.Length(); ++k) {
-        byNumber[acts[k]->GetNumber()] = static_cast<int>(m_actions.size());
+        m_actionIndex[start + acts[k]->GetNumber()] = static_cast<int>(m_actions.size());
         m_actions.push_back({acts[k], &(*this)(pl, position, k), T(0), T(0)});
       }
     }
     rec.numActions = static_cast<int>(m_actions.size()) - rec.firstAction;
-    m_isetIndex[s] = static_cast<int>(m_isets.size());
     m_isets.push_back(rec);
-    m_actionIndex.push_back(std::move(byNumber));
+    m_actionStart.push_back(start);
   };
-  for (int pl = 1; pl <= np; ++pl)
+  for (int pl = 1; pl <= np; ++pl) {
+    m_setBase[pl] = static_cast<int>(m_isets.size());
     for (int i = 1; i <= e.Players()[pl]->NumInfosets(); ++i) addSet(e.Players()[pl]->GetInfoset(i), pl, i);
+  }
+  m_setBase[0] = static_cast<int>(m_isets.size());
   for (int i = 1; i <= e.NumChanceInfosets(); ++i) addSet(e.Chance()->GetInfoset(i), 0, i);
 
-  // Nodes in preorder; each child's record knows the action leading to it.
-  std::vector<Node *> pre;
-  FullEfg::Preorder(e.RootNode(), pre);
-  m_nodes.reserve(pre.size());
-  m_nodeValues.assign(pre.size(), gVector<T>(np));
-  for (size_t i = 0; i < pre.size(); ++i) m_nodeIndex[pre[i]] = static_cast<int>(i);
-  for (size_t i = 0; i < pre.size(); ++i) {
-    const Node *n = pre[i];
-    BehavNode rec{n, -1, -1, -1, static_cast<int>(m_children.size()), n->NumChildren(), T(0), T(0)};
-    if (const Node *p = n->GetParent()) {
-      rec.parent = m_nodeIndex.at(p);
-      const int set = m_nodes[rec.parent].infoset;
-      int k = 1;
-      while (p->GetChild(k) != n) ++k;
-      rec.action = m_actionIndex[set][k];
+  // Nodes in preorder (children in order, with an explicit stack); each
+  // child's record knows the action leading to it, and its parent's child
+  // table gets its index when it is reached.
+  struct Frame {
+    Node *node;
+    int parent, child;  // the parent's record and this node's position under it
+  };
+  std::vector<Frame> stack{{e.RootNode(), -1, 0}};
+  while (!stack.empty()) {
+    const Frame f = stack.back();
+    stack.pop_back();
+    const Node *n = f.node;
+    const int i = static_cast<int>(m_nodes.size());
+    BehavNode rec{n, f.parent, -1, -1, static_cast<int>(m_children.size()), n->NumChildren(), T(0), T(0)};
+    if (f.parent >= 0) {
+      const BehavNode &p = m_nodes[f.parent];
+      m_children[p.firstChild + f.child - 1] = i;
+      rec.action = m_actionIndex[m_actionStart[p.infoset] + f.child];
     }
-    if (n->GetInfoset()) rec.infoset = m_isetIndex.at(n->GetInfoset());
-    for (int k = 1; k <= n->NumChildren(); ++k) m_children.push_back(m_nodeIndex.at(n->GetChild(k)));
+    if (n->GetInfoset()) rec.infoset = InfosetIndex(n->GetInfoset());
+    m_children.resize(m_children.size() + n->NumChildren(), -1);
     m_nodes.push_back(rec);
-    m_nodeValues[i] = T(0);
+    for (int k = n->NumChildren(); k >= 1; --k) stack.push_back({n->GetChild(k), i, k});
   }
   RefreshChanceProbs();
+}
+
+template <class T>
+void BehavProfile<T>::MakeNodeValues() {
+  if (m_nodeValues.size() == m_nodes.size()) return;
+  gVector<T> zero(m_game->NumPlayers());
+  zero = T(0);
+  m_nodeValues.assign(m_nodes.size(), zero);
 }
 
 template <class T>
@@ -194,6 +232,10 @@ void BehavAssessment<T>::Dump(gOutput &out) const {
 template <class T>
 int BehavProfile<T>::NodeIndex(const Node *n) const {
   CheckGame();
+  const int k = n->GetNumber() - 1;
+  if (k >= 0 && k < static_cast<int>(m_nodes.size()) && m_nodes[k].node == n) return k;
+  if (m_nodeIndex.empty())
+    for (size_t i = 0; i < m_nodes.size(); ++i) m_nodeIndex.emplace(m_nodes[i].node, static_cast<int>(i));
   const auto it = m_nodeIndex.find(n);
   if (it == m_nodeIndex.end()) throw typename gArray<T>::BadIndex();
   return it->second;
@@ -202,6 +244,13 @@ int BehavProfile<T>::NodeIndex(const Node *n) const {
 template <class T>
 int BehavProfile<T>::InfosetIndex(const Infoset *s) const {
   CheckGame();
+  const int pl = s->GetPlayer()->GetNumber();
+  if (pl >= 0 && pl < static_cast<int>(m_setBase.size())) {
+    const int k = m_setBase[pl] + s->GetNumber() - 1;
+    if (k >= 0 && k < static_cast<int>(m_isets.size()) && m_isets[k].infoset == s) return k;
+  }
+  if (m_isetIndex.empty())
+    for (size_t i = 0; i < m_isets.size(); ++i) m_isetIndex.emplace(m_isets[i].infoset, static_cast<int>(i));
   const auto it = m_isetIndex.find(s);
   if (it == m_isetIndex.end()) throw typename gArray<T>::BadIndex();
   return it->second;
@@ -209,11 +258,13 @@ int BehavProfile<T>::InfosetIndex(const Infoset *s) const {
 
 template <class T>
 int BehavProfile<T>::ActionIndex(const Action *a) const {
-  const std::vector<int> &byNumber = m_actionIndex[InfosetIndex(a->BelongsTo())];
+  const int set = InfosetIndex(a->BelongsTo());
+  const int start = m_actionStart[set];
+  const int end = set + 1 < static_cast<int>(m_actionStart.size()) ? m_actionStart[set + 1]
+                                                                   : static_cast<int>(m_actionIndex.size());
   const int k = a->GetNumber();
-  if (k < 1 || k >= static_cast<int>(byNumber.size()) || byNumber[k] < 0)
-    throw typename gArray<T>::BadIndex();
-  return byNumber[k];
+  if (k < 1 || k >= end - start || m_actionIndex[start + k] < 0) throw typename gArray<T>::BadIndex();
+  return m_actionIndex[start + k];
 }
 
 template <class T>
@@ -237,6 +288,7 @@ T &BehavProfile<T>::Belief(const Node *n) {
 template <class T>
 gVector<T> &BehavProfile<T>::NodeValue(const Node *n) {
   ComputeDerivedData();
+  MakeNodeValues();
   return m_nodeValues[NodeIndex(n)];
 }
 
@@ -276,6 +328,7 @@ template <class T>
 void BehavProfile<T>::ComputeDerivedData() {
   CheckGame();
   if (m_computed) return;
+  MakeNodeValues();
   const int np = m_game->NumPlayers();
   for (BehavInfoset &s : m_isets) s.prob = T(0);
   for (BehavAction &a : m_actions) a.value = T(0);
@@ -386,6 +439,7 @@ void BehavProfile<T>::ComputeConditionalActionValues() {
   const int np = m_game->NumPlayers();
   for (BehavInfoset &s : m_isets) s.prob = T(0);
   for (BehavAction &a : m_actions) a.value = T(0);
+  MakeNodeValues();
   m_nodeValues[0] = T(0);
 
   // (record, path probability, next support action)

@@ -186,16 +186,27 @@ class BehavProfile : public gDPVector<T> {
   bool m_computed = false;
   int m_structure;
 
+  // The node values, one vector per node record, made (all zero) by the
+  // first computation that needs them.
+  void MakeNodeValues();
+
   std::vector<BehavNode> m_nodes;
   std::vector<int> m_children;            // record indices, child order
-  std::vector<gVector<T>> m_nodeValues;   // per node record
+  std::vector<gVector<T>> m_nodeValues;   // per node record, or empty
   std::vector<BehavInfoset> m_isets;
   std::vector<BehavAction> m_actions;
   std::vector<T> m_chanceProbs;           // owned by the chance action records
-  std::unordered_map<const Node *, int> m_nodeIndex;
-  std::unordered_map<const Infoset *, int> m_isetIndex;
-  // Per set record, action number -> action record (-1 outside the support).
-  std::vector<std::vector<int>> m_actionIndex;
+  // Lookups: a node's record is at its preorder number - 1, a set's at
+  // m_setBase[its player's number] + its number - 1 (chance is player 0),
+  // whenever the game's numbering is current, which the record found there
+  // confirms; otherwise the maps answer, made at the first such lookup.
+  std::vector<int> m_setBase;
+  mutable std::unordered_map<const Node *, int> m_nodeIndex;
+  mutable std::unordered_map<const Infoset *, int> m_isetIndex;
+  // Set record k's action numbers 0..n map to m_actionIndex[m_actionStart[k]
+  // + number] (the action record, -1 outside the support; number 0 unused).
+  std::vector<int> m_actionStart;
+  std::vector<int> m_actionIndex;
 
   // Scratch stack of ComputeConditionalActionValues, kept so that the walk
   // allocates nothing once it has run (it runs at every evaluation of the

@@ -29,26 +29,25 @@ void BehavSolution::CopyEntries(const BehavProfile<T> &p, const gNumber &zero, C
       }
     }
   }
-  *support = from;
 }
 
 BehavSolution::BehavSolution(const BehavProfile<double> &p, EfgAlgType c)
     : profile(std::make_unique<BehavProfile<gNumber>>(EFSupport(p.Game()))),
-      precision(precDOUBLE), support(std::make_unique<EFSupport>(p.Game())), creator(c),
+      precision(precDOUBLE), support(std::make_unique<EFSupport>(p.Support())), creator(c),
       epsilon(kDoubleEpsilon), qreLambda(-1), qreValue(-1), revision(p.Game().RevisionNumber()) {
   CopyEntries(p, gNumber(0.0), [](double x) { return gNumber(x); });
 }
 
 BehavSolution::BehavSolution(const BehavProfile<gRational> &p, EfgAlgType c)
     : profile(std::make_unique<BehavProfile<gNumber>>(EFSupport(p.Game()))),
-      precision(precRATIONAL), support(std::make_unique<EFSupport>(p.Game())), creator(c),
+      precision(precRATIONAL), support(std::make_unique<EFSupport>(p.Support())), creator(c),
       epsilon(0), qreLambda(-1), qreValue(-1), revision(p.Game().RevisionNumber()) {
   CopyEntries(p, gNumber(0), [](const gRational &x) { return gNumber(x); });
 }
 
 BehavSolution::BehavSolution(const BehavProfile<gNumber> &p, EfgAlgType c)
     : profile(std::make_unique<BehavProfile<gNumber>>(EFSupport(p.Game()))),
-      precision(precRATIONAL), support(std::make_unique<EFSupport>(p.Game())), creator(c),
+      precision(precRATIONAL), support(std::make_unique<EFSupport>(p.Support())), creator(c),
       epsilon(0), qreLambda(-1), qreValue(-1), revision(p.Game().RevisionNumber()) {
   CopyEntries(p, gNumber(0), [](const gNumber &x) { return x; });
   LevelPrecision();

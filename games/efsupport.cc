@@ -8,8 +8,8 @@
 
 // ------------------------------------------------------------ action arrays
 
-EFActionArray::EFActionArray(const gArray<Action *> &all) {
-  for (int i = 1; i <= all.Length(); ++i) acts.Append(all[i]);
+EFActionArray::EFActionArray(const gArray<Action *> &all) : acts(all.Length()) {
+  for (int i = 1; i <= all.Length(); ++i) acts[i] = all[i];
 }
 
 int EFActionArray::Find(const Action *a) const {
@@ -65,43 +65,44 @@ bool EFActionSet::operator==(const EFActionSet &s) const {
 
 // As for the action sets: the filling constructors start from every slot
 // empty, and a failure part way leaves through the destructor.
-EFSupport::EFSupport(const Efg *e, int numPlayers) : befg(e), sets(numPlayers) {}
+EFSupport::EFSupport(const Efg *e, int numPlayers) : befg(e), sets(numPlayers > 0 ? numPlayers : 0) {}
 
 EFSupport::EFSupport(const Efg &e) : EFSupport(&e, e.NumPlayers()) {
-  for (int pl = 1; pl <= sets.Length(); ++pl) sets[pl] = new EFActionSet(e.Players()[pl]);
+  for (int pl = 1; pl <= NumPlayerSets(); ++pl) sets[pl - 1] = std::make_shared<EFActionSet>(e.Players()[pl]);
 }
 
-EFSupport::EFSupport(const EFSupport &s) : EFSupport(s.befg, s.sets.Length()) {
-  name = s.name;
-  for (int pl = 1; pl <= sets.Length(); ++pl) sets[pl] = new EFActionSet(*s.sets[pl]);
-}
+EFSupport::EFSupport(const EFSupport &s) : name(s.name), befg(s.befg), sets(s.sets) {}
 
-EFSupport::~EFSupport() {
-  for (int pl = 1; pl <= sets.Length(); ++pl) delete sets[pl];
-}
+EFSupport::~EFSupport() = default;
 
 EFSupport &EFSupport::operator=(const EFSupport &s) {
   if (this == &s || befg != s.befg) return *this;
-  gArray<EFActionSet *> fresh(s.sets.Length());
-  gGuard freeFresh([&fresh]() noexcept {
-    for (int pl = 1; pl <= fresh.Length(); ++pl) delete fresh[pl];
-  });
-  for (int pl = 1; pl <= fresh.Length(); ++pl) fresh[pl] = new EFActionSet(*s.sets[pl]);
-  freeFresh.Dismiss();
-  for (int pl = 1; pl <= sets.Length(); ++pl) delete sets[pl];
-  sets = fresh;
+  std::vector<std::shared_ptr<EFActionSet>> shared(s.sets);
   name = s.name;
+  sets = std::move(shared);
   return *this;
 }
 
+const EFActionSet &EFSupport::PlayerSet(int pl) const {
+  if (pl < 1 || pl > NumPlayerSets()) throw gArray<EFActionSet *>::BadIndex();
+  return *sets[pl - 1];
+}
+
+EFActionSet &EFSupport::OwnSet(int pl) {
+  PlayerSet(pl);
+  std::shared_ptr<EFActionSet> &set = sets[pl - 1];
+  if (set.use_count() > 1) set = std::make_shared<EFActionSet>(*set);
+  return *set;
+}
+
 bool EFSupport::operator==(const EFSupport &s) const {
-  if (sets.Length() != s.sets.Length()) return false;
-  for (int pl = 1; pl <= sets.Length(); ++pl)
-    if (!(*sets[pl] == *s.sets[pl])) return false;
+  if (sets.size() != s.sets.size()) return false;
+  for (size_t k = 0; k < sets.size(); ++k)
+    if (sets[k] != s.sets[k] && !(*sets[k] == *s.sets[k])) return false;
   return true;
 }
 
-int EFSupport::NumActions(int pl, int iset) const { return sets[pl]->Set(iset).Length(); }
+int EFSupport::NumActions(int pl, int iset) const { return PlayerSet(pl).Set(iset).Length(); }
 
 int EFSupport::NumActions(const Infoset *s) const {
   if (s->IsChanceInfoset()) return s->NumActions();
@@ -109,16 +110,16 @@ int EFSupport::NumActions(const Infoset *s) const {
 }
 
 gPVector<int> EFSupport::NumActions() const {
-  gArray<int> shape(sets.Length());
-  for (int pl = 1; pl <= sets.Length(); ++pl) shape[pl] = sets[pl]->NumInfosets();
+  gArray<int> shape(NumPlayerSets());
+  for (int pl = 1; pl <= NumPlayerSets(); ++pl) shape[pl] = PlayerSet(pl).NumInfosets();
   gPVector<int> n(shape);
-  for (int pl = 1; pl <= sets.Length(); ++pl)
+  for (int pl = 1; pl <= NumPlayerSets(); ++pl)
     for (int i = 1; i <= shape[pl]; ++i) n(pl, i) = NumActions(pl, i);
   return n;
 }
 
 const gArray<Action *> &EFSupport::Actions(int pl, int iset) const {
-  return sets[pl]->Set(iset).Actions();
+  return PlayerSet(pl).Set(iset).Actions();
 }
 
 const gArray<Action *> &EFSupport::Actions(const Infoset *s) const {
@@ -129,11 +130,11 @@ const gArray<Action *> &EFSupport::Actions(const Infoset *s) const {
 int EFSupport::ActionNumber(const Action *a) const {
   const Infoset *s = a->BelongsTo();
   if (s->GetGame() != befg) throw Efg::Exception();
-  return sets[s->GetPlayer()->GetNumber()]->Set(s->GetNumber()).Find(a);
+  return PlayerSet(s->GetPlayer()->GetNumber()).Set(s->GetNumber()).Find(a);
 }
 
 int EFSupport::ActionNumber(int pl, int iset, const Action *a) const {
-  return sets[pl]->Set(iset).Find(a);
+  return PlayerSet(pl).Set(iset).Find(a);
 }
 
 bool EFSupport::Contains(const Action *a) const {
@@ -148,17 +149,17 @@ bool EFSupport::Contains(int pl, int iset, int act) const {
 }
 
 bool EFSupport::HasActiveActionAt(const Infoset *s) const {
-  return sets[s->GetPlayer()->GetNumber()]->HasActiveActionAt(s->GetNumber());
+  return PlayerSet(s->GetPlayer()->GetNumber()).HasActiveActionAt(s->GetNumber());
 }
 
 void EFSupport::AddAction(const Action *a) {
   const Infoset *s = a->BelongsTo();
-  sets[s->GetPlayer()->GetNumber()]->Set(s->GetNumber()).Add(const_cast<Action *>(a));
+  OwnSet(s->GetPlayer()->GetNumber()).Set(s->GetNumber()).Add(const_cast<Action *>(a));
 }
 
 bool EFSupport::RemoveAction(const Action *a) {
   const Infoset *s = a->BelongsTo();
-  return sets[s->GetPlayer()->GetNumber()]->Set(s->GetNumber()).Remove(a);
+  return OwnSet(s->GetPlayer()->GetNumber()).Set(s->GetNumber()).Remove(a);
 }
 
 bool EFSupport::IsReachable(const Node *n) const {
@@ -240,12 +241,12 @@ gList<Infoset *> EFSupport::ReachableInfosets(const Node *n, const Action *a) co
 
 void EFSupport::Dump(gOutput &out) const {
   out << '"' << name << "\" { ";
-  for (int pl = 1; pl <= sets.Length(); ++pl) {
-    const EFPlayer *p = sets[pl]->GetPlayer();
+  for (int pl = 1; pl <= NumPlayerSets(); ++pl) {
+    const EFPlayer *p = PlayerSet(pl).GetPlayer();
     out << '"' << p->GetName() << "\" { ";
-    for (int i = 1; i <= sets[pl]->NumInfosets(); ++i) {
+    for (int i = 1; i <= PlayerSet(pl).NumInfosets(); ++i) {
       out << '"' << p->GetInfoset(i)->GetName() << "\" { ";
-      const gArray<Action *> &acts = sets[pl]->Set(i).Actions();
+      const gArray<Action *> &acts = PlayerSet(pl).Set(i).Actions();
       for (int k = 1; k <= acts.Length(); ++k) out << '"' << acts[k]->GetName() << "\" ";
       out << "} ";
     }

@@ -19,6 +19,7 @@
 // Reachability: a node is reachable when it is the root, or its parent is
 // reachable and the action leading to it is in the support.
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -99,6 +100,8 @@ class EFSupport {
   // All actions at a chance set.
   int NumActions(const Infoset *s) const;
   gPVector<int> NumActions() const;
+  // The support actions of a set; the array may be shared with copies of
+  // this support, so it reflects this one only until it next changes.
   const gArray<Action *> &Actions(int pl, int iset) const;
   // A chance set's own actions.
   const gArray<Action *> &Actions(const Infoset *s) const;
@@ -147,10 +150,19 @@ class EFSupport {
 
   // Unnamed, numPlayers empty slots.
   EFSupport(const Efg *e, int numPlayers);
+  // Player pl's actions (gArray<EFActionSet *>::BadIndex outside
+  // 1..players); OwnSet to change them, which first makes this support a
+  // copy of its own when another one still shares them.
+  const EFActionSet &PlayerSet(int pl) const;
+  EFActionSet &OwnSet(int pl);
+  int NumPlayerSets() const { return static_cast<int>(sets.size()); }
 
   gText name;
   const Efg *befg;
-  gArray<EFActionSet *> sets;
+  // Copies share each player's actions until one of them changes its own
+  // (profiles and solutions copy their supports far more often than they
+  // edit them). Player pl is at pl - 1.
+  std::vector<std::shared_ptr<EFActionSet>> sets;
 };
 
 gOutput &operator<<(gOutput &out, const EFSupport &s);
