@@ -12,6 +12,12 @@
 #include "foundation/gflush.h"
 
 gInput::~gInput() = default;
+
+size_t gInput::ReadChars(char *buf, size_t n) {
+  size_t k = 0;
+  for (char c; k < n && GetChar(c);) buf[k++] = c;
+  return k;
+}
 gOutput::~gOutput() = default;
 
 gFileInput::OpenFailed::~OpenFailed() = default;
@@ -164,6 +170,8 @@ bool gFileInput::GetChar(char &c) {
   c = static_cast<char>(std::fgetc(f));
   return !Exhausted(f);
 }
+
+size_t gFileInput::ReadChars(char *buf, size_t n) { return std::fread(buf, 1, n, File()); }
 
 void gFileInput::UngetChar(char c) {
   FILE *f = File();
@@ -333,6 +341,11 @@ gInput &gStdInput::ReadWord(char *buf, size_t size) {
   if (target_) target_->ReadWord(buf, size); else gFileInput::ReadWord(buf, size);
   return *this;
 }
+size_t gStdInput::ReadChars(char *buf, size_t n) {
+  if (!target_) gFlushOutput();
+  return target_ ? target_->ReadChars(buf, n) : gFileInput::ReadChars(buf, n);
+}
+
 bool gStdInput::GetChar(char &c) {
   if (!target_) gFlushOutput();
   return target_ ? target_->GetChar(c) : gFileInput::GetChar(c);

@@ -46,6 +46,9 @@ class gInput {
   virtual bool GetChar(char &c) = 0;
   // Makes the next read return c.
   virtual void UngetChar(char c) = 0;
+  // Reads up to n characters into buf, as n calls of GetChar would, and
+  // returns how many it read (fewer only at the end of input).
+  virtual size_t ReadChars(char *buf, size_t n);
   // True once a read has hit the end of input (not before).
   virtual bool AtEnd() const = 0;
   virtual void Seek(long pos) = 0;
@@ -119,6 +122,7 @@ class gFileInput : public gInput {
   bool GetChar(char &c) override;
   // Pushing back the EOF value at the end of input does nothing.
   void UngetChar(char c) override;
+  size_t ReadChars(char *buf, size_t n) override;
   // True once a read has hit the end of the file, or failed: either way no
   // more input can come.
   bool AtEnd() const override;
@@ -185,6 +189,7 @@ class gStdInput final : public gFileInput {
   gInput &ReadWord(char *buf, size_t size) override;
   bool GetChar(char &c) override;
   void UngetChar(char c) override;
+  size_t ReadChars(char *buf, size_t n) override;
   bool AtEnd() const override;
   void Seek(long pos) override;
   long Position() const override;

@@ -3,18 +3,24 @@
 // The reader keeps all its state in one object per call, parses by hand
 // with one token of lookahead and an explicit stack of the nodes still to
 // be described, so neither deep trees nor hostile files reach the machine
-// stack. Sets are found through a table from (player, number in the file)
+// stack. It takes the whole input into memory first and reads names and
+// numbers from there exactly as the stream's text and number readers
+// would (same characters taken, same values, same failures). Sets are found through a table from (player, number in the file)
 // to set, and the sorting pass runs once at the end, as in a copy; files
 // written by the writer number their sets in preorder and read as if every
 // node joined its set through AddMove.
 
 #include "games/efgfile.h"
 
+#include <clocale>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 #include <map>
 #include <memory>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,6 +28,8 @@
 #include "foundation/gconvert.h"
 #include "foundation/gmisc.h"
 #include "foundation/gnumber.h"
+#include "foundation/integer.h"
+#include "foundation/rational.h"
 
 // ------------------------------------------------------------ writer
 
@@ -182,14 +190,24 @@ class EfgFileReader {
   }
 
   bool Get(char &c) {
-    if (!in.GetChar(c)) return false;
+    if (pos >= text.size()) return false;
+    c = text[pos++];
     if (c == '\n') ++line;
     return true;
   }
   void Unget(char c) {
     if (c == '\n') --line;
-    in.UngetChar(c);
+    --pos;
   }
+  // The quoted name at pos (its opening quote included), as the text
+  // reader gives it; gFileInput::ReadFailed when it never closes.
+  gText ReadName();
+  // The number at pos (a digit or '-'), as the number reader gives it;
+  // gFileInput::ReadFailed (or the rational's error for a zero
+  // denominator) when there is none.
+  gNumber ReadNumber();
+  // The decimal starting at start, as the stream reads a double.
+  double ReadDecimal(size_t start);
 
   Token Next();
   // The next token, or the end token when what follows cannot be read:
@@ -216,6 +234,8 @@ class EfgFileReader {
   void Advance(bool terminal);
 
   gInput &in;
+  std::string text;  // the whole input
+  size_t pos = 0;    // the next character of text to read
   int line = 1;
   std::unique_ptr<FullEfg> game;
   std::vector<Frame> stack;
@@ -268,14 +288,14 @@ Token EfgFileReader::Next() {
     t.kind = Tok::Letter;
     t.letter = c;
   } else if (c == '"') {
-    in.UngetChar(c);
-    in >> t.text;
+    --pos;
+    t.text = ReadName();
     for (int i = 0; i < t.text.Length(); ++i)
       if (t.text[i] == '\n') ++line;
     t.kind = Tok::Name;
   } else if (IsDigit(c) || c == '-') {
-    in.UngetChar(c);
-    in >> t.number;
+    --pos;
+    t.number = ReadNumber();
     if (t.number.Precision() == precDOUBLE && !std::isfinite(t.number.ToDouble()))
       Fail(t, "a number too large for a double");
     t.kind = Tok::Number;
@@ -290,6 +310,112 @@ Token EfgFileReader::Next() {
     t.letter = c;
   }
   return t;
+}
+
+// name := '"' ( '\"' | '\\' | '\' other | other )* '"'
+// A backslash keeps the character after it, and itself too unless that is a
+// quote or a backslash.
+gText EfgFileReader::ReadName() {
+  gText name;
+  ++pos;  // the opening quote
+  for (;;) {
+    if (pos >= text.size()) throw gFileInput::ReadFailed();
+    const char c = text[pos++];
+    if (c == '"') return name;
+    if (c != '\\') {
+      name += c;
+      continue;
+    }
+    if (pos >= text.size()) throw gFileInput::ReadFailed();
+    const char d = text[pos++];
+    if (d != '"' && d != '\\') name += '\\';
+    name += d;
+  }
+}
+
+namespace {
+
+// The value of a string of decimal digits (0 for none), as TextToInteger
+// gives it; up to 18 digits fit a long.
+gInteger WholeNumber(const std::string &digits) {
+  if (digits.size() > 18) return TextToInteger(digits.c_str(), 10);
+  long v = 0;
+  for (const char c : digits) v = v * 10 + (c - '0');
+  return gInteger(v);
+}
+
+}  // namespace
+
+// number := '-'? digit* ( '.' ... | '/' digit* )?  with a digit or a point
+// after the sign; a point makes it a decimal, read again from its start.
+gNumber EfgFileReader::ReadNumber() {
+  const size_t start = pos;
+  auto isDigit = [this](size_t at) { return at < text.size() && IsDigit(text[at]); };
+  bool negative = false;
+  if (text[pos] == '-') {
+    negative = true;
+    ++pos;
+    // A lone '-' is not a number.
+    if (!(isDigit(pos) || (pos < text.size() && text[pos] == '.'))) throw gFileInput::ReadFailed();
+  }
+  std::string numerator, denominator = "1";
+  while (isDigit(pos)) numerator += text[pos++];
+  if (pos < text.size() && text[pos] == '.') return gNumber(ReadDecimal(start));
+  if (pos < text.size() && text[pos] == '/') {
+    denominator.clear();
+    ++pos;
+    while (isDigit(pos)) denominator += text[pos++];
+  }
+  gInteger num = WholeNumber(numerator);
+  if (negative) num.Negate();
+  // Without a denominator the value is the integer itself, already in
+  // lowest terms. "n/" has no denominator digits: a zero denominator, which
+  // gRational reports and refuses.
+  if (denominator == "1") return gNumber(gRational(num));
+  return gNumber(gRational(num, WholeNumber(denominator)));
+}
+
+// The plain forms [-]digits.digits[(e|E)[+-]digits] are converted here,
+// as the stream's scan converts them (the C library's conversion in the C
+// locale); anything else goes to the stream's own scan over a copy of the
+// word, which takes as many characters and fails alike.
+double EfgFileReader::ReadDecimal(size_t start) {
+  size_t at = start, digits = 0;
+  if (text[at] == '-') ++at;
+  for (; at < text.size() && IsDigit(text[at]); ++at) ++digits;
+  ++at;  // the point
+  for (; at < text.size() && IsDigit(text[at]); ++at) ++digits;
+  bool plain = digits > 0;
+  if (plain && at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    size_t e = at + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    if (e < text.size() && IsDigit(text[e])) {
+      while (e < text.size() && IsDigit(text[e])) ++e;
+      at = e;
+    } else {
+      plain = false;
+    }
+  }
+  if (plain) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    if (c) {
+      const std::string word = text.substr(start, at - start);
+      char *end = nullptr;
+      const double d = strtod_l(word.c_str(), &end, c);
+      if (end == word.c_str() + word.size()) {
+        pos = at;
+        return d;
+      }
+    }
+  }
+  size_t stop = start;
+  while (stop < text.size() && text[stop] != '\0' && !IsBlank(text[stop])) ++stop;
+  const std::string word = text.substr(start, stop - start);
+  gStringInput scan(word.c_str());
+  double d;
+  scan >> d;  // throws ReadFailed as the stream would
+  pos = start + static_cast<size_t>(scan.Position());
+  return d;
 }
 
 Token EfgFileReader::NextOrEnd() {
@@ -321,9 +447,9 @@ int EfgFileReader::ToInt(const Token &t, const char *what) {
     }
   }
   if (!ok) {
-    gStringOutput text;
-    text << t.number;
-    Fail(t, gText(what) + " " + text.Text() + " is not an integer");
+    gStringOutput written;
+    written << t.number;
+    Fail(t, gText(what) + " " + written.Text() + " is not an integer");
   }
   return n;
 }
@@ -340,6 +466,11 @@ void EfgFileReader::ReadHeader() {
 FullEfg *EfgFileReader::Read(gText *reason) {
   try {
     in.Seek(0);
+    for (char chunk[1 << 16];;) {
+      const size_t got = in.ReadChars(chunk, sizeof chunk);
+      text.append(chunk, got);
+      if (got < sizeof chunk) break;
+    }
     ReadHeader();
 
     // file := title-name player-list [comment-name] node-line+
