@@ -397,6 +397,30 @@ TEST_P(gInputKinds, UngetAndPositions) {
 INSTANTIATE_TEST_SUITE_P(FileAndString, gInputKinds, ::testing::Bool(),
                          [](const auto &p) { return p.param ? "String" : "File"; });
 
+// A block read takes what character reads would: after a push-back, up to
+// the end, through a redirected gin, and nothing from the null input.
+TEST(gInputBlocks, ReadCharsAsGetCharWould) {
+  gStringInput in("ab\xff\ncd");
+  char c;
+  ASSERT_TRUE(in.GetChar(c));
+  in.UngetChar(c);
+  char buf[16];
+  EXPECT_EQ(in.ReadChars(buf, 3), 3u);
+  EXPECT_EQ(std::string(buf, 3), "ab\xff");
+  EXPECT_EQ(in.ReadChars(buf, sizeof buf), 3u);
+  EXPECT_EQ(std::string(buf, 3), "\ncd");
+  EXPECT_EQ(in.ReadChars(buf, sizeof buf), 0u);
+  EXPECT_TRUE(in.AtEnd());
+
+  gStringInput source("xyz");
+  gRedirect r(gin, source);
+  EXPECT_EQ(gin.ReadChars(buf, 2), 2u);
+  EXPECT_EQ(std::string(buf, 2), "xy");
+  ASSERT_TRUE(gin.GetChar(c));
+  EXPECT_EQ(c, 'z');
+  EXPECT_EQ(gNullIn.ReadChars(buf, sizeof buf), 0u);
+}
+
 // ------------------------------------------------------------ null streams
 
 TEST(gNullStreams, InputReadsZeros) {

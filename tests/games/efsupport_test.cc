@@ -102,6 +102,33 @@ TEST(EFSupport, EqualityAssignmentAndGames) {
   EXPECT_EQ(copy.GetName(), gText("named"));
 }
 
+// Copies and assignments share storage until one side changes: every
+// change stays with the support it was made on.
+TEST(EFSupport, CopiesChangeIndependently) {
+  auto e = ThreeActions();
+  Infoset *root = e->RootNode()->GetInfoset();
+  EFSupport a(*e);
+  EFSupport b(a), c(*e);
+  c = a;
+  EXPECT_TRUE(b.RemoveAction(root->GetAction(1)));
+  EXPECT_EQ(a.NumActions(1, 1), 3);
+  EXPECT_EQ(c.NumActions(1, 1), 3);
+  EXPECT_EQ(b.NumActions(1, 1), 2);
+  EXPECT_TRUE(a.RemoveAction(root->GetAction(3)));
+  EXPECT_EQ(a.Actions(root)[2], root->GetAction(2));
+  EXPECT_EQ(c.Actions(root)[3], root->GetAction(3));
+  EXPECT_EQ(b.Actions(root)[2], root->GetAction(3));
+  {
+    const EFSupport d(b);
+    b.AddAction(root->GetAction(1));
+    EXPECT_EQ(d.NumActions(1, 1), 2);
+  }
+  EXPECT_EQ(b.NumActions(1, 1), 3);
+  EXPECT_TRUE(b == c);
+  EXPECT_FALSE(a == c);
+  EXPECT_THROW(a.NumActions(2, 1), gArray<EFActionSet *>::BadIndex);
+}
+
 TEST(EFSupport, ChanceActionsAreAlwaysIn) {
   auto e = Load("poker.efg");
   ASSERT_TRUE(e);
