@@ -1,6 +1,7 @@
 #include "pivoting/sparselu.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -112,65 +113,60 @@ void ClearValues(T *v, int n) {
     std::fill(v, v + n, T(0));
 }
 
-// Pushes step k onto the heap of the sweep whose mark bit is bit (ordered
-// by before), unless it is there already; a step met for the first time
-// joins the visited list.
-template <class Before>
-void Push(int k, unsigned char bit, std::vector<int> &heap, std::vector<int> &visited,
-          std::vector<unsigned char> &mark, Before before) {
-  if (mark[k] & bit) return;
-  if (mark[k] == 0) visited.push_back(k);
-  mark[k] |= bit;
-  heap.push_back(k);
-  std::push_heap(heap.begin(), heap.end(), before);
+// Marks step k as waiting in the sweep whose mark bit is bit, unless it is
+// waiting or done there already; a step met for the first time joins the
+// visited list.
+template <class S>
+void Push(int k, unsigned char bit, S &s) {
+  if (s.mark[k] & bit) return;
+  if (s.mark[k] == 0) s.visited.push_back(k);
+  s.mark[k] |= bit;
+  s.pending[static_cast<std::size_t>(k) >> 6] |= std::uint64_t(1) << (k & 63);
 }
 
-template <class Before>
-int Pop(std::vector<int> &heap, Before before) {
-  std::pop_heap(heap.begin(), heap.end(), before);
-  const int k = heap.back();
-  heap.pop_back();
-  return k;
-}
-
-// Heap orders: std::greater pops the smallest step first, std::less the
-// largest.
-using Increasing = std::greater<int>;
-using Decreasing = std::less<int>;
-
-// The first sweep of a solve: step(k, true) on the heap's steps, smallest
+// The first sweep of a solve: step(k, true) on the waiting steps, smallest
 // first, until the visited steps outnumber limit; from then on step(k,
 // false) on every step from the next one due up to end (exclusive), since
-// the steps skipped so far had nothing to do. True when it swept.
-template <class Step>
-bool SweepUp(std::vector<int> &heap, const std::vector<int> &visited, std::size_t limit,
-             int end, Step step) {
-  while (!heap.empty()) {
-    if (visited.size() > limit) {
-      for (int k = heap.front(); k < end; k++) step(k, false);
+// the steps skipped so far had nothing to do. True when it swept. A step
+// only makes later steps wait, so the waiting ones are found by a cursor
+// that moves up the words of pending.
+template <class S, class Step>
+bool SweepUp(S &s, std::size_t limit, int end, Step step) {
+  std::vector<std::uint64_t> &pending = s.pending;
+  const std::size_t words = pending.size();
+  for (std::size_t w = 0;;) {
+    while (w < words && pending[w] == 0) w++;
+    if (w == words) return false;
+    const int k = static_cast<int>(64 * w) + std::countr_zero(pending[w]);
+    if (s.visited.size() > limit) {
+      std::fill(pending.begin() + static_cast<std::ptrdiff_t>(w), pending.end(), 0);
+      for (int j = k; j < end; j++) step(j, false);
       return true;
     }
-    step(Pop(heap, Increasing()), true);
+    pending[w] &= pending[w] - 1;
+    step(k, true);
   }
-  return false;
 }
 
 // The second sweep, largest step first, from every step visited so far,
 // with the same switch to the full sweep down to step 0. True when it
-// swept.
-template <class Step>
-bool SweepDown(std::vector<int> &heap, std::vector<int> &visited,
-               std::vector<unsigned char> &mark, std::size_t limit, Step step) {
-  for (std::size_t i = 0; i < visited.size(); i++)
-    Push(visited[i], 2, heap, visited, mark, Decreasing());
-  while (!heap.empty()) {
-    if (visited.size() > limit) {
-      for (int k = heap.front(); k >= 0; k--) step(k, false);
+// swept. Its steps make only earlier steps wait.
+template <class S, class Step>
+bool SweepDown(S &s, std::size_t limit, Step step) {
+  for (std::size_t i = 0; i < s.visited.size(); i++) Push(s.visited[i], 2, s);
+  std::vector<std::uint64_t> &pending = s.pending;
+  for (std::ptrdiff_t w = static_cast<std::ptrdiff_t>(pending.size()) - 1;;) {
+    while (w >= 0 && pending[w] == 0) w--;
+    if (w < 0) return false;
+    const int k = static_cast<int>(64 * w) + 63 - std::countl_zero(pending[w]);
+    if (s.visited.size() > limit) {
+      std::fill(pending.begin(), pending.begin() + w + 1, 0);
+      for (int j = k; j >= 0; j--) step(j, false);
       return true;
     }
-    step(Pop(heap, Decreasing()), true);
+    pending[w] &= ~(std::uint64_t(1) << (k & 63));
+    step(k, true);
   }
-  return false;
 }
 
 }  // namespace
@@ -180,8 +176,9 @@ void SparseLU<T>::Scratch::Resize(int m) {
   const std::size_t n = static_cast<std::size_t>(m);
   if (mark.size() == n) return;
   values.assign(2 * n, T(0));
-  heap.clear();
-  heap.reserve(n);
+  positions.clear();
+  positions.reserve(n);
+  pending.assign(n / 64 + 1, 0);
   visited.clear();
   visited.reserve(n);
   mark.assign(n, 0);
@@ -722,10 +719,10 @@ template <class T>
 bool SparseLU<T>::Gather(const T *v, Scratch &s, const std::vector<int> &stepOf) const {
   const int m = Size();
   const std::size_t limit = static_cast<std::size_t>(m / kSweepShare);
-  // The positions first, into the heap's storage, so that a dense vector
-  // leaves before anything is written.
-  std::vector<int> &heap = s.heap;
-  heap.clear();
+  // The positions first, so that a dense vector leaves before anything is
+  // written.
+  std::vector<int> &at = s.positions;
+  at.clear();
   for (int i = 0; i < m;) {
     // Runs of +0, the bulk of a sparse vector, go four at a time.
     if (i + 4 <= m && AllPlusZero4(v + i)) {
@@ -733,25 +730,19 @@ bool SparseLU<T>::Gather(const T *v, Scratch &s, const std::vector<int> &stepOf)
       continue;
     }
     if (!IsPlusZero(v[i])) {
-      if (heap.size() >= limit) {
-        heap.clear();
+      if (at.size() >= limit) {
+        at.clear();
         return false;
       }
-      heap.push_back(i);
+      at.push_back(i);
     }
     i++;
   }
-  std::size_t steps = 0;
-  for (const int i : heap) {
+  for (const int i : at) {
     s.values[i] = v[i];
-    const int k = stepOf[i];
-    if (k < 0) continue;
-    s.mark[k] = 1;
-    s.visited.push_back(k);
-    heap[steps++] = k;
+    if (const int k = stepOf[i]; k >= 0) Push(k, 1, s);
   }
-  heap.resize(steps);
-  std::make_heap(heap.begin(), heap.end(), Increasing());
+  at.clear();
   return true;
 }
 
@@ -762,19 +753,12 @@ bool SparseLU<T>::Gather(T *v, const std::vector<int> &at, Scratch &s,
   std::size_t count = 0;
   for (const int i : at)
     if (!IsPlusZero(v[i]) && ++count > limit) return false;
-  std::vector<int> &heap = s.heap;
-  heap.clear();
   for (const int i : at) {
     if (IsPlusZero(v[i])) continue;
     s.values[i] = v[i];
     v[i] = T(0);
-    const int k = stepOf[i];
-    if (k < 0) continue;
-    s.mark[k] = 1;
-    s.visited.push_back(k);
-    heap.push_back(k);
+    if (const int k = stepOf[i]; k >= 0) Push(k, 1, s);
   }
-  std::make_heap(heap.begin(), heap.end(), Increasing());
   return true;
 }
 
@@ -790,7 +774,6 @@ void SparseLU<T>::Release(Scratch &s, const std::vector<int> &positionOf,
   else
     for (const int i : dense) s.values[i] = T(0);
   s.visited.clear();
-  s.heap.clear();
 }
 
 // (2) on the steps v reaches. After the eliminations (first sweep, steps
@@ -850,7 +833,7 @@ bool SparseLU<T>::SolveGathered(T *v, Scratch &s) const {
       const int r = lIndex[e];
       work[r] = work[r] - lValue[e] * t;
       if (const int j = stepOfRow[r]; push && j >= 0)
-        Push(j, 1, s.heap, s.visited, s.mark, Increasing());
+        Push(j, 1, s);
     }
   };
   auto substitute = [&](int k, bool push) {
@@ -861,22 +844,22 @@ bool SparseLU<T>::SolveGathered(T *v, Scratch &s) const {
     for (std::size_t e = uColStart[k]; e < uColStart[k + 1]; e++) {
       const int r = uColRow[e];
       work[r] = work[r] - uColValue[e] * t;
-      if (push) Push(stepOfRow[r], 2, s.heap, s.visited, s.mark, Decreasing());
+      if (push) Push(stepOfRow[r], 2, s);
     }
   };
-  bool swept = SweepUp(s.heap, s.visited, limit, k0, eliminate);
+  bool swept = SweepUp(s, limit, k0, eliminate);
   if (n > 0) {
     DenseSolve(v, work, work + m);
     for (int k = k0; k < m && !swept; k++) {
       if (v[pivotCol[k]] == T(0)) continue;
       for (std::size_t e = uColStart[k]; e < uColStart[k + 1]; e++)
-        Push(stepOfRow[uColRow[e]], 2, s.heap, s.visited, s.mark, Decreasing());
+        Push(stepOfRow[uColRow[e]], 2, s);
     }
   }
   if (swept) {
     for (int k = k0 - 1; k >= 0; k--) substitute(k, false);
   } else {
-    swept = SweepDown(s.heap, s.visited, s.mark, limit, substitute);
+    swept = SweepDown(s, limit, substitute);
   }
   return !swept;
 }
@@ -939,7 +922,7 @@ bool SparseLU<T>::SolveTGathered(T *v, Scratch &s) const {
       const int c = uIndex[e];
       work[c] = work[c] - uValue[e] * t;
       if (const int j = stepOfCol[c]; push && j >= 0)
-        Push(j, 1, s.heap, s.visited, s.mark, Increasing());
+        Push(j, 1, s);
     }
   };
   auto byLower = [&](int k, bool push) {
@@ -949,23 +932,23 @@ bool SparseLU<T>::SolveTGathered(T *v, Scratch &s) const {
     for (std::size_t e = lRowStart[r]; e < lRowStart[r + 1]; e++) {
       const int target = lRowTarget[e];
       v[target] = v[target] - lRowValue[e] * t;
-      if (push) Push(stepOfRow[target], 2, s.heap, s.visited, s.mark, Decreasing());
+      if (push) Push(stepOfRow[target], 2, s);
     }
   };
-  bool swept = SweepUp(s.heap, s.visited, limit, k0, byRow);
+  bool swept = SweepUp(s, limit, k0, byRow);
   if (n > 0) {
     DenseSolveT(v, work, work + m);
     for (int q = 0; q < n && !swept; q++) {
       const int r = denseRows[q];
       if (v[r] == T(0)) continue;
       for (std::size_t e = lRowStart[r]; e < lRowStart[r + 1]; e++)
-        Push(stepOfRow[lRowTarget[e]], 2, s.heap, s.visited, s.mark, Decreasing());
+        Push(stepOfRow[lRowTarget[e]], 2, s);
     }
   }
   if (swept) {
     for (int k = k0 - 1; k >= 0; k--) byLower(k, false);
   } else {
-    swept = SweepDown(s.heap, s.visited, s.mark, limit, byLower);
+    swept = SweepDown(s, limit, byLower);
   }
   return !swept;
 }

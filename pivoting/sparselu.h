@@ -31,13 +31,13 @@
 // Hypersparse solves. A step of (2) or (3) whose value is an exact zero
 // changes nothing, so a solve need only visit the steps its vector can
 // reach: those whose position holds a nonzero at the start, and those a
-// visited step scatters into. Each sweep keeps the steps still to visit in
-// a heap and takes them in the sweep's own order (increasing k, or
-// decreasing), so every entry meets the same operations in the same order
+// visited step scatters into. Each sweep keeps the steps still to visit as
+// bits of a word array and takes them in the sweep's own order (increasing
+// k, or decreasing), so every entry meets the same operations in the same order
 // as in the full sweep, and the answer is the same to the bit, the signs
 // of its zeros included (an entry no step reaches is +0 / p_k). A vector
 // with more than m / kSweepShare nonzeros at the start gets the full sweep,
-// where the heap would only add overhead, and a solve that comes to visit
+// where visiting steps one by one would only add overhead, and a solve that comes to visit
 // more steps than that sweeps on from where it stands.
 //
 // Pivot order: Markowitz's rule with threshold partial pivoting. Among the
@@ -62,6 +62,7 @@
 // Instantiated for double.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Where a vector's nonzeros may lie: the positions listed in at (each once,
@@ -77,11 +78,13 @@ class SparseLU {
  public:
   // Scratch of the factorisation and of the solves, kept by the caller
   // from one call to the next so that neither allocates once it has grown
-  // to the matrix's size. Between solves every entry of values is +0 and
-  // every mark 0.
+  // to the matrix's size. Between solves every entry of values is +0,
+  // every mark 0, no step pending and the position and visited lists empty.
   struct Scratch {
     std::vector<T> values;  // 2m: the positions, then the dense block
-    std::vector<int> heap, visited;
+    std::vector<int> positions, visited;
+    // Bit k: step k waits to be visited by the sweep under way.
+    std::vector<std::uint64_t> pending;
     std::vector<unsigned char> mark;  // per step: bit 1 first sweep, bit 2 second
     // The active submatrix of Factor, by rows with values and by columns:
     // line i's entries at [begin, begin + count) of its pool, with room for
@@ -154,7 +157,7 @@ class SparseLU {
   // steps no nonzero reaches.
   void IndexSteps(int m);
   // The entries of v other than +0 go to values, their steps (those with a
-  // step of their own) to the heap; false, with nothing changed, when they
+  // step of their own) wait for the first sweep; false, with nothing changed, when they
   // are more than m / kSweepShare. stepOf maps positions to steps.
   bool Gather(const T *v, Scratch &s, const std::vector<int> &stepOf) const;
   // The same for the entries at the positions listed, which are then set

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -79,7 +80,8 @@ void ExpectScratchClean(const SparseLU<double>::Scratch &s, int m) {
     ASSERT_EQ(s.values[i], 0.0) << "position " << i;
     ASSERT_EQ(s.mark[i], 0) << "step " << i;
   }
-  ASSERT_TRUE(s.heap.empty());
+  ASSERT_TRUE(s.positions.empty());
+  for (const std::uint64_t word : s.pending) ASSERT_EQ(word, 0u);
   ASSERT_TRUE(s.visited.empty());
 }
 
