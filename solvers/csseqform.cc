@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/gnumber.h"
@@ -17,15 +18,19 @@ CSSeqFormParams::~CSSeqFormParams() = default;
 
 template <class T>
 CSSeqFormModule<T>::CSSeqFormModule(const EFSupport &sup, const CSSeqFormParams &p)
+    : CSSeqFormModule(sup, p, SequenceLabels(sup)) {}
+
+template <class T>
+CSSeqFormModule<T>::CSSeqFormModule(const EFSupport &sup, const CSSeqFormParams &p, SequenceLabels l)
     : efg(sup.Game()),
       params(p),
       support(sup),
       shift(0),
-      s(sup.NumSequences(1)),
-      t(sup.NumSequences(2)),
+      s(l.NumSequences(1)),
+      t(l.NumSequences(2)),
       u(sup.Game().Players()[1]->NumInfosets() + 1),
       v(sup.Game().Players()[2]->NumInfosets() + 1),
-      labels(sup) {}
+      labels(std::move(l)) {}
 
 template <class T>
 CSSeqFormModule<T>::~CSSeqFormModule() = default;
@@ -196,7 +201,8 @@ int RunCSSeqForm(const EFSupport &support, const CSSeqFormParams &params,
     return 0;
   }
   RequireFinitePayoffs(support.Game());
-  RequireRealizationPlans(support, SequenceLabels(support));
+  SequenceLabels labels(support);
+  RequireRealizationPlans(support, labels);
   auto run = [&](auto &module) {
     module.Solve();
     nPivots = module.PivotCount();
@@ -204,10 +210,10 @@ int RunCSSeqForm(const EFSupport &support, const CSSeqFormParams &params,
     module.BuildSolutions(solutions);
   };
   if (params.precision == 0) {
-    CSSeqFormModule<double> module(support, params);
+    CSSeqFormModule<double> module(support, params, std::move(labels));
     run(module);
   } else if (params.precision == 1) {
-    CSSeqFormModule<gRational> module(support, params);
+    CSSeqFormModule<gRational> module(support, params, std::move(labels));
     run(module);
   }
   return 1;

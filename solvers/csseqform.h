@@ -55,6 +55,8 @@ class CSSeqFormModule {
   // reachable sets of both players (the game must have two players at
   // least).
   CSSeqFormModule(const EFSupport &support, const CSSeqFormParams &params);
+  // The same with the support's sequence labels already made.
+  CSSeqFormModule(const EFSupport &support, const CSSeqFormParams &params, SequenceLabels labels);
   virtual ~CSSeqFormModule();
   CSSeqFormModule(const CSSeqFormModule &) = delete;
   CSSeqFormModule &operator=(const CSSeqFormModule &) = delete;

@@ -1,14 +1,44 @@
 #include "solvers/seqlabels.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/gmisc.h"
 
 SequenceLabels::SequenceLabels(const EFSupport &support) {
   const Efg &game = support.Game();
+  // The sets that play reaches through support actions (every action at
+  // chance sets), found in one walk: by set number where a player's sets
+  // are numbered by position, as after every sorting pass, else by address.
+  std::vector<char> byNumber[2];
+  std::unordered_set<const Infoset *> byAddress;
+  for (int pl = 1; pl <= 2; pl++) byNumber[pl - 1].assign(game.Players()[pl]->NumInfosets() + 1, 0);
+  std::vector<const Node *> stack{game.RootNode()};
+  while (!stack.empty()) {
+    const Node *n = stack.back();
+    stack.pop_back();
+    const Infoset *h = n->GetInfoset();
+    if (!h) continue;
+    if (h->IsChanceInfoset()) {
+      for (int i = h->NumActions(); i >= 1; i--) stack.push_back(n->GetChild(i));
+      continue;
+    }
+    const EFPlayer *player = h->GetPlayer();
+    const int pl = player->GetNumber(), k = h->GetNumber();
+    if (pl <= 2) {
+      if (k >= 1 && k <= player->NumInfosets() && player->GetInfoset(k) == h)
+        byNumber[pl - 1][k] = 1;
+      else
+        byAddress.insert(h);
+    }
+    const gArray<Action *> &acts = support.Actions(h);
+    for (int j = acts.Length(); j >= 1; j--) stack.push_back(n->GetChild(acts[j]->GetNumber()));
+  }
   for (int pl = 1; pl <= 2; pl++) {
     const EFPlayer *player = game.Players()[pl];
-    reachable[pl - 1] = support.ReachableInfosets(player);
+    for (int k = 1; k <= player->NumInfosets(); k++)
+      if (byNumber[pl - 1][k] || byAddress.count(player->GetInfoset(k)))
+        reachable[pl - 1].Append(player->GetInfoset(k));
     position[pl - 1].assign(player->NumInfosets() + 1, 0);
     first[pl - 1].assign(player->NumInfosets() + 1, 0);
     int next = 1;
@@ -18,6 +48,7 @@ SequenceLabels::SequenceLabels(const EFSupport &support) {
       first[pl - 1][h->GetNumber()] = next;
       next += support.NumActions(h);
     }
+    sequences[pl - 1] = next;
   }
 }
 

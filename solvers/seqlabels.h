@@ -38,11 +38,14 @@ class SequenceLabels {
   int Position(const Infoset *h) const { return position[Player(h)][h->GetNumber()]; }
   // 1 plus the number of support actions at the reachable sets before h.
   int First(const Infoset *h) const { return first[Player(h)][h->GetNumber()]; }
+  // The player's number of sequences (EFSupport::NumSequences).
+  int NumSequences(int pl) const { return sequences[pl - 1]; }
 
  private:
   static int Player(const Infoset *h) { return h->GetPlayer()->GetNumber() - 1; }
 
   gList<Infoset *> reachable[2];
+  int sequences[2];
   // Per player (0, 1), by set number (entry 0 unused); 0 where unreachable.
   std::vector<int> position[2], first[2];
 };
