@@ -1,8 +1,6 @@
 #include "solvers/csseqform.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,9 +33,13 @@ CSSeqFormModule<T>::CSSeqFormModule(const EFSupport &sup, const CSSeqFormParams 
 template <class T>
 CSSeqFormModule<T>::~CSSeqFormModule() = default;
 
-// The program is collected cell by cell (payoffs added in the order of the
-// walk, constraint entries set), as a dense matrix starting at 0 would
-// hold it, and handed to the solver by its nonzeros alone.
+// The program goes to the solver as a list of entries, which it sorts by
+// column and row and sums cell by cell in list order: the payoff terms are
+// listed in the order of the walk, so each cell is summed from 0 in that
+// order, as a dense matrix starting at 0 would hold it. A set's constraint
+// entries are listed at its first member only; under perfect recall (which
+// Solve requires first) every member has the same parent sequence, so the
+// other members would set the same cells to the same values.
 template <class T>
 void CSSeqFormModule<T>::BuildProgram() {
   // Each play is paid at its terminal node, shifted by m - 1 (see
@@ -48,35 +50,33 @@ void CSSeqFormModule<T>::BuildProgram() {
   const gNumber m1 = least - gNumber(1);
   shift = NumberAs<T>(m1);
   const int rows = s + v, columns = t + u;
-  std::unordered_map<std::int64_t, T> cells;
-  auto at = [&](int i, int j) -> T & {
-    return cells.try_emplace(static_cast<std::int64_t>(i) * (columns + 1) + j, T(0)).first->second;
-  };
+  std::vector<typename SparseColumns<T>::Entry> entries;
+  std::vector<char> listed[2];
+  listed[0].assign(u + 1, 0);
+  listed[1].assign(v + 1, 0);
   WalkSequences(support, labels, true,
                 [&](const Node *x, const gNumber &prob, int seq1, int seq2, const gNumber &paid1,
                     const gNumber &) {
-                  if (x->IsTerminal()) at(seq1, seq2) += NumberAs<T>(prob * (paid1 - m1));
+                  if (x->IsTerminal()) entries.push_back({seq1, seq2, NumberAs<T>(prob * (paid1 - m1))});
                   const Infoset *h = x->GetInfoset();
                   if (!h || h->IsChanceInfoset()) return;
                   const int k = labels.Position(h), f = labels.First(h);
                   const int n = support.NumActions(h);
-                  if (h->GetPlayer()->GetNumber() == 1) {
+                  const int pl = h->GetPlayer()->GetNumber();
+                  if (listed[pl - 1][k]) return;
+                  listed[pl - 1][k] = 1;
+                  if (pl == 1) {
                     const int r = t + 1 + k;
-                    at(seq1, r) = T(1);
-                    for (int j = 1; j <= n; j++) at(f + j, r) = T(-1);
+                    entries.push_back({seq1, r, T(1)});
+                    for (int j = 1; j <= n; j++) entries.push_back({f + j, r, T(-1)});
                   } else {
                     const int r = s + 1 + k;
-                    at(r, seq2) = T(-1);
-                    for (int j = 1; j <= n; j++) at(r, f + j) = T(1);
+                    entries.push_back({r, seq2, T(-1)});
+                    for (int j = 1; j <= n; j++) entries.push_back({r, f + j, T(1)});
                   }
                 });
-  at(1, t + 1) = T(-1);
-  at(s + 1, 1) = T(1);
-  std::vector<typename SparseColumns<T>::Entry> entries;
-  entries.reserve(cells.size());
-  for (const auto &[cell, value] : cells)
-    entries.push_back({static_cast<int>(cell / (columns + 1)), static_cast<int>(cell % (columns + 1)),
-                       value});
+  entries.push_back({1, t + 1, T(-1)});
+  entries.push_back({s + 1, 1, T(1)});
   A = std::make_unique<SparseColumns<T>>(1, rows, 1, columns, std::move(entries));
   b = std::make_unique<gVector<T>>(1, rows);
   c = std::make_unique<gVector<T>>(1, columns);
