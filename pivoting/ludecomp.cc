@@ -758,17 +758,29 @@ void LUdecomp<T>::SolveOnce(const gVector<T> &in, gVector<T> &out) const {
   Through(in, out, &ApplyInverse);
 }
 
+// Where SolveInPlace and SolveTInPlace start: null when the solve is done
+// (the identity basis, or the whole vector solved by apply), else v's
+// entries, to be solved by their nonzeros.
 template <class T>
-void LUdecomp<T>::SolveInPlace(gVector<T> &v, NonzeroList &nz) const {
+T *LUdecomp<T>::StartInPlace(gVector<T> &v, NonzeroList &nz,
+                             void (*apply)(const Factors &, T *, Scratch &)) const {
   CheckBounds(v);
-  if (owner.GetBasis().IsIdentity() || rows == 0) return;
+  if (owner.GetBasis().IsIdentity() || rows == 0) return nullptr;
   T *const x = &v[minRow];
   const Factors &f = *node;
   if (nz.dense || f.parent || !f.ordered) {
     nz.dense = true;
-    ApplyInverse(f, x, scratch);
-    return;
+    apply(f, x, scratch);
+    return nullptr;
   }
+  return x;
+}
+
+template <class T>
+void LUdecomp<T>::SolveInPlace(gVector<T> &v, NonzeroList &nz) const {
+  T *const x = StartInPlace(v, nz, &ApplyInverse);
+  if (!x) return;
+  const Factors &f = *node;
   f.sparse.Solve(x, nz, scratch);
   const EtaFile &E = f.updates;
   if (nz.dense) {
@@ -791,15 +803,9 @@ void LUdecomp<T>::SolveInPlace(gVector<T> &v, NonzeroList &nz) const {
 // too long to chain, are summed.
 template <class T>
 void LUdecomp<T>::SolveTInPlace(gVector<T> &v, NonzeroList &nz) const {
-  CheckBounds(v);
-  if (owner.GetBasis().IsIdentity() || rows == 0) return;
-  T *const x = &v[minRow];
+  T *const x = StartInPlace(v, nz, &ApplyInverseT);
+  if (!x) return;
   const Factors &f = *node;
-  if (nz.dense || f.parent || !f.ordered) {
-    nz.dense = true;
-    ApplyInverseT(f, x, scratch);
-    return;
-  }
   const EtaFile &E = f.updates;
   listed.resize(static_cast<std::size_t>(rows), 0);
   if (etaMet.size() < static_cast<std::size_t>(E.Count())) etaMet.resize(E.Count(), 0);

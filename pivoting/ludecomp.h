@@ -226,6 +226,8 @@ class LUdecomp {
   // identity: a solve with no memo.
   void Through(const gVector<T> &in, gVector<T> &out,
                void (*apply)(const Factors &, T *, Scratch &)) const;
+  T *StartInPlace(gVector<T> &v, NonzeroList &nz,
+                  void (*apply)(const Factors &, T *, Scratch &)) const;
   // The basis columns' nonzeros, column c at [start[c], start[c + 1]),
   // rows as 0-based positions, increasing.
   struct Columns {

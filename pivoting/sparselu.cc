@@ -783,42 +783,68 @@ void SparseLU<T>::Release(Scratch &s, const std::vector<int> &positionOf,
 // outnumber m / kSweepShare, the solve sweeps on from the next step due,
 // over every later one: the steps skipped so far had nothing to do.
 template <class T>
-void SparseLU<T>::Solve(T *v, Scratch &s) const {
+typename SparseLU<T>::Side SparseLU<T>::SideOf(bool transposed) const {
+  if (transposed)
+    return {stepOfCol,       pivotCol, denseCols, pivotRow, denseRows,
+            untouchedSolveT, &SparseLU::SolveTSweep, &SparseLU::SolveTGathered};
+  return {stepOfRow,      pivotRow, denseRows, pivotCol, denseCols,
+          untouchedSolve, &SparseLU::SolveSweep, &SparseLU::SolveGathered};
+}
+
+template <class T>
+void SparseLU<T>::SolveSide(T *v, Scratch &s, const Side &side) const {
   const int m = Size();
   if (m == 0) return;
   s.Resize(m);
-  if (!Gather(v, s, stepOfRow)) {
-    SolveSweep(v, s);
+  if (!Gather(v, s, side.stepOf)) {
+    (this->*side.sweep)(v, s);
     return;
   }
-  std::memcpy(v, untouchedSolve.data(), static_cast<std::size_t>(m) * sizeof(T));
-  const bool swept = !SolveGathered(v, s);
-  Release(s, pivotRow, denseRows, swept);
+  std::memcpy(v, side.untouched.data(), static_cast<std::size_t>(m) * sizeof(T));
+  const bool swept = !(this->*side.solveGathered)(v, s);
+  Release(s, side.gathered, side.gatheredDense, swept);
 }
 
-// The answer's positions are the columns of the steps visited (each once)
-// and of the dense end.
+// The answer's positions are those of the steps visited (each once) and
+// of the dense end: in SolveT, a row that L's rows scatter into is the row
+// of a step pushed, and so visited.
 template <class T>
-void SparseLU<T>::Solve(T *v, NonzeroList &nz, Scratch &s) const {
+void SparseLU<T>::SolveSide(T *v, NonzeroList &nz, Scratch &s, const Side &side) const {
   const int m = Size();
   if (m == 0) return;
   if (nz.dense) {
-    Solve(v, s);
+    SolveSide(v, s, side);
     return;
   }
   s.Resize(m);
-  if (!Gather(v, nz.at, s, stepOfRow)) {
-    SolveSweep(v, s);
+  if (!Gather(v, nz.at, s, side.stepOf)) {
+    (this->*side.sweep)(v, s);
     nz.dense = true;
     return;
   }
-  nz.dense = !SolveGathered(v, s);
+  nz.dense = !(this->*side.solveGathered)(v, s);
   if (!nz.dense) {
     nz.at.clear();
-    for (const int k : s.visited) nz.at.push_back(pivotCol[k]);
-    nz.at.insert(nz.at.end(), denseCols.begin(), denseCols.end());
+    for (const int k : s.visited) nz.at.push_back(side.answered[k]);
+    nz.at.insert(nz.at.end(), side.answeredDense.begin(), side.answeredDense.end());
   }
-  Release(s, pivotRow, denseRows, nz.dense);
+  Release(s, side.gathered, side.gatheredDense, nz.dense);
+}
+
+// (2) on the steps v reaches. After the eliminations (first sweep, steps
+// in increasing order) and the dense end, the back substitution (second
+// sweep, decreasing) starts from every step the first one visited and
+// every step the dense end's columns of U reach. Once the visited steps
+// outnumber m / kSweepShare, the solve sweeps on from the next step due,
+// over every later one: the steps skipped so far had nothing to do.
+template <class T>
+void SparseLU<T>::Solve(T *v, Scratch &s) const {
+  SolveSide(v, s, SideOf(false));
+}
+
+template <class T>
+void SparseLU<T>::Solve(T *v, NonzeroList &nz, Scratch &s) const {
+  SolveSide(v, nz, s, SideOf(false));
 }
 
 template <class T>
@@ -870,42 +896,12 @@ bool SparseLU<T>::SolveGathered(T *v, Scratch &s) const {
 // the same switch to the full sweep as Solve.
 template <class T>
 void SparseLU<T>::SolveT(T *v, Scratch &s) const {
-  const int m = Size();
-  if (m == 0) return;
-  s.Resize(m);
-  if (!Gather(v, s, stepOfCol)) {
-    SolveTSweep(v, s);
-    return;
-  }
-  std::memcpy(v, untouchedSolveT.data(), static_cast<std::size_t>(m) * sizeof(T));
-  const bool swept = !SolveTGathered(v, s);
-  Release(s, pivotCol, denseCols, swept);
+  SolveSide(v, s, SideOf(true));
 }
 
-// The answer's positions are the rows of the steps visited (a row that
-// L's rows scatter into is the row of a step pushed, and so visited) and
-// of the dense end.
 template <class T>
 void SparseLU<T>::SolveT(T *v, NonzeroList &nz, Scratch &s) const {
-  const int m = Size();
-  if (m == 0) return;
-  if (nz.dense) {
-    SolveT(v, s);
-    return;
-  }
-  s.Resize(m);
-  if (!Gather(v, nz.at, s, stepOfCol)) {
-    SolveTSweep(v, s);
-    nz.dense = true;
-    return;
-  }
-  nz.dense = !SolveTGathered(v, s);
-  if (!nz.dense) {
-    nz.at.clear();
-    for (const int k : s.visited) nz.at.push_back(pivotRow[k]);
-    nz.at.insert(nz.at.end(), denseRows.begin(), denseRows.end());
-  }
-  Release(s, pivotCol, denseCols, nz.dense);
+  SolveSide(v, nz, s, SideOf(true));
 }
 
 template <class T>

@@ -167,6 +167,19 @@ class SparseLU {
   // holds what a step that does nothing leaves; false when they swept.
   bool SolveGathered(T *v, Scratch &s) const;
   bool SolveTGathered(T *v, Scratch &s) const;
+  // What tells Solve and SolveT apart around their sweeps: the steps of the
+  // input's positions, the steps' positions in the work vector and in the
+  // answer (sparse steps, then the dense end), what an untouched entry of
+  // the answer holds, and the two sweeps.
+  struct Side {
+    const std::vector<int> &stepOf, &gathered, &gatheredDense, &answered, &answeredDense;
+    const std::vector<T> &untouched;
+    void (SparseLU::*sweep)(T *, Scratch &) const;
+    bool (SparseLU::*solveGathered)(T *, Scratch &) const;
+  };
+  Side SideOf(bool transposed) const;
+  void SolveSide(T *v, Scratch &s, const Side &side) const;
+  void SolveSide(T *v, NonzeroList &nz, Scratch &s, const Side &side) const;
   // Every entry of values back to +0, every mark to 0; positionOf maps the
   // visited steps to the positions of values they touched, unless the
   // solve swept (and may have touched any).
