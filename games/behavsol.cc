@@ -145,6 +145,15 @@ void BehavSolution::SetActionProb(int pl, int iset, int act, const gNumber &v) {
   if (v.Precision() != precision) LevelPrecision();
 }
 
+void BehavSolution::SetActionProbs(const std::vector<ActionEntry> &entries) {
+  if (entries.empty()) return;
+  Invalidate();
+  for (const ActionEntry &e : entries) {
+    (*profile)(e.pl, e.iset, e.act) = e.value;
+    if (e.value.Precision() != precision) LevelPrecision();
+  }
+}
+
 BehavSolution &BehavSolution::operator+=(const BehavSolution &s) {
   Invalidate();
   *profile += *s.profile;

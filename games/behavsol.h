@@ -21,6 +21,7 @@
 //
 // A record owns its profile and support, never its game.
 
+#include <vector>
 #include <memory>
 
 #include "foundation/garray.h"
@@ -130,6 +131,15 @@ class BehavSolution {
   // The entry becomes v; a v of another precision levels the record.
   void SetActionProb(const Action *a, const gNumber &v);
   void SetActionProb(int pl, int iset, int act, const gNumber &v);
+  // SetActionProb(pl, iset, act, v) for each entry in turn, invalidating
+  // once: between the writes only entries change, so the later writes'
+  // invalidations would change nothing (and each costs a pass over the
+  // game). No entries, no invalidation.
+  struct ActionEntry {
+    int pl, iset, act;
+    gNumber value;
+  };
+  void SetActionProbs(const std::vector<ActionEntry> &entries);
   // Entrywise sum, difference and product (BadDim for records of different
   // shape); a double operand makes a rational record double.
   BehavSolution &operator+=(const BehavSolution &s);

@@ -144,16 +144,19 @@ void SubgameSolver::AppendFound(Run &run, SubgameLevel &L, size_t i, const SetPa
                                 const EFSupport &subSupport, const gList<BehavSolution> &found) {
   FullEfg &copy = *run.copy;
   Node *n = L.root;
+  std::vector<BehavSolution::ActionEntry> entries;
   for (int f = 1; f <= found.Length(); ++f) {
     const BehavSolution &S = found[f];
     BehavSolution whole(*L.partials[i]);
     whole.SetEpsilon(S.Epsilon());  // Epsilon checks S's revision first
+    entries.clear();
     for (const auto &[s, c] : sets) {
       const int pl = s->GetPlayer()->GetNumber(), j = run.original.at(c);
       const gArray<Action *> &acts = subSupport.Actions(pl, s->GetNumber());
       for (int k = 1; k <= acts.Length(); ++k)
-        whole.SetActionProb(pl, j, acts[k]->GetNumber(), S(acts[k]));
+        entries.push_back({pl, j, acts[k]->GetNumber(), S(acts[k])});
     }
+    whole.SetActionProbs(entries);
     whole.SetCreator(AlgorithmID());
     L.solutions.Append(whole);
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/gstream.h"
 #include "games/efg_fixtures.h"
@@ -125,6 +126,36 @@ TEST(BehavSolution, SettersInvalidateAndLevel) {
   times *= gNumber(2);
   EXPECT_EQ(times.Precision(), precRATIONAL);
   EXPECT_EQ(times(a), gNumber(1));
+}
+
+// A run of writes gives the record that the same SetActionProb calls give
+// one after the other: the entries, the precision (a double among rational
+// entries levels them all, a rational after it stays double), creator,
+// support and QRE values. No writes leave the record as it was.
+TEST(BehavSolution, WritesInOneRunAreTheSingleWrites) {
+  auto e = Game();
+  BehavProfile<gRational> r{EFSupport(*e)};
+  const std::vector<BehavSolution::ActionEntry> entries = {
+      {1, 1, 2, gNumber(Q(1, 3))}, {2, 1, 1, gNumber(0.25)}, {1, 1, 1, gNumber(Q(2, 3))}};
+  BehavSolution one(r, EfgAlg_QreEfg), each(r, EfgAlg_QreEfg);
+  one.SetQre(gNumber(2), gNumber(Q(1, 7)));
+  each.SetQre(gNumber(2), gNumber(Q(1, 7)));
+  one.SetActionProbs(entries);
+  for (const auto &entry : entries) each.SetActionProb(entry.pl, entry.iset, entry.act, entry.value);
+  EXPECT_EQ(one.Precision(), each.Precision());
+  for (int k = 1; k <= one.Profile().Length(); ++k) {
+    EXPECT_EQ(one.Profile()[k], each.Profile()[k]) << k;
+    EXPECT_EQ(one.Profile()[k].Precision(), each.Profile()[k].Precision()) << k;
+  }
+  EXPECT_EQ(one.Creator(), EfgAlg_User);
+  EXPECT_EQ(one.QreLambda(), gNumber(-1));
+  EXPECT_TRUE(one.Support() == EFSupport(*e));
+
+  BehavSolution untouched(r, EfgAlg_QreEfg);
+  untouched.SetQre(gNumber(2), gNumber(Q(1, 7)));
+  untouched.SetActionProbs({});
+  EXPECT_EQ(untouched.Creator(), EfgAlg_QreEfg);
+  EXPECT_EQ(untouched.QreLambda(), gNumber(2));
 }
 
 TEST(BehavSolution, RevisionCheck) {
