@@ -8,7 +8,8 @@
 //    the tree's sequence-form program (of the same size, written from the
 //    tree by the tests' writer).
 // The counters give the ratio ours / glpsol, our pivots, and for the trees
-// the numbers of sequences of the two players.
+// the numbers of sequences of the two players. The trees are also solved
+// through the LpSolve built-in, as a user meets them.
 // glpsol's report goes to a scratch file, never to /dev/null: glpsol
 // replaces the file it reports to, and run as root that removes the device.
 
@@ -28,6 +29,7 @@
 #include "games/efsupport.h"
 #include "games/nfg.h"
 #include "games/nfsupport.h"
+#include "language/zemparse.h"
 #include "solvers/csseqform.h"
 #include "solvers/zsum.h"
 #include "support/bimatrix.h"
@@ -35,6 +37,7 @@
 #include "support/random_efg.h"
 #include "support/seqformlp.h"
 #include "support/teststatus.h"
+#include "support/zemmachine.h"
 
 namespace {
 
@@ -129,6 +132,44 @@ void BM_CSSeqForm(benchmark::State &state) {
 
 BENCHMARK(BM_CSSeqForm)
     ->Arg(100)->Arg(200)->Arg(500)->Arg(1000)->Arg(2000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same trees through the built-in, as a user meets them: LoadEfg and
+// LpSolve on the machine as zem builds it, which runs the subgame
+// decomposition and makes the solution values around the program's solve.
+void BM_CSSeqFormBuiltin(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  if (!oracle::OnPath("glpsol")) {
+    state.SkipWithError("glpsol is not on PATH");
+    return;
+  }
+  std::unique_ptr<FullEfg> tree = efgtest::ZeroSumTreeWithSequences(n);
+  oracle::ScratchDir dir("zem_bench_csseqform_builtin_");
+  const std::string efg = dir.File("tree.efg"), lp = dir.File("tree.lp");
+  {
+    gFileOutput out(efg.c_str(), false, true);
+    tree->WriteEfgFile(out, 17);
+  }
+  oracle::WriteSequenceFormLp(*tree, lp);
+  const std::string command =
+      "glpsol --lp '" + lp + "' -o '" + dir.File("report.txt") + "' > /dev/null 2>&1";
+  const std::string statement =
+      "e := LoadEfg[\"" + efg + "\"]; s := LpSolve[Support[e]]; found := Length[s]";
+  ZemMachine machine;
+  Race(
+      state,
+      [&] {
+        gNullOutput quiet;
+        gRedirect r1(gout, quiet), r2(gerr, quiet);
+        Parse(statement.c_str(), "bench", 1, statement.c_str());
+      },
+      [&] {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("glpsol failed");
+      });
+}
+
+BENCHMARK(BM_CSSeqFormBuiltin)
+    ->Arg(500)->Arg(1000)->Arg(2000)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
