@@ -87,22 +87,38 @@ BENCHMARK(BM_ZSum)
 
 using efgtest::Sequences;
 
+// A random tree with about n sequences, its .efg file, and glpsol's
+// command on its sequence-form program.
+struct SequenceFormRace {
+  explicit SequenceFormRace(int n)
+      : tree(efgtest::ZeroSumTreeWithSequences(n)),
+        dir("zem_bench_csseqform_"),
+        efg(dir.File("tree.efg")),
+        command("glpsol --lp '" + dir.File("tree.lp") + "' -o '" + dir.File("report.txt") +
+                "' > /dev/null 2>&1") {
+    {
+      gFileOutput out(efg.c_str(), false, true);
+      tree->WriteEfgFile(out, 17);
+    }
+    oracle::WriteSequenceFormLp(*tree, dir.File("tree.lp"));
+  }
+  void Peer(benchmark::State &state) const {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("glpsol failed");
+  }
+
+  std::unique_ptr<FullEfg> tree;
+  oracle::ScratchDir dir;
+  std::string efg, command;
+};
+
 void BM_CSSeqForm(benchmark::State &state) {
-  const int n = static_cast<int>(state.range(0));
   if (!oracle::OnPath("glpsol")) {
     state.SkipWithError("glpsol is not on PATH");
     return;
   }
-  std::unique_ptr<FullEfg> tree = efgtest::ZeroSumTreeWithSequences(n);
-  oracle::ScratchDir dir("zem_bench_csseqform_");
-  const std::string efg = dir.File("tree.efg"), lp = dir.File("tree.lp");
-  {
-    gFileOutput out(efg.c_str(), false, true);
-    tree->WriteEfgFile(out, 17);
-  }
-  oracle::WriteSequenceFormLp(*tree, lp);
-  const std::string command =
-      "glpsol --lp '" + lp + "' -o '" + dir.File("report.txt") + "' > /dev/null 2>&1";
+  const SequenceFormRace race(static_cast<int>(state.range(0)));
+  const FullEfg *tree = race.tree.get();
+  const std::string &efg = race.efg;
   int pivots = 0;
   Race(
       state,
@@ -122,9 +138,7 @@ void BM_CSSeqForm(benchmark::State &state) {
         double time;
         RunCSSeqForm(support, params, solutions, pivots, time);
       },
-      [&] {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("glpsol failed");
-      });
+      [&] { race.Peer(state); });
   state.counters["pivots"] = pivots;
   state.counters["seq1"] = Sequences(*tree, 1);
   state.counters["seq2"] = Sequences(*tree, 2);
@@ -138,23 +152,13 @@ BENCHMARK(BM_CSSeqForm)
 // LpSolve on the machine as zem builds it, which runs the subgame
 // decomposition and makes the solution values around the program's solve.
 void BM_CSSeqFormBuiltin(benchmark::State &state) {
-  const int n = static_cast<int>(state.range(0));
   if (!oracle::OnPath("glpsol")) {
     state.SkipWithError("glpsol is not on PATH");
     return;
   }
-  std::unique_ptr<FullEfg> tree = efgtest::ZeroSumTreeWithSequences(n);
-  oracle::ScratchDir dir("zem_bench_csseqform_builtin_");
-  const std::string efg = dir.File("tree.efg"), lp = dir.File("tree.lp");
-  {
-    gFileOutput out(efg.c_str(), false, true);
-    tree->WriteEfgFile(out, 17);
-  }
-  oracle::WriteSequenceFormLp(*tree, lp);
-  const std::string command =
-      "glpsol --lp '" + lp + "' -o '" + dir.File("report.txt") + "' > /dev/null 2>&1";
+  const SequenceFormRace race(static_cast<int>(state.range(0)));
   const std::string statement =
-      "e := LoadEfg[\"" + efg + "\"]; s := LpSolve[Support[e]]; found := Length[s]";
+      "e := LoadEfg[\"" + race.efg + "\"]; s := LpSolve[Support[e]]; found := Length[s]";
   ZemMachine machine;
   Race(
       state,
@@ -163,9 +167,7 @@ void BM_CSSeqFormBuiltin(benchmark::State &state) {
         gRedirect r1(gout, quiet), r2(gerr, quiet);
         Parse(statement.c_str(), "bench", 1, statement.c_str());
       },
-      [&] {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("glpsol failed");
-      });
+      [&] { race.Peer(state); });
 }
 
 BENCHMARK(BM_CSSeqFormBuiltin)
