@@ -310,7 +310,7 @@ bool LPSolve<T>::RunPhase(int phase) {
   const int *rowVar = rowVariable.data();
   const T *column = Storage(enteringColumn);  // the entering column, row i at i - 1
   // The rows where it may be nonzero (offsets, increasing), or null: any.
-  const std::vector<int> *columnRows = nullptr;
+  const NonzeroList *columnRows = nullptr;
   // The basic values may differ from the tableau's anywhere at the start
   // of a phase (its costs refactored the basis).
   basicValuesMoved = true;
@@ -322,8 +322,7 @@ bool LPSolve<T>::RunPhase(int phase) {
       // lies, and its pivot reuses it.
       if constexpr (std::is_same_v<T, double>) {
         column = Storage(tableau->SolvedColumn(in));
-        const NonzeroList &nz = tableau->SolvedColumnNonzeros();
-        columnRows = nz.dense ? nullptr : &nz.at;
+        columnRows = &tableau->SolvedColumnNonzeros();
       } else {
         tableau->SolveColumn(in, enteringColumn);
       }
@@ -370,13 +369,10 @@ bool LPSolve<T>::RunPhase(int phase) {
       } else {
         // Only the rows the tableau's update wrote can have new values.
         value[rowVar[out] - 1] = x[out - 1];
-        if (change == Change::kColumnRows && columnRows) {
-          for (const int r : *columnRows)
+        if (change == Change::kColumnRows)
+          columnRows->ForEach(m, [&](int r) {
             if (column[r] != T(0)) value[rowVar[r + 1] - 1] = x[r];
-        } else if (change == Change::kColumnRows) {
-          for (int i = 1; i <= m; i++)
-            if (column[i - 1] != T(0)) value[rowVar[i] - 1] = x[i - 1];
-        }
+          });
       }
       basicValuesMoved = false;
     } else {
@@ -454,7 +450,7 @@ void LPSolve<T>::MarkCandidate(int i, const T &rc) {
   if (way != 0) {
     candidates[static_cast<std::size_t>(i) / 64] |= std::uint64_t(1) << (i % 64);
     SetScore(i, way < 0 ? rc : Negated(rc));
-  } else if (scores[i] != T(0)) {
+  } else {
     DropCandidate(i);
   }
 }
@@ -541,7 +537,7 @@ int LPSolve<T>::EnterAmongCandidates()
 // of them is taken. Only a step that nothing limits leaves the program
 // unbounded.
 template <class T>
-int LPSolve<T>::Exit(int in, const T *column, const std::vector<int> *rows) {
+int LPSolve<T>::Exit(int in, const T *column, const NonzeroList *rows) {
   const T large(kLargeStep), none(kNoStep);
   step = large;
   int chosen = 0, chosenIndex = 0;
@@ -553,9 +549,10 @@ int LPSolve<T>::Exit(int in, const T *column, const std::vector<int> *rows) {
   const char *up = upperFlag.data(), *low = lowerFlag.data();
 
   // Row i, 1-based; the rows listed, or every row, in increasing order.
-  const std::size_t count = rows ? rows->size() : static_cast<std::size_t>(m);
+  const bool listed = rows && !rows->dense;
+  const std::size_t count = listed ? rows->at.size() : static_cast<std::size_t>(m);
   for (std::size_t at = 0; at < count; at++) {
-    const int i = rows ? (*rows)[at] + 1 : static_cast<int>(at) + 1;
+    const int i = listed ? rows->at[at] + 1 : static_cast<int>(at) + 1;
     const T &d = column[i - 1];
     if (!(d > eps2) && !(d < -eps2)) continue;  // no limit from this row
     const int v = rowVariable[i];

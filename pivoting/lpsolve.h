@@ -107,9 +107,9 @@ class LPSolve {
   bool RunPhase(int phase);
   int Enter();
   // column: B^-1 a_in, row i at i - 1.
-  // rows: the offsets of the rows where column may be nonzero,
-  // increasing, or null for every row.
-  int Exit(int in, const T *column, const std::vector<int> *rows);
+  // rows: where column may be nonzero (row offsets, increasing), or null
+  // for every row.
+  int Exit(int in, const T *column, const NonzeroList *rows);
   // After the tableau pivoted in into row out, in place of leaving.
   void FollowPivot(int out, int in, int leaving);
   // The entering rule in double, over the candidates below.

@@ -486,33 +486,24 @@ void LPTableau<T>::UpdateDuals(int outrow, const T &enteringCost) {
   if constexpr (std::is_same_v<T, double>) {
     const int first = this->MinRow(), m = this->MaxRow() - first + 1;
     NonzeroList &nz = inverseRowNonzeros;
-    if (nz.dense)
-      inverseRow = T(0);
-    else
-      for (const int i : nz.at) inverseRow[first + i] = T(0);
-    nz.at.assign(1, outrow - first);
-    nz.dense = false;
+    nz.Clear(&inverseRow[first], m);
+    nz.at.push_back(outrow - first);
     inverseRow[outrow] = T(1);
     this->factors.SolveTInPlace(inverseRow, nz);
     if (enteringCost != T(0)) {
       T *y = &dual[dual.First()];
       const T *rho = &inverseRow[inverseRow.First()];
-      if (nz.dense) {
-        for (int i = 0; i < m; i++)
-          if (rho[i] != T(0)) y[i] += enteringCost * rho[i];
+      nz.ForEach(m, [&](int i) {
+        if (rho[i] == T(0)) return;
+        y[i] += enteringCost * rho[i];
+        dualChanges.push_back(i);
+      });
+      // A dense row, or updates without pricing in between (no caller of
+      // the tableau's works so), would make the list longer than a scan of
+      // the rows.
+      if (dualChanges.size() > static_cast<std::size_t>(m)) {
         dualChangesKnown = false;
-      } else {
-        for (const int i : nz.at)
-          if (rho[i] != T(0)) {
-            y[i] += enteringCost * rho[i];
-            dualChanges.push_back(i);
-          }
-        // Updates without pricing in between (no caller of the tableau's
-        // works so) would let the list outgrow a scan of the rows.
-        if (dualChanges.size() > static_cast<std::size_t>(m)) {
-          dualChangesKnown = false;
-          dualChanges.clear();
-        }
+        dualChanges.clear();
       }
     }
     dualVersion = this->BasisVersion();

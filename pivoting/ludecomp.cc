@@ -27,11 +27,32 @@ gText LUdecomp<T>::BadCount::Message() const {
 // Eta files
 //--------------------------------------------------------------------------
 
+namespace {
+
+// The positions 0 .. m - 1, for a range-for.
+struct AllPositions {
+  struct Position {
+    int i;
+    int operator*() const { return i; }
+    Position &operator++() {
+      ++i;
+      return *this;
+    }
+    bool operator!=(const Position &other) const { return i != other.i; }
+  };
+  int m;
+  Position begin() const { return {0}; }
+  Position end() const { return {m}; }
+};
+
+}  // namespace
+
 template <class T>
-void LUdecomp<T>::EtaFile::Append(int c, const T *v, int m) {
+template <class Positions>
+void LUdecomp<T>::EtaFile::AppendAt(int c, const T *v, const Positions &positions) {
   column.push_back(c);
   diagonal.push_back(v[c]);
-  for (int f = 0; f < m; f++) {
+  for (const int f : positions) {
     if (f != c && v[f] != T(0)) {
       index.push_back(f);
       value.push_back(v[f]);
@@ -41,16 +62,13 @@ void LUdecomp<T>::EtaFile::Append(int c, const T *v, int m) {
 }
 
 template <class T>
+void LUdecomp<T>::EtaFile::Append(int c, const T *v, int m) {
+  AppendAt(c, v, AllPositions{m});
+}
+
+template <class T>
 void LUdecomp<T>::EtaFile::Append(int c, const T *v, const std::vector<int> &nonzeros) {
-  column.push_back(c);
-  diagonal.push_back(v[c]);
-  for (const int f : nonzeros) {
-    if (f != c && v[f] != T(0)) {
-      index.push_back(f);
-      value.push_back(v[f]);
-    }
-  }
-  Close(c);
+  AppendAt(c, v, nonzeros);
 }
 
 template <class T>
@@ -71,7 +89,6 @@ void LUdecomp<T>::EtaFile::Close(int c) {
   if (chainLimit >= 0) {
     const int eta = Count() - 1;
     const bool chain = index.size() - start.back() <= static_cast<std::size_t>(chainLimit);
-    chained.push_back(chain);
     for (std::size_t k = start.back(); chain && k < index.size(); k++) {
       const int f = index[k];
       if (f >= static_cast<int>(newestLink.size())) newestLink.resize(f + 1, -1);
@@ -101,7 +118,6 @@ void LUdecomp<T>::EtaFile::Clear() {
   value.clear();
   runFirst.clear();
   runLast.clear();
-  chained.clear();
   linkEta.clear();
   olderLink.clear();
   std::fill(newestLink.begin(), newestLink.end(), -1);
@@ -824,7 +840,7 @@ void LUdecomp<T>::SolveTInPlace(gVector<T> &v, NonzeroList &nz) const {
   }
   for (int i = E.Count() - 1; i >= 0; i--) {
     const int c = E.column[i];
-    if (etaMet[i] || !E.chained[i]) {
+    if (etaMet[i] || !E.Chained(i)) {
       E.ApplyInverseT(i, x);
     } else {
       if (x[c] == T(0)) continue;  // stays a zero

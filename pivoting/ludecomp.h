@@ -168,13 +168,15 @@ class LUdecomp {
     // With chainLimit >= 0 (the update etas), the off-diagonal entries of
     // every eta with at most chainLimit of them are also chained by
     // position, so that a transposed solve of a sparse vector finds the
-    // etas its nonzeros meet: per eta whether it is chained; per link its
-    // eta and the link before it at the same position (-1: none); per
-    // position its newest link (-1: none; positions beyond the vector have
-    // none). An eta with more entries would cost more to chain than to sum.
+    // etas its nonzeros meet: per link its eta and the link before it at
+    // the same position (-1: none); per position its newest link (-1: none;
+    // positions beyond the vector have none). An eta with more entries
+    // would cost more to chain than to sum.
     int chainLimit = -1;
-    std::vector<char> chained;
     std::vector<int> linkEta, olderLink, newestLink;
+    bool Chained(int i) const {
+      return chainLimit >= 0 && start[i + 1] - start[i] <= static_cast<std::size_t>(chainLimit);
+    }
 
     int Count() const { return static_cast<int>(column.size()); }
     std::size_t Nonzeros() const { return index.size() + column.size(); }
@@ -182,6 +184,9 @@ class LUdecomp {
     void Append(int c, const T *v, int m);
     // The same, v's nonzeros lying at the positions listed (increasing).
     void Append(int c, const T *v, const std::vector<int> &nonzeros);
+    // Both: the eta of v's nonzeros among the positions, increasing.
+    template <class Positions>
+    void AppendAt(int c, const T *v, const Positions &positions);
     // The same from its diagonal entry and its off-diagonal entries
     // (position, value) in increasing position; zeros are left out.
     void Append(int c, const T &diag, const std::vector<std::pair<int, T>> &off);

@@ -71,6 +71,23 @@
 struct NonzeroList {
   std::vector<int> at;
   bool dense = true;
+
+  // f(i) for every position i of an m-entry vector where a nonzero may lie.
+  template <class F>
+  void ForEach(int m, F f) const {
+    if (dense) {
+      for (int i = 0; i < m; i++) f(i);
+    } else {
+      for (const int i : at) f(i);
+    }
+  }
+  // v[0 .. m) all +0 again, and the list empty and sparse.
+  template <class T>
+  void Clear(T *v, int m) {
+    ForEach(m, [v](int i) { v[i] = T(0); });
+    at.clear();
+    dense = false;
+  }
 };
 
 template <class T>

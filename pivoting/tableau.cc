@@ -109,13 +109,9 @@ void Tableau<double>::UpdateSolution(int outrow, bool extended) {
   x[r] = t;
   solutionChange = t == 0.0 ? SolutionChange::kPivotRow : SolutionChange::kColumnRows;
   if (t == 0.0) return;
-  if (!lastNonzeros.dense) {
-    for (const int f : lastNonzeros.at)
-      if (f != r && d[f] != 0.0) x[f] = x[f] - d[f] * t;
-    return;
-  }
-  for (int f = 0; f < m; f++)
+  lastNonzeros.ForEach(m, [&](int f) {
     if (f != r && d[f] != 0.0) x[f] = x[f] - d[f] * t;
+  });
 }
 
 void Tableau<double>::Refactor() {
@@ -152,13 +148,7 @@ void Tableau<double>::SolveColumn(int col, gVector<double> &out) {
 const gVector<double> &Tableau<double>::SolvedColumn(int col) {
   lastValid = false;
   const int first = MinRow(), m = MaxRow() - first + 1;
-  if (lastNonzeros.dense) {
-    lastColumn = 0.0;
-  } else {
-    for (const int i : lastNonzeros.at) lastColumn[first + i] = 0.0;
-  }
-  lastNonzeros.at.clear();
-  lastNonzeros.dense = false;
+  if (m > 0) lastNonzeros.Clear(&lastColumn[first], m);
   columnRows.clear();
   columnValues.clear();
   if (IsLabel(col)) GetColumnNonzeros(col, columnRows, columnValues);
