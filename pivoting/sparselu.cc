@@ -171,6 +171,32 @@ bool SweepDown(S &s, std::size_t limit, Step step) {
 
 }  // namespace
 
+// A list of more than a few positions is sorted through a bit per
+// position, which costs a pass over the words the positions span instead
+// of a comparison sort's log factor. The positions are distinct, so
+// nothing is lost.
+void NonzeroList::Sort(int m) {
+  const std::size_t words = (static_cast<std::size_t>(m) + 63) / 64;
+  if (at.size() < 16 || words > 8 * at.size()) {
+    std::sort(at.begin(), at.end());
+    return;
+  }
+  if (bits.size() < words) bits.resize(words, 0);
+  std::size_t low = words, high = 0;
+  for (const int i : at) {
+    const std::size_t w = static_cast<std::size_t>(i) >> 6;
+    bits[w] |= std::uint64_t(1) << (i & 63);
+    low = std::min(low, w);
+    high = std::max(high, w);
+  }
+  at.clear();
+  for (std::size_t w = low; w <= high; w++) {
+    for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
+      at.push_back(static_cast<int>(64 * w) + std::countr_zero(b));
+    bits[w] = 0;
+  }
+}
+
 template <class T>
 void SparseLU<T>::Scratch::Resize(int m) {
   const std::size_t n = static_cast<std::size_t>(m);

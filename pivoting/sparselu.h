@@ -88,6 +88,11 @@ struct NonzeroList {
     at.clear();
     dense = false;
   }
+  // Puts the positions, of an m-entry vector, in increasing order.
+  void Sort(int m);
+
+ private:
+  std::vector<std::uint64_t> bits;  // Sort's scratch: all 0 between calls
 };
 
 template <class T>

@@ -161,7 +161,7 @@ const gVector<double> &Tableau<double>::SolvedColumn(int col) {
     if (8 * lastNonzeros.at.size() > static_cast<std::size_t>(m))
       lastNonzeros.dense = true;
     else
-      std::sort(lastNonzeros.at.begin(), lastNonzeros.at.end());
+      lastNonzeros.Sort(m);
   }
   if (!basis.IsIdentity() && IsLabel(col)) {
     lastLabel = col;

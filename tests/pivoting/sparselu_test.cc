@@ -206,3 +206,24 @@ TEST(SparseLU, RefusesSingularMatricesAndFactorsTheNext) {
     EXPECT_NEAR(sum, i == 7 ? 1.0 : 0.0, 1e-12);
   }
 }
+
+// Sorting a list of distinct positions gives std::sort's order, for lists
+// sorted by comparison (short, or spread over many words) and through the
+// bit scratch (long), which must be clean for the next list.
+TEST(NonzeroList, SortsDistinctPositions) {
+  std::mt19937 rng(11);
+  NonzeroList list;
+  for (const int m : {1, 63, 64, 65, 700, 5000}) {
+    for (const int count : {0, 1, 15, 16, 40, 300, 5000}) {
+      if (count > m) continue;
+      std::vector<int> all(m);
+      for (int i = 0; i < m; i++) all[i] = i;
+      std::shuffle(all.begin(), all.end(), rng);
+      list.at.assign(all.begin(), all.begin() + count);
+      std::vector<int> expected = list.at;
+      std::sort(expected.begin(), expected.end());
+      list.Sort(m);
+      EXPECT_EQ(list.at, expected) << "m " << m << ", " << count << " positions";
+    }
+  }
+}
