@@ -234,9 +234,13 @@ inline T LPTableau<T>::ColumnPrice(const SparseColumns<T> &nz, int j, const T *y
   const T *value = nz.value.data();
   const int first = nz.minRow;
   T sum(0);
+  // A term of zero dual is +0 rather than the product (which an infinite
+  // entry would make NaN), and adding +0 leaves the sum as it is, since a
+  // sum from +0 is never -0: so the terms need no branch.
   for (std::size_t k = nz.start[j]; k < nz.start[j + 1]; k++) {
     const T &d = y[row[k] - first];
-    if (d != T(0)) sum += d * value[k];
+    const T term = d != T(0) ? d * value[k] : T(0);
+    sum += term;
   }
   return sum;
 }
@@ -493,11 +497,28 @@ void LPTableau<T>::UpdateDuals(int outrow, const T &enteringCost) {
     if (enteringCost != T(0)) {
       T *y = &dual[dual.First()];
       const T *rho = &inverseRow[inverseRow.First()];
-      nz.ForEach(m, [&](int i) {
-        if (rho[i] == T(0)) return;
-        y[i] += enteringCost * rho[i];
-        dualChanges.push_back(i);
-      });
+      if (nz.dense) {
+        // Over every row, without a branch per row: a row of zero rho
+        // keeps its dual, and its index is written but not counted.
+        const std::size_t base = dualChanges.size();
+        dualChanges.resize(base + static_cast<std::size_t>(m));
+        int *changed = dualChanges.data() + base;
+        std::size_t count = 0;
+        for (int i = 0; i < m; i++) {
+          const bool moves = rho[i] != T(0);
+          const T moved = y[i] + enteringCost * rho[i];
+          y[i] = moves ? moved : y[i];
+          changed[count] = i;
+          count += moves;
+        }
+        dualChanges.resize(base + count);
+      } else {
+        for (const int i : nz.at) {
+          if (rho[i] == T(0)) continue;
+          y[i] += enteringCost * rho[i];
+          dualChanges.push_back(i);
+        }
+      }
       // A dense row, or updates without pricing in between (no caller of
       // the tableau's works so), would make the list longer than a scan of
       // the rows.
