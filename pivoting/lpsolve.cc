@@ -434,25 +434,41 @@ int LPSolve<T>::Enter() {
 
 template <class T>
 int LPSolve<T>::CandidateDirection(int i, const T &rc) const {
-  if (basic[i]) return 0;
   // Variable i at i - 1.
   const T &value = Storage(values)[i - 1];
-  const T zero(0);
-  if (rc > zero + eps1 && (!upperFlag[i] || value < Storage(upperBound)[i - 1] - eps1)) return -1;
-  if (Negated(rc) > zero + eps1 && (!lowerFlag[i] || value - Storage(lowerBound)[i - 1] > eps1))
-    return 1;
-  return 0;
+  if constexpr (std::is_same_v<T, double>) {
+    // The same tests, every one taken, so that the outcome, which follows
+    // the data from one variable to the next, costs no mispredicted
+    // branches; a comparison has no side effect.
+    const bool free = !basic[i];
+    const bool up = (rc > eps1) & (!upperFlag[i] | (value < Storage(upperBound)[i - 1] - eps1));
+    const bool down =
+        (-rc > eps1) & (!lowerFlag[i] | (value - Storage(lowerBound)[i - 1] > eps1));
+    return free ? (up ? -1 : (down ? 1 : 0)) : 0;
+  } else {
+    if (basic[i]) return 0;
+    const T zero(0);
+    if (rc > zero + eps1 && (!upperFlag[i] || value < Storage(upperBound)[i - 1] - eps1))
+      return -1;
+    if (Negated(rc) > zero + eps1 && (!lowerFlag[i] || value - Storage(lowerBound)[i - 1] > eps1))
+      return 1;
+    return 0;
+  }
 }
 
+// A variable whose score stays as it is needs nothing more: only
+// candidates have a nonzero score, so its candidate bit is right already.
+// That is the common case, a variable that was no candidate and is none.
 template <class T>
 void LPSolve<T>::MarkCandidate(int i, const T &rc) {
   const int way = CandidateDirection(i, rc);
-  if (way != 0) {
+  const T score = way < 0 ? rc : (way > 0 ? Negated(rc) : T(0));
+  if (score == scores[i]) return;
+  if (way != 0)
     candidates[static_cast<std::size_t>(i) / 64] |= std::uint64_t(1) << (i % 64);
-    SetScore(i, way < 0 ? rc : Negated(rc));
-  } else {
-    DropCandidate(i);
-  }
+  else
+    candidates[static_cast<std::size_t>(i) / 64] &= ~(std::uint64_t(1) << (i % 64));
+  SetScore(i, score);
 }
 
 template <class T>

@@ -289,15 +289,18 @@ void LPTableau<T>::PriceColumns() {
       std::vector<char> &marked = pricingWork.marked;
       std::vector<int> &columns = pricingWork.columns;
       marked.resize(static_cast<std::size_t>(n), 0);
-      columns.clear();
+      // Each column once, in the order first met; a column met again is
+      // written past the end and not counted, without a branch.
+      columns.resize(touched);
+      std::size_t count = 0;
       for (int i : changed)
         for (std::size_t k = rows.start[i]; k < rows.start[i + 1]; k++) {
           const int j = rows.column[k];
-          if (!marked[j]) {
-            marked[j] = 1;
-            columns.push_back(j);
-          }
+          columns[count] = j;
+          count += !marked[j];
+          marked[j] = 1;
         }
+      columns.resize(count);
       for (int j : columns) marked[j] = 0;
       // Pricing those columns again walks all their nonzeros; pricing
       // every column walks the rows of nonzero dual. The cheaper wins.
