@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct AllPositions {
   int m;
   Position begin() const { return {0}; }
   Position end() const { return {m}; }
+  std::size_t size() const { return static_cast<std::size_t>(m); }
 };
 
 }  // namespace
@@ -52,10 +54,25 @@ template <class Positions>
 void LUdecomp<T>::EtaFile::AppendAt(int c, const T *v, const Positions &positions) {
   column.push_back(c);
   diagonal.push_back(v[c]);
-  for (const int f : positions) {
-    if (f != c && v[f] != T(0)) {
-      index.push_back(f);
-      value.push_back(v[f]);
+  if constexpr (std::is_same_v<T, double>) {
+    // Every position is written and only the nonzeros off the pivot are
+    // counted, so that the kept entries cost no branch each.
+    std::size_t kept = index.size();
+    index.resize(kept + positions.size());
+    value.resize(kept + positions.size());
+    for (const int f : positions) {
+      index[kept] = f;
+      value[kept] = v[f];
+      kept += (f != c) & (v[f] != T(0));
+    }
+    index.resize(kept);
+    value.resize(kept);
+  } else {
+    for (const int f : positions) {
+      if (f != c && v[f] != T(0)) {
+        index.push_back(f);
+        value.push_back(v[f]);
+      }
     }
   }
   Close(c);
