@@ -171,6 +171,71 @@ void TableauInterface<T>::GetColumnNonzeros(int label, std::vector<int> &rows,
   }
 }
 
+// Two passes over the labels: each column's stretch from its count, then
+// its entries; a column label's straight from the shared column store.
+template <class T>
+void TableauInterface<T>::GetBasisNonzeros(int first, int m, std::vector<std::size_t> &start,
+                                           std::vector<int> &rows, std::vector<T> &values) const {
+  start.resize(static_cast<std::size_t>(m) + 1);
+  start[0] = 0;
+  if (A.get() != ownMatrix) {  // a matrix that may have changed: read it
+    rows.clear();
+    values.clear();
+    for (int c = 0; c < m; c++) {
+      GetColumnNonzeros(basis.Label(first + c), rows, values);
+      start[c + 1] = rows.size();
+    }
+    for (int &r : rows) r -= first;
+    return;
+  }
+  const SparseColumns<T> &nz = Nonzeros();
+  // What a label's column is: A's (column), a unit column with its 1 in
+  // row unit (an artificial or a slack label), or nothing (a non-label).
+  enum class Kind { column, unit, none };
+  const int firstArtificial = artificial.First(), lastArtificial = artificial.Last();
+  auto KindOf = [&](int label, int &unit) {
+    if (label >= firstArtificial && label <= lastArtificial) {
+      unit = artificial[label];
+      return Kind::unit;
+    }
+    if (label >= firstMatrixCol && label <= lastMatrixCol) return Kind::column;
+    if (-label >= firstMatrixRow && -label <= lastMatrixRow) {
+      unit = -label;
+      return Kind::unit;
+    }
+    return Kind::none;
+  };
+  std::size_t total = 0;
+  int unit = 0;
+  for (int c = 0; c < m; c++) {
+    const int label = basis.Label(first + c);
+    const Kind kind = KindOf(label, unit);
+    if (kind == Kind::column)
+      total += nz.End(label) - nz.First(label);
+    else if (kind == Kind::unit)
+      total++;
+    start[c + 1] = total;
+  }
+  rows.resize(total);
+  values.resize(total);
+  int *const row = rows.data();
+  T *const value = values.data();
+  for (int c = 0; c < m; c++) {
+    const int label = basis.Label(first + c);
+    std::size_t at = start[c];
+    const Kind kind = KindOf(label, unit);
+    if (kind == Kind::unit) {
+      row[at] = unit - first;
+      value[at] = T(1);
+    } else if (kind == Kind::column) {
+      for (std::size_t k = nz.First(label); k < nz.End(label); k++, at++) {
+        row[at] = nz.row[k] - first;
+        value[at] = nz.value[k];
+      }
+    }
+  }
+}
+
 template <class T>
 BFS<T> TableauInterface<T>::ColumnBFS() const {
   BFS<T> bfs;

@@ -132,6 +132,13 @@ class TableauInterface : public BaseTableau<T> {
   // The nonzeros of that column, rows increasing, appended to rows and
   // values; nothing for a non-label.
   void GetColumnNonzeros(int label, std::vector<int> &rows, std::vector<T> &values) const;
+  // The basis matrix of rows first .. first + m - 1 by its nonzeros: column
+  // c (0-based) is the constraint column of the label basis row first + c
+  // holds, its entries at [start[c], start[c + 1]) of rows and values, rows
+  // counted from first and increasing. The three vectors are overwritten
+  // (and keep their capacity, so that a refactorisation need not allocate).
+  void GetBasisNonzeros(int first, int m, std::vector<std::size_t> &start, std::vector<int> &rows,
+                        std::vector<T> &values) const;
 
   // The basic column labels (artificial ones included) with their values.
   BFS<T> ColumnBFS() const;

@@ -255,14 +255,8 @@ void LUdecomp<T>::CheckFresh() const {
 template <class T>
 void LUdecomp<T>::FactorBasis(Factors &f) const {
   const int m = rows;
-  const Basis &basis = owner.GetBasis();
-  Columns columns;
-  columns.start.push_back(0);
-  for (int c = 0; c < m; c++) {
-    owner.GetColumnNonzeros(basis.Label(minRow + c), columns.row, columns.value);
-    columns.start.push_back(columns.row.size());
-  }
-  for (int &r : columns.row) r -= minRow;
+  Columns &columns = basisColumns;
+  owner.GetBasisNonzeros(minRow, m, columns.start, columns.row, columns.value);
   if (refactorOnGrowth)
     FactorOrdered(columns, f);
   else if (static_cast<double>(columns.row.size()) > kDenseShare * m * m)

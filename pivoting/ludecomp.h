@@ -282,6 +282,8 @@ class LUdecomp {
   // first use), and m entries for Solve's input.
   mutable Scratch scratch;
   mutable std::vector<T> work;
+  // The basis columns gathered for a factorisation, kept for their capacity.
+  mutable Columns basisColumns;
   // Per position, whether SolveInPlace or SolveTInPlace has listed it
   // (all 0 between solves).
   mutable std::vector<unsigned char> listed;

@@ -244,48 +244,60 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
   constexpr double kDenseShare = 0.3;
   Clear();
   const std::size_t size = static_cast<std::size_t>(m);
-  pivotRow.reserve(size);
-  pivotCol.reserve(size);
-  pivotValue.reserve(size);
-  lStart.reserve(size + 1);
-  uStart.reserve(size + 1);
+  // Every step writes its pivot and the ends of its lists in place.
+  pivotRow.resize(size);
+  pivotCol.resize(size);
+  pivotValue.resize(size);
+  lStart.resize(size + 1);
+  uStart.resize(size + 1);
+  int *const pivotRowAt = pivotRow.data(), *const pivotColAt = pivotCol.data();
+  T *const pivotValueAt = pivotValue.data();
+  std::size_t *const lStartAt = lStart.data(), *const uStartAt = uStart.data();
 
   // The rows' stretches at once, from their counts; the columns' as they
-  // are read.
-  std::vector<Line> &rowLine = s.rowLine, &colLine = s.colLine;
-  std::vector<int> &rowIndex = s.rowIndex, &colIndex = s.colIndex;
-  std::vector<T> &rowValue = s.rowValue;
-  rowLine.resize(size);
-  colLine.resize(size);
-  for (Line &line : rowLine) line.count = 0;
+  // are read. The hot loops below go through plain pointers into the
+  // pools, renewed whenever a pool grows.
+  s.rowLine.resize(size);
+  s.colLine.resize(size);
+  Line *const rowLine = s.rowLine.data(), *const colLine = s.colLine.data();
+  std::vector<int> &rowIndexPool = s.rowIndex, &colIndexPool = s.colIndex;
+  std::vector<T> &rowValuePool = s.rowValue;
+  for (std::size_t i = 0; i < size; i++) rowLine[i].count = 0;
+  const std::size_t *const columnStart = start.data();
+  const int *const entryRow = row.data();
+  const T *const entryValue = value.data();
   std::size_t active = 0;  // nonzeros of the active submatrix
-  for (int c = 0; c < m; c++)
-    for (std::size_t k = start[c]; k < start[c + 1]; k++)
-      if (value[k] != T(0)) {
-        rowLine[row[k]].count++;
-        active++;
-      }
+  for (std::size_t k = columnStart[0]; k < columnStart[m]; k++)
+    if (entryValue[k] != T(0)) {
+      rowLine[entryRow[k]].count++;
+      active++;
+    }
   std::size_t end = 0;
-  for (Line &line : rowLine) {
+  for (std::size_t i = 0; i < size; i++) {
+    Line &line = rowLine[i];
     line.begin = end;
     line.room = line.count;
     end += static_cast<std::size_t>(line.count);
     line.count = 0;
   }
-  rowIndex.resize(active);
-  rowValue.resize(active);
-  colIndex.resize(active);
+  rowIndexPool.resize(active);
+  rowValuePool.resize(active);
+  colIndexPool.resize(active);
+  int *rowIndex = rowIndexPool.data(), *colIndex = colIndexPool.data();
+  T *rowValue = rowValuePool.data();
   end = 0;
   for (int c = 0; c < m; c++) {
     Line &col = colLine[c];
     col.begin = end;
-    for (std::size_t k = start[c]; k < start[c + 1]; k++)
-      if (value[k] != T(0)) {
-        Line &line = rowLine[row[k]];
-        rowIndex[line.begin + line.count] = c;
-        rowValue[line.begin + line.count] = value[k];
-        line.count++;
-        colIndex[end++] = row[k];
+    const std::size_t stop = columnStart[c + 1];
+    for (std::size_t k = columnStart[c]; k < stop; k++)
+      if (entryValue[k] != T(0)) {
+        const int r = entryRow[k];
+        Line &line = rowLine[r];
+        const std::size_t at = line.begin + static_cast<std::size_t>(line.count++);
+        rowIndex[at] = c;
+        rowValue[at] = entryValue[k];
+        colIndex[end++] = r;
       }
     col.count = col.room = static_cast<int>(end - col.begin);
   }
@@ -295,14 +307,14 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
   auto AppendToRow = [&](int r, int c, const T &v) {
     Line &line = rowLine[r];
     if (line.count == line.room) {
-      const std::size_t to = rowIndex.size();
+      const std::size_t to = rowIndexPool.size();
       line.room = GrownRoom(line.count);
-      rowIndex.resize(to + static_cast<std::size_t>(line.room));
-      rowValue.resize(to + static_cast<std::size_t>(line.room));
-      std::copy_n(rowIndex.begin() + static_cast<std::ptrdiff_t>(line.begin), line.count,
-                  rowIndex.begin() + static_cast<std::ptrdiff_t>(to));
-      std::copy_n(rowValue.begin() + static_cast<std::ptrdiff_t>(line.begin), line.count,
-                  rowValue.begin() + static_cast<std::ptrdiff_t>(to));
+      rowIndexPool.resize(to + static_cast<std::size_t>(line.room));
+      rowValuePool.resize(to + static_cast<std::size_t>(line.room));
+      rowIndex = rowIndexPool.data();
+      rowValue = rowValuePool.data();
+      std::copy_n(rowIndex + line.begin, line.count, rowIndex + to);
+      std::copy_n(rowValue + line.begin, line.count, rowValue + to);
       line.begin = to;
     }
     rowIndex[line.begin + line.count] = c;
@@ -312,11 +324,11 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
   auto AppendToColumn = [&](int c, int r) {
     Line &line = colLine[c];
     if (line.count == line.room) {
-      const std::size_t to = colIndex.size();
+      const std::size_t to = colIndexPool.size();
       line.room = GrownRoom(line.count);
-      colIndex.resize(to + static_cast<std::size_t>(line.room));
-      std::copy_n(colIndex.begin() + static_cast<std::ptrdiff_t>(line.begin), line.count,
-                  colIndex.begin() + static_cast<std::ptrdiff_t>(to));
+      colIndexPool.resize(to + static_cast<std::size_t>(line.room));
+      colIndex = colIndexPool.data();
+      std::copy_n(colIndex + line.begin, line.count, colIndex + to);
       line.begin = to;
     }
     colIndex[line.begin + line.count] = r;
@@ -330,18 +342,17 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     rows.Link(i, rowLine[i].count);
     cols.Link(i, colLine[i].count);
   }
-  std::vector<T> &rowMax = s.rowMax;
-  std::vector<unsigned char> &rowMaxValid = s.rowMaxValid;
-  rowMax.resize(size);
-  rowMaxValid.assign(size, 0);
+  // A row's largest magnitude once asked for, -1 until then (a magnitude
+  // found is never below 0).
+  s.rowMax.assign(size, T(-1));
+  T *const rowMax = s.rowMax.data();
   auto RowMax = [&](int r) -> const T & {
-    if (!rowMaxValid[r]) {
+    if (rowMax[r] < T(0)) {
       const Line &line = rowLine[r];
       T best(0);
       for (std::size_t e = line.begin; e < line.begin + line.count; e++)
         if (best < Magnitude(rowValue[e])) best = Magnitude(rowValue[e]);
       rowMax[r] = best;
-      rowMaxValid[r] = 1;
     }
     return rowMax[r];
   };
@@ -354,30 +365,57 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
   // Every mark and seen is -1 between steps, so a factorisation leaves them
   // as it found them; they are set afresh only when they are too short or
   // an exception may have left a step half done.
-  std::vector<int> &mark = s.columnMark, &seen = s.seen;
-  if (!s.marksClean || mark.size() < size) {
-    mark.assign(size, -1);
-    seen.assign(size, -1);
+  if (!s.marksClean || s.columnMark.size() < size) {
+    s.columnMark.assign(size, -1);
+    s.seen.assign(size, -1);
   }
+  int *const mark = s.columnMark.data(), *const seen = s.seen.data();
   s.marksClean = false;
-  auto Refuse = [&s] {
+  int step = 0;
+  // A refused matrix keeps the steps it made, as a factorisation step by
+  // step would.
+  auto Refuse = [&] {
     s.marksClean = true;
+    pivotRow.resize(static_cast<std::size_t>(step));
+    pivotCol.resize(static_cast<std::size_t>(step));
+    pivotValue.resize(static_cast<std::size_t>(step));
+    lStart.resize(static_cast<std::size_t>(step) + 1);
+    uStart.resize(static_cast<std::size_t>(step) + 1);
     return false;
   };
   const T threshold(kThreshold);
 
-  int step = 0;
   for (; step < m; step++) {
     const int left = m - step;
     if (rows.First(0) >= 0 || cols.First(0) >= 0) return Refuse();  // an empty line
     if (left > 1 && static_cast<double>(active) > kDenseShare * left * left) break;
 
-    // Markowitz search over the sparsest columns, then rows, of each count.
     int pr = -1, pc = -1;
     T pv(0);
+    // The search below takes the first column singleton with a nonzero
+    // entry, and when there is none the first row singleton's entry (which
+    // is its row's largest), at cost 0 and without looking further: when the
+    // first of its bucket qualifies it is taken here directly.
+    if (const int c = cols.First(1); c >= 0) {
+      const int r = colIndex[colLine[c].begin];
+      const T v = ValueAt(r, c);
+      if (v != T(0)) {
+        pr = r;
+        pc = c;
+        pv = v;
+      }
+    } else if (const int r = rows.First(1); r >= 0) {
+      const T &v = rowValue[rowLine[r].begin];
+      if (v != T(0) && !(Magnitude(v) < threshold * RowMax(r))) {
+        pr = r;
+        pc = rowIndex[rowLine[r].begin];
+        pv = v;
+      }
+    }
+    // Markowitz search over the sparsest columns, then rows, of each count.
     std::int64_t bestCost = std::numeric_limits<std::int64_t>::max();
     int examined = 0;
-    bool done = false;
+    bool done = pr >= 0;
     auto Consider = [&](int r, int c, const T &v, std::int64_t cost) {
       if (cost < bestCost || (cost == bestCost && Magnitude(pv) < Magnitude(v))) {
         pr = r;
@@ -412,104 +450,123 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     }
     if (pr < 0) return Refuse();  // every active entry is an exact zero
 
-    pivotRow.push_back(pr);
-    pivotCol.push_back(pc);
-    pivotValue.push_back(pv);
+    pivotRowAt[step] = pr;
+    pivotColAt[step] = pc;
+    pivotValueAt[step] = pv;
     rows.Unlink(pr);
     cols.Unlink(pc);
     // U_k: the rest of the pivot row, which leaves the active rows. The
     // pivot row and column keep their stretches through the step: only
     // other lines grow.
     const Line pivotLine = rowLine[pr];
+    const Line pivotColumn = colLine[pc];
+    // The marks serve the elimination only: a column singleton has none.
+    const bool eliminates = pivotColumn.count > 1;
     active -= static_cast<std::size_t>(pivotLine.count);
+    const std::size_t uFirst = uIndex.size();
     for (std::size_t j = pivotLine.begin; j < pivotLine.begin + pivotLine.count; j++) {
       const int c = rowIndex[j];
       if (c == pc) continue;
-      mark[c] = static_cast<int>(uIndex.size());
+      if (eliminates) mark[c] = static_cast<int>(uIndex.size());
       uIndex.push_back(c);
       uValue.push_back(rowValue[j]);
       Line &col = colLine[c];
-      for (std::size_t i = col.begin; i < col.begin + col.count; i++)
-        if (colIndex[i] == pr) {
-          colIndex[i] = colIndex[col.begin + col.count - 1];
+      int *const at = colIndex + col.begin;
+      for (int i = 0; i < col.count; i++)
+        if (at[i] == pr) {
+          at[i] = at[col.count - 1];
           col.count--;
           break;
         }
       cols.Move(c, col.count);
     }
-    const std::size_t uFirst = uStart.back(), uEnd = uIndex.size();
-    uStart.push_back(uEnd);
+    const std::size_t uEnd = uIndex.size();
+    uStartAt[step + 1] = uEnd;
 
     // (1) on every other active row with an entry in the pivot column.
-    const Line pivotColumn = colLine[pc];
-    for (std::size_t i = pivotColumn.begin; i < pivotColumn.begin + pivotColumn.count; i++) {
-      const int r = colIndex[i];
-      if (r == pr) continue;
-      Line &line = rowLine[r];
-      T a(0);
-      for (std::size_t j = line.begin; j < line.begin + line.count; j++)
-        if (rowIndex[j] == pc) {
-          const std::size_t last = line.begin + line.count - 1;
-          a = rowValue[j];
-          rowIndex[j] = rowIndex[last];
-          rowValue[j] = rowValue[last];
-          line.count--;
-          break;
-        }
-      active--;
-      rowMaxValid[r] = 0;
-      if (a != T(0)) {
-        const T l = a / pv;
-        lIndex.push_back(r);
-        lValue.push_back(l);
-        for (std::size_t j = line.begin; j < line.begin + line.count; j++) {
-          const int c = rowIndex[j];
-          if (mark[c] >= 0) {
-            rowValue[j] = rowValue[j] - l * uValue[mark[c]];
-            seen[c] = r;
+    if (eliminates) {
+      for (std::size_t i = pivotColumn.begin; i < pivotColumn.begin + pivotColumn.count; i++) {
+        const int r = colIndex[i];
+        if (r == pr) continue;
+        Line &line = rowLine[r];
+        T a(0);
+        for (std::size_t j = line.begin; j < line.begin + line.count; j++)
+          if (rowIndex[j] == pc) {
+            const std::size_t last = line.begin + line.count - 1;
+            a = rowValue[j];
+            rowIndex[j] = rowIndex[last];
+            rowValue[j] = rowValue[last];
+            line.count--;
+            break;
           }
+        active--;
+        rowMax[r] = T(-1);
+        if (a != T(0)) {
+          const T l = a / pv;
+          lIndex.push_back(r);
+          lValue.push_back(l);
+          for (std::size_t j = line.begin; j < line.begin + line.count; j++) {
+            const int c = rowIndex[j];
+            if (mark[c] >= 0) {
+              rowValue[j] = rowValue[j] - l * uValue[mark[c]];
+              seen[c] = r;
+            }
+          }
+          for (std::size_t e = uFirst; e < uEnd; e++) {
+            const int c = uIndex[e];
+            if (seen[c] == r) continue;
+            AppendToRow(r, c, T(0) - l * uValue[e]);
+            AppendToColumn(c, r);
+            cols.Move(c, colLine[c].count);
+            active++;
+          }
+          for (std::size_t j = line.begin; j < line.begin + line.count; j++) seen[rowIndex[j]] = -1;
         }
-        for (std::size_t e = uFirst; e < uEnd; e++) {
-          const int c = uIndex[e];
-          if (seen[c] == r) continue;
-          AppendToRow(r, c, T(0) - l * uValue[e]);
-          AppendToColumn(c, r);
-          cols.Move(c, colLine[c].count);
-          active++;
-        }
-        for (std::size_t j = line.begin; j < line.begin + line.count; j++) seen[rowIndex[j]] = -1;
+        rows.Move(r, line.count);
       }
-      rows.Move(r, line.count);
+      for (std::size_t e = uFirst; e < uEnd; e++) mark[uIndex[e]] = -1;
     }
-    lStart.push_back(lIndex.size());
-    for (std::size_t e = uFirst; e < uEnd; e++) mark[uIndex[e]] = -1;
+    lStartAt[step + 1] = lIndex.size();
     colLine[pc].count = 0;
     rowLine[pr].count = 0;
   }
 
   s.marksClean = true;
   denseFirst = step;
-  if (step < m && !FactorDense(m, step, s)) return false;
-  Transpose(m);
+  if (step < m) {
+    // The active lines are those still in the buckets, in increasing order.
+    const int left = m - step;
+    for (int k = 1; k <= left; k++) {
+      for (int r = rows.First(k); r >= 0; r = rows.Next(r)) denseRows.push_back(r);
+      for (int c = cols.First(k); c >= 0; c = cols.Next(c)) denseCols.push_back(c);
+    }
+    std::sort(denseRows.begin(), denseRows.end());
+    std::sort(denseCols.begin(), denseCols.end());
+    if (!FactorDense(m, step, s)) return Refuse();
+  }
   IndexSteps(m);
+  Transpose(m);
   return true;
 }
 
+// One pass over the steps; every row and column is some step's.
 template <class T>
 void SparseLU<T>::IndexSteps(int m) {
-  // stepOfCol holds every step from Transpose; the dense end's are left out.
-  stepOfRow.assign(m, -1);
-  for (int k = 0; k < denseFirst; k++) stepOfRow[pivotRow[k]] = k;
-  for (int k = denseFirst; k < m; k++) stepOfCol[pivotCol[k]] = -1;
-  untouchedSolve.resize(m);
-  untouchedSolveT.resize(m);
+  const std::size_t size = static_cast<std::size_t>(m);
+  stepOfRow.resize(size);
+  stepOfCol.resize(size);
+  untouchedSolve.resize(size);
+  untouchedSolveT.resize(size);
   for (int k = 0; k < m; k++) {
+    const int r = pivotRow[k], c = pivotCol[k];
     // +0 / p_k is the zero of p_k's sign; a NaN pivot keeps the division,
     // which gives it back.
     const T &p = pivotValue[k];
     const T zero = std::isnan(p) ? T(0) / p : std::copysign(T(0), p);
-    untouchedSolve[pivotCol[k]] = zero;
-    untouchedSolveT[pivotRow[k]] = zero;
+    stepOfRow[r] = k < denseFirst ? k : -1;
+    stepOfCol[c] = k;
+    untouchedSolve[c] = zero;
+    untouchedSolveT[r] = zero;
   }
 }
 
@@ -518,10 +575,6 @@ void SparseLU<T>::IndexSteps(int m) {
 template <class T>
 bool SparseLU<T>::FactorDense(int m, int first, Scratch &s) {
   std::vector<int> &R = denseRows, &C = denseCols;
-  for (int i = 0; i < m; i++) {
-    if (s.rowLine[i].count > 0) R.push_back(i);
-    if (s.colLine[i].count > 0) C.push_back(i);
-  }
   const int n = static_cast<int>(R.size());
   if (static_cast<int>(C.size()) != n || n != m - first) return false;
   denseSize = n;
@@ -560,11 +613,12 @@ bool SparseLU<T>::FactorDense(int m, int first, Scratch &s) {
     }
     const T *pivotLine = &D[static_cast<std::size_t>(q) * n];
     const T pivot = pivotLine[q];
-    pivotRow.push_back(R[q]);
-    pivotCol.push_back(C[q]);
-    pivotValue.push_back(pivot);
-    uStart.push_back(uIndex.size());
-    lStart.push_back(lIndex.size());
+    const int k = first + q;
+    pivotRow[k] = R[q];
+    pivotCol[k] = C[q];
+    pivotValue[k] = pivot;
+    uStart[k + 1] = uIndex.size();
+    lStart[k + 1] = lIndex.size();
     for (int j = q + 1; j < n; j++)
       if (pivotLine[j] != T(0)) {
         uDenseRow[static_cast<std::size_t>(q) * n + j] = pivotLine[j];
@@ -614,9 +668,8 @@ void SparseLU<T>::Transpose(int m) {
       }
     Shift(lRowStart);
   }
-  // U by the step of its column; stepOfCol holds every step's here.
-  stepOfCol.resize(size);
-  for (int k = 0; k < m; k++) stepOfCol[pivotCol[k]] = k;
+  // U by the step of its column; stepOfCol holds every step's here (U's
+  // rows of the sparse steps reach into the dense end's columns).
   uColStart.assign(size + 1, 0);
   for (int c : uIndex) uColStart[stepOfCol[c] + 1]++;
   for (int k = 1; k < m; k++) uColStart[k + 1] += uColStart[k];
@@ -629,6 +682,7 @@ void SparseLU<T>::Transpose(int m) {
       uColValue[to] = uValue[e];
     }
   Shift(uColStart);
+  for (int k = denseFirst; k < m; k++) stepOfCol[pivotCol[k]] = -1;
 }
 
 // (2): the eliminations on a copy of v, then the back substitution from the

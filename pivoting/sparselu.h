@@ -120,13 +120,12 @@ class SparseLU {
     std::vector<int> rowIndex, colIndex;
     std::vector<T> rowValue;
     // Factor's per-line work: the count buckets of rows and columns, the
-    // rows' largest magnitudes (valid where rowMaxValid), and per column the
+    // rows' largest magnitudes (-1 where not yet known), and per column the
     // position in U of the pivot row's entry (mark) and the last row that
     // met it (seen), both -1 between steps (and between factorisations
     // while marksClean); stepOf for the dense end.
     std::vector<int> rowBuckets, colBuckets;
     std::vector<T> rowMax;
-    std::vector<unsigned char> rowMaxValid;
     std::vector<int> columnMark, seen, stepOf;
     bool marksClean = false;
     void Resize(int m);
@@ -169,14 +168,15 @@ class SparseLU {
  private:
   friend class SparseLUProbe;  // the tests read the factors
   void Clear();
-  // Builds the row-wise L and the column-wise U from the step-wise lists.
+  // After IndexSteps: the row-wise L and the column-wise U from the
+  // step-wise lists, and then the dense end's columns' steps -1.
   void Transpose(int m);
-  // Eliminates the active rest (the lines of scratch) densely from step
-  // first on; false when it is singular.
+  // Eliminates the active rest (the rows denseRows and columns denseCols,
+  // increasing, with their entries in the lines of scratch) densely from
+  // step first on; false when it is singular.
   bool FactorDense(int m, int first, Scratch &scratch);
-  // After Transpose (which leaves every column's step in stepOfCol): each
-  // row's and column's step (-1 in the dense end) and the answers of the
-  // steps no nonzero reaches.
+  // Each row's step (-1 in the dense end) and column's step (every step's,
+  // for Transpose), and the answers of the steps no nonzero reaches.
   void IndexSteps(int m);
   // The entries of v other than +0 go to values, their steps (those with a
   // step of their own) wait for the first sweep; false, with nothing changed, when they
