@@ -12,16 +12,16 @@
 
 #include "games/efgfile.h"
 
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -135,7 +135,28 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 enum class Tok { End, Name, Number, LBrace, RBrace, Comma, Letter, Other };
 
+// A token of the reader. text holds the value of a name token and number
+// that of a number token; for any other kind they hold nothing that is
+// read, so assigning a token carries over only the one its kind uses.
 struct Token {
+  Token() = default;
+  Token(Tok k, char c, int at) : kind(k), letter(c), line(at) {}
+  Token(gText &&name, int at) : kind(Tok::Name), text(std::move(name)), line(at) {}
+  Token(gNumber &&value, int at) : kind(Tok::Number), number(std::move(value)), line(at) {}
+  Token(const Token &) = default;
+  Token(Token &&) noexcept = default;
+  Token &operator=(const Token &) = default;
+  Token &operator=(Token &&t) noexcept {
+    kind = t.kind;
+    letter = t.letter;
+    line = t.line;
+    if (kind == Tok::Name)
+      text = std::move(t.text);
+    else if (kind == Tok::Number)
+      number = std::move(t.number);
+    return *this;
+  }
+
   Tok kind = Tok::End;
   char letter = 0;
   gText text;
@@ -165,11 +186,51 @@ gText Describe(const Token &t) {
   return "a token";
 }
 
+// Elements found by (owner, number): numbers from 0 up to a bound that
+// grows with the file are looked up by position, any others (negative or
+// huge numbers, which only a hand-made file holds) in a map. The owner is
+// a player number (0 for chance) or always 0.
+template <class E>
+class NumberTable {
+ public:
+  explicit NumberTable(size_t bound) : direct(bound) {}
+
+  E *Find(int owner, int number) const {
+    if (Direct(owner, number)) {
+      if (static_cast<size_t>(owner) >= rows.size()) return nullptr;
+      const std::vector<E *> &row = rows[owner];
+      return static_cast<size_t>(number) < row.size() ? row[number] : nullptr;
+    }
+    const auto found = other.find({owner, number});
+    return found == other.end() ? nullptr : found->second;
+  }
+  // Enters e under (owner, number), which must not be entered yet.
+  void Add(int owner, int number, E *e) {
+    if (Direct(owner, number)) {
+      if (rows.size() <= static_cast<size_t>(owner)) rows.resize(owner + 1);
+      std::vector<E *> &row = rows[owner];
+      if (row.size() <= static_cast<size_t>(number)) row.resize(number + 1, nullptr);
+      row[number] = e;
+    } else {
+      other.emplace(std::make_pair(owner, number), e);
+    }
+  }
+
+ private:
+  bool Direct(int owner, int number) const {
+    return owner >= 0 && owner <= 64 && number >= 0 && static_cast<size_t>(number) < direct;
+  }
+
+  size_t direct;
+  std::vector<std::vector<E *>> rows;
+  std::map<std::pair<int, int>, E *> other;
+};
+
 }  // namespace
 
 class EfgFileReader {
  public:
-  explicit EfgFileReader(gInput &f) : in(f) {}
+  explicit EfgFileReader(gInput &f) : in(f), sets(0), outcomes(0) {}
 
   FullEfg *Read(gText *reason);
 
@@ -240,28 +301,21 @@ class EfgFileReader {
   std::unique_ptr<FullEfg> game;
   std::vector<Frame> stack;
   // (player number, set number in the file) -> set; outcome number -> outcome.
-  std::map<std::pair<int, int>, Infoset *> sets;
-  std::unordered_map<int, EFOutcome *> outcomes;
+  NumberTable<Infoset> sets;
+  NumberTable<EFOutcome> outcomes;
+  // The lists of the line being read, kept from line to line.
+  std::vector<gText> actions;
+  std::vector<gNumber> probs, payoffs;
 };
 
 Token EfgFileReader::Next() {
-  Token t;
   char c;
   for (;;) {
-    if (!Get(c)) {
-      t.kind = Tok::End;
-      t.line = line;
-      return t;
-    }
+    if (!Get(c)) return Token(Tok::End, 0, line);
     if (IsBlank(c)) continue;
     if (c != '/') break;
     char d;
-    if (!Get(d)) {
-      t.kind = Tok::Other;
-      t.letter = '/';
-      t.line = line;
-      return t;
-    }
+    if (!Get(d)) return Token(Tok::Other, '/', line);
     if (d == '/') {
       while (Get(c) && c != '\n') {
       }
@@ -277,39 +331,32 @@ Token EfgFileReader::Next() {
       }
     } else {
       Unget(d);
-      t.kind = Tok::Other;
-      t.letter = '/';
-      t.line = line;
-      return t;
+      return Token(Tok::Other, '/', line);
     }
   }
-  t.line = line;
-  if (IsLetter(c)) {
-    t.kind = Tok::Letter;
-    t.letter = c;
-  } else if (c == '"') {
+  const int at = line;
+  if (IsLetter(c)) return Token(Tok::Letter, c, at);
+  switch (c) {
+    case '"': {
+      --pos;
+      Token t(ReadName(), at);
+      for (int i = 0; i < t.text.Length(); ++i)
+        if (t.text[i] == '\n') ++line;
+      return t;
+    }
+    case '{': return Token(Tok::LBrace, 0, at);
+    case '}': return Token(Tok::RBrace, 0, at);
+    case ',': return Token(Tok::Comma, 0, at);
+    default: break;
+  }
+  if (IsDigit(c) || c == '-') {
     --pos;
-    t.text = ReadName();
-    for (int i = 0; i < t.text.Length(); ++i)
-      if (t.text[i] == '\n') ++line;
-    t.kind = Tok::Name;
-  } else if (IsDigit(c) || c == '-') {
-    --pos;
-    t.number = ReadNumber();
+    Token t(ReadNumber(), at);
     if (t.number.Precision() == precDOUBLE && !std::isfinite(t.number.ToDouble()))
       Fail(t, "a number too large for a double");
-    t.kind = Tok::Number;
-  } else if (c == '{') {
-    t.kind = Tok::LBrace;
-  } else if (c == '}') {
-    t.kind = Tok::RBrace;
-  } else if (c == ',') {
-    t.kind = Tok::Comma;
-  } else {
-    t.kind = Tok::Other;
-    t.letter = c;
+    return t;
   }
-  return t;
+  return Token(Tok::Other, c, at);
 }
 
 // name := '"' ( '\"' | '\\' | '\' other | other )* '"'
@@ -335,12 +382,12 @@ gText EfgFileReader::ReadName() {
 
 namespace {
 
-// The value of a string of decimal digits (0 for none), as TextToInteger
-// gives it; up to 18 digits fit a long.
-gInteger WholeNumber(const std::string &digits) {
-  if (digits.size() > 18) return TextToInteger(digits.c_str(), 10);
+// The value of the count decimal digits at digits (0 for none), as
+// TextToInteger gives it; up to 18 digits fit a long.
+gInteger WholeNumber(const char *digits, size_t count) {
+  if (count > 18) return TextToInteger(std::string(digits, count).c_str(), 10);
   long v = 0;
-  for (const char c : digits) v = v * 10 + (c - '0');
+  for (size_t i = 0; i < count; ++i) v = v * 10 + (digits[i] - '0');
   return gInteger(v);
 }
 
@@ -358,21 +405,21 @@ gNumber EfgFileReader::ReadNumber() {
     // A lone '-' is not a number.
     if (!(isDigit(pos) || (pos < text.size() && text[pos] == '.'))) throw gFileInput::ReadFailed();
   }
-  std::string numerator, denominator = "1";
-  while (isDigit(pos)) numerator += text[pos++];
+  const size_t numerator = pos;
+  while (isDigit(pos)) ++pos;
+  const size_t numeratorDigits = pos - numerator;
   if (pos < text.size() && text[pos] == '.') return gNumber(ReadDecimal(start));
-  if (pos < text.size() && text[pos] == '/') {
-    denominator.clear();
-    ++pos;
-    while (isDigit(pos)) denominator += text[pos++];
-  }
-  gInteger num = WholeNumber(numerator);
+  gInteger num = WholeNumber(text.data() + numerator, numeratorDigits);
   if (negative) num.Negate();
   // Without a denominator the value is the integer itself, already in
-  // lowest terms. "n/" has no denominator digits: a zero denominator, which
-  // gRational reports and refuses.
-  if (denominator == "1") return gNumber(gRational(num));
-  return gNumber(gRational(num, WholeNumber(denominator)));
+  // lowest terms; so is "n/1". "n/" has no denominator digits: a zero
+  // denominator, which gRational reports and refuses.
+  if (pos >= text.size() || text[pos] != '/') return gNumber(num);
+  const size_t denominator = ++pos;
+  while (isDigit(pos)) ++pos;
+  const size_t denominatorDigits = pos - denominator;
+  if (denominatorDigits == 1 && text[denominator] == '1') return gNumber(gRational(num));
+  return gNumber(gRational(num, WholeNumber(text.data() + denominator, denominatorDigits)));
 }
 
 // The plain forms [-]digits.digits[(e|E)[+-]digits] are converted here,
@@ -435,7 +482,11 @@ Token EfgFileReader::NextOrEnd() {
 int EfgFileReader::ToInt(const Token &t, const char *what) {
   int n = 0;
   bool ok = false;
-  if (t.number.IsInteger()) {
+  int64_t word;
+  if (t.number.IsWordInteger(word)) {
+    ok = word >= INT_MIN && word <= INT_MAX;
+    n = static_cast<int>(word);
+  } else if (t.number.IsInteger()) {
     if (t.number.Precision() == precDOUBLE) {
       ok = gToIntChecked(t.number.ToDouble(), n);
     } else {
@@ -472,6 +523,9 @@ FullEfg *EfgFileReader::Read(gText *reason) {
       if (got < sizeof chunk) break;
     }
     ReadHeader();
+    // A file cannot hold more sets or outcomes than it has characters.
+    sets = NumberTable<Infoset>(text.size() + 1);
+    outcomes = NumberTable<EFOutcome>(text.size() + 1);
 
     // file := title-name player-list [comment-name] node-line+
     const gText title = Expect(Tok::Name).text;
@@ -553,48 +607,49 @@ Token EfgFileReader::ReadNodeLine(char kind) {
 
 Infoset *EfgFileReader::ReadSet(EFPlayer *p, const Token &numberToken, Token &look) {
   const int number = ToInt(numberToken, "information set");
-  const auto found = sets.find({p->GetNumber(), number});
-  Infoset *s = found == sets.end() ? nullptr : found->second;
-  const gText whose = p->IsChance() ? gText("chance") : "player " + ToText(p->GetNumber());
+  Infoset *s = sets.Find(p->GetNumber(), number);
+  auto whose = [p] { return p->IsChance() ? gText("chance") : "player " + ToText(p->GetNumber()); };
   if (look.kind != Tok::Name) {
-    if (!s) Fail(numberToken, "information set " + ToText(number) + " of " + whose + " is not defined");
+    if (!s)
+      Fail(numberToken, "information set " + ToText(number) + " of " + whose() + " is not defined");
     return s;
   }
 
   // set-name '{' name+ '}'  or, for chance,  set-name '{' (name number)+ '}'
   const Token nameToken = look;
   Expect(Tok::LBrace);
-  gBlock<gText> actions;
-  gBlock<gNumber> probs;
+  actions.clear();
+  probs.clear();
   Token t = Expect(Tok::Name);
   while (t.kind == Tok::Name) {
-    actions.Append(t.text);
-    if (p->IsChance()) probs.Append(Expect(Tok::Number).number);
+    actions.push_back(std::move(t.text));
+    if (p->IsChance()) probs.push_back(Expect(Tok::Number).number);
     t = Next();
   }
   if (t.kind != Tok::RBrace) Syntax(t);
   look = Next();
+  const int count = static_cast<int>(actions.size());
 
   if (s) {
     if (s->GetName() != nameToken.text)
-      Fail(nameToken, "information set " + ToText(number) + " of " + whose + " was named \"" +
+      Fail(nameToken, "information set " + ToText(number) + " of " + whose() + " was named \"" +
                           s->GetName() + "\"");
-    bool same = s->NumActions() == actions.Length();
-    for (int i = 1; same && i <= actions.Length(); ++i) {
-      same = s->GetAction(i)->GetName() == actions[i];
-      if (same && p->IsChance()) same = game->ChanceProb(s, i) == probs[i];
+    bool same = s->NumActions() == count;
+    for (int i = 1; same && i <= count; ++i) {
+      same = s->GetAction(i)->GetName() == actions[i - 1];
+      if (same && p->IsChance()) same = game->ChanceProb(s, i) == probs[i - 1];
     }
     if (!same)
-      Fail(nameToken, "information set " + ToText(number) + " of " + whose +
+      Fail(nameToken, "information set " + ToText(number) + " of " + whose() +
                           " was given other actions");
     return s;
   }
-  s = game->CreateInfoset(number, p, actions.Length());
-  sets.emplace(std::make_pair(p->GetNumber(), number), s);
+  s = game->CreateInfoset(number, p, count);
+  sets.Add(p->GetNumber(), number, s);
   s->SetName(nameToken.text);
-  for (int i = 1; i <= actions.Length(); ++i) {
-    s->GetAction(i)->SetName(actions[i]);
-    if (p->IsChance()) game->SetChanceProb(s, i, probs[i]);
+  for (int i = 1; i <= count; ++i) {
+    s->GetAction(i)->SetName(actions[i - 1]);
+    if (p->IsChance()) game->SetChanceProb(s, i, probs[i - 1]);
   }
   return s;
 }
@@ -602,10 +657,7 @@ Infoset *EfgFileReader::ReadSet(EFPlayer *p, const Token &numberToken, Token &lo
 Token EfgFileReader::ReadOutcome(Node *n, const Token &numberToken) {
   const int number = ToInt(numberToken, "outcome");
   EFOutcome *o = nullptr;
-  if (number > 0) {
-    const auto found = outcomes.find(number);
-    if (found != outcomes.end()) o = found->second;
-  }
+  if (number > 0) o = outcomes.Find(0, number);
   Token look = NextOrEnd();
   if (look.kind != Tok::Name) {
     if (number != 0 && !o) Fail(numberToken, "outcome " + ToText(number) + " is not defined");
@@ -616,13 +668,13 @@ Token EfgFileReader::ReadOutcome(Node *n, const Token &numberToken) {
   // outcome-name '{' number ([','] number)* '}'
   const Token nameToken = look;
   Expect(Tok::LBrace);
-  gBlock<gNumber> payoffs;
-  payoffs.Append(Expect(Tok::Number).number);
+  payoffs.clear();
+  payoffs.push_back(Expect(Tok::Number).number);
   Token t = Next();
   for (;;) {
     if (t.kind == Tok::Comma) t = Expect(Tok::Number);
     if (t.kind == Tok::Number) {
-      payoffs.Append(t.number);
+      payoffs.push_back(std::move(t.number));
       t = Next();
     } else if (t.kind == Tok::RBrace) {
       break;
@@ -630,20 +682,21 @@ Token EfgFileReader::ReadOutcome(Node *n, const Token &numberToken) {
       Syntax(t);
     }
   }
-  if (payoffs.Length() != game->NumPlayers())
-    Fail(nameToken, ToText(payoffs.Length()) + " payoffs for " + ToText(game->NumPlayers()) +
+  const int count = static_cast<int>(payoffs.size());
+  if (count != game->NumPlayers())
+    Fail(nameToken, ToText(count) + " payoffs for " + ToText(game->NumPlayers()) +
                         " players");
   if (o) {
     if (o->GetName() != nameToken.text)
       Fail(nameToken, "outcome " + ToText(number) + " was named \"" + o->GetName() + "\"");
-    for (int pl = 1; pl <= payoffs.Length(); ++pl)
-      if (o->Payoffs()[pl] != payoffs[pl])
+    for (int pl = 1; pl <= count; ++pl)
+      if (o->Payoffs()[pl] != payoffs[pl - 1])
         Fail(nameToken, "outcome " + ToText(number) + " was given other payoffs");
   } else {
     o = game->CreateOutcomeByIndex(number);
-    if (number > 0) outcomes.emplace(number, o);
+    if (number > 0) outcomes.Add(0, number, o);
     o->SetName(nameToken.text);
-    for (int pl = 1; pl <= payoffs.Length(); ++pl) game->SetPayoff(o, pl, payoffs[pl]);
+    for (int pl = 1; pl <= count; ++pl) game->SetPayoff(o, pl, payoffs[pl - 1]);
   }
   n->SetOutcome(o);
   return NextOrEnd();
