@@ -54,7 +54,7 @@ void CSSeqFormModule<T>::BuildProgram() {
   std::vector<char> listed[2];
   listed[0].assign(u + 1, 0);
   listed[1].assign(v + 1, 0);
-  WalkSequences(support, labels, true,
+  WalkSequences(support, labels, WalkWeights::kFirstPlayer,
                 [&](const Node *x, const gNumber &prob, int seq1, int seq2, const gNumber &paid1,
                     const gNumber &) {
                   if (x->IsTerminal()) entries.push_back({seq1, seq2, NumberAs<T>(prob * (paid1 - m1))});
@@ -139,13 +139,34 @@ void CSSeqFormModule<T>::BuildSolutions(gList<BehavSolution> &solutions) const {
     // exact arithmetic the tolerance is 0.
     T eps;
     ::Epsilon(eps, kFineToleranceDigits);
-    auto counts = [&](int label) { return basis.HasKey(label) && basis(label) > T(0); };
-    auto reached = [&](int label) { return basis.HasKey(label) && basis(label) > eps; };
+    // The basis's values by label, looked up once: player 2's plan under
+    // the labels 1..t, player 1's under -1..-s; null where not basic.
+    std::vector<const T *> plan2(t + 1, nullptr), plan1(s + 1, nullptr);
+    for (size_t i = 0; i < basis.Keys().size(); i++) {
+      const int label = basis.Keys()[i];
+      if (label >= 1 && label <= t)
+        plan2[label] = &basis.Values()[i];
+      else if (label <= -1 && label >= -s)
+        plan1[-label] = &basis.Values()[i];
+    }
+    auto basic = [&](int label) -> const T * {
+      if (label > 0) return label <= t ? plan2[label] : nullptr;
+      return label < 0 && -label <= s ? plan1[-label] : nullptr;
+    };
+    auto value = [&](int label) -> const T & { return *basic(label); };
+    auto counts = [&](int label) {
+      const T *x = basic(label);
+      return x && *x > T(0);
+    };
+    auto reached = [&](int label) {
+      const T *x = basic(label);
+      return x && *x > eps;
+    };
     // Player 1's sequences that the completed plan reaches although x gives
     // them no weight: the actions of a set completed uniformly, and below.
     std::vector<char> completed(s + 1, 0);
     BehavProfile<T> profile(support);
-    WalkSequences(support, labels, false,
+    WalkSequences(support, labels, WalkWeights::kNone,
                   [&](const Node *x, const gNumber &, int seq1, int seq2, const gNumber &,
                       const gNumber &) {
                     const Infoset *h = x->GetInfoset();
@@ -155,7 +176,7 @@ void CSSeqFormModule<T>::BuildSolutions(gList<BehavSolution> &solutions) const {
                     if (pl == 2) {
                       for (int j = 1; j <= n; j++) {
                         profile(pl, h->GetNumber(), j) = reached(seq2) && counts(f + j)
-                                                             ? basis(f + j) / basis(seq2)
+                                                             ? value(f + j) / value(seq2)
                                                              : T(0);
                       }
                       return;
@@ -168,7 +189,7 @@ void CSSeqFormModule<T>::BuildSolutions(gList<BehavSolution> &solutions) const {
                     }
                     T carried(0);
                     for (int j = 1; j <= n; j++)
-                      if (counts(-(f + j))) carried += basis(-(f + j));
+                      if (counts(-(f + j))) carried += value(-(f + j));
                     if (carried <= eps) {
                       for (int j = 1; j <= n; j++) {
                         profile(pl, h->GetNumber(), j) = T(1) / T(n);
@@ -177,11 +198,11 @@ void CSSeqFormModule<T>::BuildSolutions(gList<BehavSolution> &solutions) const {
                       return;
                     }
                     // The parent's weight, unless the actions carry less.
-                    const T whole = byX && !(carried < basis(-seq1) - eps) ? basis(-seq1) : carried;
+                    const T whole = byX && !(carried < value(-seq1) - eps) ? value(-seq1) : carried;
                     for (int j = 1; j <= n; j++) {
                       const int label = -(f + j);
                       profile(pl, h->GetNumber(), j) =
-                          counts(label) ? basis(label) / whole : T(0);
+                          counts(label) ? value(label) / whole : T(0);
                     }
                   });
     solutions.Append(BehavSolution(profile, EfgAlg_LpEfg));

@@ -74,7 +74,7 @@ void SeqFormModule<T>::FillSequenceForm() {
   }
   const gNumber m1 = greatest + gNumber(1);
   maxShift = NumberAs<T>(m1);
-  WalkSequences(support, labels, true,
+  WalkSequences(support, labels, WalkWeights::kBoth,
                 [&](const Node *x, const gNumber &prob, int seq1, int seq2, const gNumber &paid1,
                     const gNumber &paid2) {
                   if (x->IsTerminal()) {
@@ -119,7 +119,7 @@ void SeqFormModule<T>::BuildProfile(const LTableau<T> &C) {
   C.BasisVector(x);
   auto positive = [&](int label) { return C.IsBasic(label) && x[C.Find(label)] > eps; };
   auto value = [&](int label) { return x[C.Find(label)]; };
-  WalkSequences(support, labels, false, [&](const Node *node, const gNumber &, int seq1, int seq2,
+  WalkSequences(support, labels, WalkWeights::kNone, [&](const Node *node, const gNumber &, int seq1, int seq2,
                                             const gNumber &, const gNumber &) {
     const Infoset *h = node->GetInfoset();
     if (!h || h->IsChanceInfoset()) return;

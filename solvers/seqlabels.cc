@@ -61,7 +61,7 @@ void RequireRealizationPlans(const EFSupport &support, const SequenceLabels &lab
   // one pass over that order backwards settles every forced sequence.
   std::vector<int> parent[2], order[2];
   for (int pl = 0; pl < 2; pl++) parent[pl].assign(labels.Reachable(pl + 1).Length() + 1, 0);
-  WalkSequences(support, labels, false,
+  WalkSequences(support, labels, WalkWeights::kNone,
                 [&](const Node *x, const gNumber &, int seq1, int seq2, const gNumber &,
                     const gNumber &) {
                   const Infoset *h = x->GetInfoset();

@@ -72,53 +72,81 @@ class NoRealizationPlan : public gException {
 // solvers call it before building their programs.
 void RequireRealizationPlans(const EFSupport &support, const SequenceLabels &labels);
 
+// What WalkSequences carries along besides the sequences: nothing, the
+// chance probability and player 1's payoffs, or the chance probability and
+// both players' payoffs.
+enum class WalkWeights { kNone, kFirstPlayer, kBoth };
+
 // Visits, in preorder and children in order, every node reached from the
 // root through support actions (all actions at chance sets), with the
-// current sequence of each of the two players. When withWeights is set it
-// also passes the chance probability of reaching the node (exact 1 at the
-// root) and the sums of players 1's and 2's payoffs over the outcomes on
-// the path from the root to the node, the node's own included; otherwise
-// these stay 1 and 0. visit(node, prob, seq1, seq2, paid1, paid2) is called
-// once per node. Uses an explicit stack: trees may be deeper than the
-// machine stack.
+// current sequence of each of the two players. With weights it also passes
+// the chance probability of reaching the node (exact 1 at the root) and
+// the sums of players 1's and 2's payoffs over the outcomes on the path
+// from the root to the node, the node's own included; what is not carried
+// stays 1 (the probability) and 0 (the sums). visit(node, prob, seq1,
+// seq2, paid1, paid2) is called once per node. Uses an explicit stack:
+// trees may be deeper than the machine stack.
 template <class Visit>
-void WalkSequences(const EFSupport &support, const SequenceLabels &labels, bool withWeights,
+void WalkSequences(const EFSupport &support, const SequenceLabels &labels, WalkWeights weights,
                    Visit visit) {
+  const Efg &game = support.Game();
+  // Stacks the children of n that play reaches, last to first so that they
+  // are visited in order: push(child, n's set if it is chance's else null,
+  // the child's action number, seq1, seq2) makes each entry.
+  auto expand = [&](const Node *n, int seq1, int seq2, auto push) {
+    const Infoset *h = n->GetInfoset();
+    if (!h) return;
+    if (h->IsChanceInfoset()) {
+      for (int i = h->NumActions(); i >= 1; i--) push(n->GetChild(i), h, i, seq1, seq2);
+      return;
+    }
+    const int pl = h->GetPlayer()->GetNumber();
+    const gArray<Action *> &acts = support.Actions(h);
+    const int base = labels.First(h);
+    for (int j = acts.Length(); j >= 1; j--)
+      push(n->GetChild(acts[j]->GetNumber()), nullptr, 0, pl == 1 ? base + j : seq1,
+           pl == 2 ? base + j : seq2);
+  };
+  if (weights == WalkWeights::kNone) {
+    struct Frame {
+      const Node *node;
+      int seq1, seq2;
+    };
+    const gNumber one(1), zero(0);
+    std::vector<Frame> stack{Frame{game.RootNode(), 1, 1}};
+    while (!stack.empty()) {
+      const Frame f = stack.back();
+      stack.pop_back();
+      visit(f.node, one, f.seq1, f.seq2, zero, zero);
+      expand(f.node, f.seq1, f.seq2,
+             [&](const Node *child, const Infoset *, int, int seq1, int seq2) {
+               stack.push_back(Frame{child, seq1, seq2});
+             });
+    }
+    return;
+  }
   struct Frame {
     const Node *node;
     gNumber prob, paid1, paid2;  // paid: before the node's own outcome
     int seq1, seq2;
   };
-  const Efg &game = support.Game();
   const EFPlayer *player1 = game.Players()[1], *player2 = game.Players()[2];
+  const bool both = weights == WalkWeights::kBoth;
   std::vector<Frame> stack;
   stack.push_back(Frame{game.RootNode(), gNumber(1), gNumber(0), gNumber(0), 1, 1});
   while (!stack.empty()) {
     Frame f = std::move(stack.back());
     stack.pop_back();
-    if (withWeights && f.node->GetOutcome()) {
+    if (f.node->GetOutcome()) {
       f.paid1 += game.Payoff(f.node->GetOutcome(), player1);
-      f.paid2 += game.Payoff(f.node->GetOutcome(), player2);
+      if (both) f.paid2 += game.Payoff(f.node->GetOutcome(), player2);
     }
     visit(f.node, f.prob, f.seq1, f.seq2, f.paid1, f.paid2);
-    const Infoset *h = f.node->GetInfoset();
-    if (!h) continue;
-    // Children are pushed last to first so that they are visited in order.
-    if (h->IsChanceInfoset()) {
-      for (int i = h->NumActions(); i >= 1; i--)
-        stack.push_back(Frame{f.node->GetChild(i),
-                              withWeights ? f.prob * game.ChanceProb(h, i) : f.prob, f.paid1,
-                              f.paid2, f.seq1, f.seq2});
-      continue;
-    }
-    const int pl = h->GetPlayer()->GetNumber();
-    const gArray<Action *> &acts = support.Actions(h);
-    const int base = labels.First(h);
-    for (int j = acts.Length(); j >= 1; j--) {
-      const Node *child = f.node->GetChild(acts[j]->GetNumber());
-      stack.push_back(Frame{child, f.prob, f.paid1, f.paid2, pl == 1 ? base + j : f.seq1,
-                            pl == 2 ? base + j : f.seq2});
-    }
+    expand(f.node, f.seq1, f.seq2,
+           [&](const Node *child, const Infoset *h, int i, int seq1, int seq2) {
+             stack.push_back(Frame{child, h ? f.prob * game.ChanceProb(h, i) : f.prob, f.paid1,
+                                   f.paid2, seq1, seq2});
+           });
   }
 }
 
