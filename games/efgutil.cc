@@ -106,7 +106,8 @@ std::vector<char> LegalSubgames(const Efg &efg, const TreeIndex &t) {
 // the sets that are not need the pairwise look.
 class RecallIndex {
  public:
-  explicit RecallIndex(const Efg &efg) : pre(PreorderOf(efg.RootNode())), info(pre.size()) {
+  explicit RecallIndex(const Efg &efg)
+      : game(efg), pre(PreorderOf(efg.RootNode())), info(pre.size()) {
     // The sorting pass numbers the nodes in preorder; when the numbers are
     // current they give the positions, otherwise a map does.
     for (size_t i = 0; i < pre.size() && numbered; ++i)
@@ -120,8 +121,8 @@ class RecallIndex {
 
   bool AllClean() const { return unclean == 0; }
   bool IsClean(const Infoset *q) const {
-    const auto it = sets.find(q);
-    return it == sets.end() || it->second.clean;
+    const int at = SetIndex(q);
+    return at < 0 || sets[at].clean;
   }
 
   // The number (in its player's list) of the first set p that offends
@@ -155,7 +156,7 @@ class RecallIndex {
     int first = 0;
     for (const auto &[p, s] : seen)
       if (s.split || s.count < q->NumMembers() || p == q) {
-        const int j = sets.at(p).number;
+        const int j = sets.at(SetIndex(p)).number;
         if (!first || j < first) first = j;
       }
     return first;
@@ -205,18 +206,51 @@ class RecallIndex {
     int repeats = 0;  // sets met twice on the path
   };
 
+  // The sets get places player by player in list order; a set is found
+  // through its number where that is its place in the list, as after every
+  // sorting pass, else through a map. A set in no list gets a place when
+  // first met.
+  int SetIndex(const Infoset *s) const {
+    const EFPlayer *player = s->GetPlayer();
+    const int pl = player->GetNumber(), k = s->GetNumber();
+    if (pl >= 1 && pl < static_cast<int>(firstPlace.size()) && game.Players()[pl] == player &&
+        k >= 1 && k <= player->NumInfosets() && player->GetInfoset(k) == s)
+      return firstPlace[pl] + k - 1;
+    const auto it = placed.find(s);
+    return it == placed.end() ? -1 : it->second;
+  }
+  int SetPlace(const Infoset *s) {
+    const int at = SetIndex(s);
+    if (at >= 0) return at;
+    placed.emplace(s, static_cast<int>(sets.size()));
+    sets.emplace_back();
+    return static_cast<int>(sets.size()) - 1;
+  }
+
+  // SetPlace, with a count of 0 on the path for a set placed just now.
+  int PathPlace(const Infoset *s, std::vector<int> &onPath) {
+    const int at = SetPlace(s);
+    if (onPath.size() < sets.size()) onPath.resize(sets.size(), 0);
+    return at;
+  }
+
   void Walk(const Efg &efg) {
     const int players = efg.NumPlayers();
+    firstPlace.assign(players + 1, 0);
     for (int pl = 1; pl <= players; ++pl) {
+      firstPlace[pl] = static_cast<int>(sets.size());
       const EFPlayer *player = efg.Players()[pl];
+      sets.resize(sets.size() + player->NumInfosets());
       for (int j = 1; j <= player->NumInfosets(); ++j) {
         const Infoset *s = player->GetInfoset(j);
-        sets[s].number = j;
+        if (SetIndex(s) != firstPlace[pl] + j - 1) placed.emplace(s, firstPlace[pl] + j - 1);
+        sets[firstPlace[pl] + j - 1].number = j;
         for (int m = 1; m <= s->NumMembers(); ++m) info[Position(s->GetMember(m))].member = m;
       }
     }
     std::vector<Trail> trails(players + 1);
-    std::unordered_map<const Infoset *, int, PointerHash> onPath;
+    // How often each set (by place) lies on the current path.
+    std::vector<int> onPath(sets.size(), 0);
     std::unordered_map<Step, int, StepHash> histories;
     histories.reserve(pre.size());
     // Depth-first with an explicit stack, children in order, which meets
@@ -231,7 +265,7 @@ class RecallIndex {
       const int pl = Personal(n);
       if (next > 1 && pl) {  // back from child next - 1
         Trail &t = trails[pl];
-        if (--onPath[n->GetInfoset()] > 0) --t.repeats;
+        if (--onPath[SetIndex(n->GetInfoset())] > 0) --t.repeats;
         t.node.pop_back();
         t.branch.pop_back();
         t.history.pop_back();
@@ -244,7 +278,7 @@ class RecallIndex {
       if (pl) {
         Trail &t = trails[pl];
         const Infoset *s = n->GetInfoset();
-        if (onPath[s]++ > 0) ++t.repeats;
+        if (onPath[PathPlace(s, onPath)]++ > 0) ++t.repeats;
         const Step step{t.history.empty() ? 0 : t.history.back(), s, c};
         const int id = histories.emplace(step, static_cast<int>(histories.size()) + 1).first->second;
         t.node.push_back(i);
@@ -268,7 +302,7 @@ class RecallIndex {
   // history must repeat no set, hold no member of i's set, and equal the
   // history of the set's first member met.
   void Enter(int i, const std::vector<Trail> &trails,
-             const std::unordered_map<const Infoset *, int, PointerHash> &onPath) {
+             std::vector<int> &onPath) {
     const int pl = Personal(pre[i]);
     if (!pl) return;
     const Trail &t = trails[pl];
@@ -278,10 +312,9 @@ class RecallIndex {
       me.branch = t.branch.back();
     }
     const Infoset *q = pre[i]->GetInfoset();
-    SetInfo &s = sets[q];
+    SetInfo &s = sets[PathPlace(q, onPath)];
     const int history = t.history.empty() ? 0 : t.history.back();
-    const auto at = onPath.find(q);
-    bool clean = t.repeats == 0 && (at == onPath.end() || at->second == 0);
+    bool clean = t.repeats == 0 && onPath[PathPlace(q, onPath)] == 0;
     if (s.history < 0)
       s.history = history;
     else
@@ -292,11 +325,14 @@ class RecallIndex {
     }
   }
 
+  const Efg &game;
   std::vector<Node *> pre;
   std::vector<NodeInfo> info;
   bool numbered = true;
   std::unordered_map<const Node *, int, PointerHash> pos;
-  std::unordered_map<const Infoset *, SetInfo, PointerHash> sets;
+  std::vector<SetInfo> sets;  // by place
+  std::vector<int> firstPlace;  // per player, the place of its first set
+  std::unordered_map<const Infoset *, int, PointerHash> placed;  // sets found by address
   int unclean = 0;
 };
 

@@ -105,7 +105,10 @@ gNumber PlayPayoffBound(const Efg &game, int pl, bool least) {
   while (!stack.empty()) {
     Frame f = std::move(stack.back());
     stack.pop_back();
-    const gNumber paid = f.paid + game.Payoff(f.node, player);
+    // A node without outcome adds an exact 0, which leaves the sum as it is
+    // (a sum from an exact 0 is never a negative zero).
+    const EFOutcome *o = f.node->GetOutcome();
+    const gNumber paid = o ? f.paid + game.Payoff(o, player) : std::move(f.paid);
     if (f.node->IsTerminal()) {
       if (!any || (least ? paid < bound : paid > bound)) bound = paid;
       any = true;
