@@ -38,12 +38,12 @@ SequenceLabels::SequenceLabels(const EFSupport &support) {
     const EFPlayer *player = game.Players()[pl];
     for (int k = 1; k <= player->NumInfosets(); k++)
       if (byNumber[pl - 1][k] || byAddress.count(player->GetInfoset(k)))
-        reachable[pl - 1].Append(player->GetInfoset(k));
+        (*reachable)[pl - 1].Append(player->GetInfoset(k));
     position[pl - 1].assign(player->NumInfosets() + 1, 0);
     first[pl - 1].assign(player->NumInfosets() + 1, 0);
     int next = 1;
-    for (int k = 1; k <= reachable[pl - 1].Length(); k++) {
-      const Infoset *h = reachable[pl - 1][k];
+    for (int k = 1; k <= (*reachable)[pl - 1].Length(); k++) {
+      const Infoset *h = (*reachable)[pl - 1][k];
       position[pl - 1][h->GetNumber()] = k;
       first[pl - 1][h->GetNumber()] = next;
       next += support.NumActions(h);

@@ -17,6 +17,8 @@
 // players; the object is valid while the support and its game are
 // unchanged.
 
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "foundation/glist.h"
@@ -32,7 +34,7 @@ class SequenceLabels {
   explicit SequenceLabels(const EFSupport &support);
 
   // The player's reachable sets, in set-number order.
-  const gList<Infoset *> &Reachable(int pl) const { return reachable[pl - 1]; }
+  const gList<Infoset *> &Reachable(int pl) const { return (*reachable)[pl - 1]; }
   // The position k (from 1) of a reachable set among its player's
   // reachable sets.
   int Position(const Infoset *h) const { return position[Player(h)][h->GetNumber()]; }
@@ -44,7 +46,10 @@ class SequenceLabels {
  private:
   static int Player(const Infoset *h) { return h->GetPlayer()->GetNumber() - 1; }
 
-  gList<Infoset *> reachable[2];
+  // Held apart, so that moving the labels (into a solver) moves a pointer
+  // rather than copying the lists.
+  std::unique_ptr<std::array<gList<Infoset *>, 2>> reachable =
+      std::make_unique<std::array<gList<Infoset *>, 2>>();
   int sequences[2];
   // Per player (0, 1), by set number (entry 0 unused); 0 where unreachable.
   std::vector<int> position[2], first[2];
