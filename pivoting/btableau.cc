@@ -1,5 +1,6 @@
 #include "pivoting/btableau.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -171,8 +172,9 @@ void TableauInterface<T>::GetColumnNonzeros(int label, std::vector<int> &rows,
   }
 }
 
-// Two passes over the labels: each column's stretch from its count, then
-// its entries; a column label's straight from the shared column store.
+// One pass over the labels, a column label's entries straight from the
+// shared column store. The hot loop reads through plain pointers, and the
+// vectors grow only when the basis holds more nonzeros than ever before.
 template <class T>
 void TableauInterface<T>::GetBasisNonzeros(int first, int m, std::vector<std::size_t> &start,
                                            std::vector<int> &rows, std::vector<T> &values) const {
@@ -189,51 +191,54 @@ void TableauInterface<T>::GetBasisNonzeros(int first, int m, std::vector<std::si
     return;
   }
   const SparseColumns<T> &nz = Nonzeros();
-  // What a label's column is: A's (column), a unit column with its 1 in
-  // row unit (an artificial or a slack label), or nothing (a non-label).
-  enum class Kind { column, unit, none };
+  const std::size_t *const columnStart = nz.start.data();
+  const int *const columnRow = nz.row.data();
+  const T *const columnValue = nz.value.data();
+  const int minCol = nz.minCol, firstColumn = firstMatrixCol, lastColumn = lastMatrixCol;
   const int firstArtificial = artificial.First(), lastArtificial = artificial.Last();
-  auto KindOf = [&](int label, int &unit) {
+  const int firstRow = firstMatrixRow, lastRow = lastMatrixRow;
+  rows.resize(std::max(rows.capacity(), static_cast<std::size_t>(m)));
+  values.resize(rows.size());
+  int *row = rows.data();
+  T *value = values.data();
+  std::size_t *const end = start.data() + 1;
+  std::size_t at = 0;
+  for (int c = 0; c < m; c++) {
+    const int label = basis.Label(first + c);
+    std::size_t from = 0, to = 0;  // a column of A's entries
+    int unit = 0;                  // or a unit column's row
+    bool isUnit = false;
     if (label >= firstArtificial && label <= lastArtificial) {
       unit = artificial[label];
-      return Kind::unit;
-    }
-    if (label >= firstMatrixCol && label <= lastMatrixCol) return Kind::column;
-    if (-label >= firstMatrixRow && -label <= lastMatrixRow) {
+      isUnit = true;
+    } else if (label >= firstColumn && label <= lastColumn) {
+      from = columnStart[label - minCol];
+      to = columnStart[label - minCol + 1];
+    } else if (-label >= firstRow && -label <= lastRow) {
       unit = -label;
-      return Kind::unit;
+      isUnit = true;
     }
-    return Kind::none;
-  };
-  std::size_t total = 0;
-  int unit = 0;
-  for (int c = 0; c < m; c++) {
-    const int label = basis.Label(first + c);
-    const Kind kind = KindOf(label, unit);
-    if (kind == Kind::column)
-      total += nz.End(label) - nz.First(label);
-    else if (kind == Kind::unit)
-      total++;
-    start[c + 1] = total;
-  }
-  rows.resize(total);
-  values.resize(total);
-  int *const row = rows.data();
-  T *const value = values.data();
-  for (int c = 0; c < m; c++) {
-    const int label = basis.Label(first + c);
-    std::size_t at = start[c];
-    const Kind kind = KindOf(label, unit);
-    if (kind == Kind::unit) {
+    const std::size_t need = isUnit ? 1 : to - from;
+    if (at + need > rows.size()) {
+      rows.resize(2 * (at + need));
+      values.resize(rows.size());
+      row = rows.data();
+      value = values.data();
+    }
+    if (isUnit) {
       row[at] = unit - first;
       value[at] = T(1);
-    } else if (kind == Kind::column) {
-      for (std::size_t k = nz.First(label); k < nz.End(label); k++, at++) {
-        row[at] = nz.row[k] - first;
-        value[at] = nz.value[k];
+      at++;
+    } else {
+      for (std::size_t k = from; k < to; k++, at++) {
+        row[at] = columnRow[k] - first;
+        value[at] = columnValue[k];
       }
     }
+    end[c] = at;
   }
+  rows.resize(at);
+  values.resize(at);
 }
 
 template <class T>

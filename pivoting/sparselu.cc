@@ -211,16 +211,16 @@ void SparseLU<T>::Scratch::Resize(int m) {
 }
 
 template <class T>
-void SparseLU<T>::Clear() {
-  pivotRow.clear();
-  pivotCol.clear();
-  pivotValue.clear();
-  lStart.assign(1, 0);
+void SparseLU<T>::Clear(int m) {
+  const std::size_t size = static_cast<std::size_t>(m);
+  pivotRow.resize(size);
+  pivotCol.resize(size);
+  pivotValue.resize(size);
+  lStart.resize(size + 1);
+  uStart.resize(size + 1);
+  lStart[0] = uStart[0] = 0;
   lIndex.clear();
   lValue.clear();
-  uStart.assign(1, 0);
-  uIndex.clear();
-  uValue.clear();
   denseFirst = denseSize = 0;
   denseNonzeros = 0;
   denseRows.clear();
@@ -242,14 +242,8 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
                          Scratch &s) {
   using Line = typename Scratch::Line;
   constexpr double kDenseShare = 0.3;
-  Clear();
+  Clear(m);
   const std::size_t size = static_cast<std::size_t>(m);
-  // Every step writes its pivot and the ends of its lists in place.
-  pivotRow.resize(size);
-  pivotCol.resize(size);
-  pivotValue.resize(size);
-  lStart.resize(size + 1);
-  uStart.resize(size + 1);
   int *const pivotRowAt = pivotRow.data(), *const pivotColAt = pivotCol.data();
   T *const pivotValueAt = pivotValue.data();
   std::size_t *const lStartAt = lStart.data(), *const uStartAt = uStart.data();
@@ -301,8 +295,15 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
       }
     col.count = col.room = static_cast<int>(end - col.begin);
   }
-  uIndex.reserve(active);
-  uValue.reserve(active);
+  // U's lists as pools of their own, written through pointers up to uSize
+  // and cut to it once the sparse steps are done.
+  std::size_t uSize = 0;
+  if (uIndex.size() < active || uValue.size() != uIndex.size()) {
+    uIndex.resize(active);
+    uValue.resize(active);
+  }
+  int *uIndexAt = uIndex.data();
+  T *uValueAt = uValue.data();
   // Appends to a line that is full move it to the end of its pool first.
   auto AppendToRow = [&](int r, int c, const T &v) {
     Line &line = rowLine[r];
@@ -381,6 +382,8 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     pivotValue.resize(static_cast<std::size_t>(step));
     lStart.resize(static_cast<std::size_t>(step) + 1);
     uStart.resize(static_cast<std::size_t>(step) + 1);
+    uIndex.resize(uStart.back());
+    uValue.resize(uStart.back());
     return false;
   };
   const T threshold(kThreshold);
@@ -463,13 +466,20 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     // The marks serve the elimination only: a column singleton has none.
     const bool eliminates = pivotColumn.count > 1;
     active -= static_cast<std::size_t>(pivotLine.count);
-    const std::size_t uFirst = uIndex.size();
+    const std::size_t uFirst = uSize;
+    if (uSize + static_cast<std::size_t>(pivotLine.count) > uIndex.size()) {
+      uIndex.resize(2 * (uSize + static_cast<std::size_t>(pivotLine.count)));
+      uValue.resize(uIndex.size());
+      uIndexAt = uIndex.data();
+      uValueAt = uValue.data();
+    }
     for (std::size_t j = pivotLine.begin; j < pivotLine.begin + pivotLine.count; j++) {
       const int c = rowIndex[j];
       if (c == pc) continue;
-      if (eliminates) mark[c] = static_cast<int>(uIndex.size());
-      uIndex.push_back(c);
-      uValue.push_back(rowValue[j]);
+      if (eliminates) mark[c] = static_cast<int>(uSize);
+      uIndexAt[uSize] = c;
+      uValueAt[uSize] = rowValue[j];
+      uSize++;
       Line &col = colLine[c];
       int *const at = colIndex + col.begin;
       for (int i = 0; i < col.count; i++)
@@ -480,7 +490,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
         }
       cols.Move(c, col.count);
     }
-    const std::size_t uEnd = uIndex.size();
+    const std::size_t uEnd = uSize;
     uStartAt[step + 1] = uEnd;
 
     // (1) on every other active row with an entry in the pivot column.
@@ -508,14 +518,14 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
           for (std::size_t j = line.begin; j < line.begin + line.count; j++) {
             const int c = rowIndex[j];
             if (mark[c] >= 0) {
-              rowValue[j] = rowValue[j] - l * uValue[mark[c]];
+              rowValue[j] = rowValue[j] - l * uValueAt[mark[c]];
               seen[c] = r;
             }
           }
           for (std::size_t e = uFirst; e < uEnd; e++) {
-            const int c = uIndex[e];
+            const int c = uIndexAt[e];
             if (seen[c] == r) continue;
-            AppendToRow(r, c, T(0) - l * uValue[e]);
+            AppendToRow(r, c, T(0) - l * uValueAt[e]);
             AppendToColumn(c, r);
             cols.Move(c, colLine[c].count);
             active++;
@@ -524,7 +534,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
         }
         rows.Move(r, line.count);
       }
-      for (std::size_t e = uFirst; e < uEnd; e++) mark[uIndex[e]] = -1;
+      for (std::size_t e = uFirst; e < uEnd; e++) mark[uIndexAt[e]] = -1;
     }
     lStartAt[step + 1] = lIndex.size();
     colLine[pc].count = 0;
@@ -532,6 +542,8 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
   }
 
   s.marksClean = true;
+  uIndex.resize(uSize);
+  uValue.resize(uSize);
   denseFirst = step;
   if (step < m) {
     // The active lines are those still in the buckets, in increasing order.
@@ -557,16 +569,20 @@ void SparseLU<T>::IndexSteps(int m) {
   stepOfCol.resize(size);
   untouchedSolve.resize(size);
   untouchedSolveT.resize(size);
+  const int *const rowOfStep = pivotRow.data(), *const colOfStep = pivotCol.data();
+  const T *const pivot = pivotValue.data();
+  int *const ofRow = stepOfRow.data(), *const ofCol = stepOfCol.data();
+  T *const solve = untouchedSolve.data(), *const solveT = untouchedSolveT.data();
+  const int sparseSteps = denseFirst;
   for (int k = 0; k < m; k++) {
-    const int r = pivotRow[k], c = pivotCol[k];
-    // +0 / p_k is the zero of p_k's sign; a NaN pivot keeps the division,
-    // which gives it back.
-    const T &p = pivotValue[k];
-    const T zero = std::isnan(p) ? T(0) / p : std::copysign(T(0), p);
-    stepOfRow[r] = k < denseFirst ? k : -1;
-    stepOfCol[c] = k;
-    untouchedSolve[c] = zero;
-    untouchedSolveT[r] = zero;
+    const int r = rowOfStep[k], c = colOfStep[k];
+    // +0 / p_k: the zero of p_k's sign (no pivot is zero), or a NaN pivot
+    // back.
+    const T zero = T(0) / pivot[k];
+    ofRow[r] = k < sparseSteps ? k : -1;
+    ofCol[c] = k;
+    solve[c] = zero;
+    solveT[r] = zero;
   }
 }
 
@@ -652,35 +668,50 @@ void SparseLU<T>::Transpose(int m) {
                        start.end());
     start[0] = 0;
   };
+  const int *const rowOfStep = pivotRow.data();
   // L by rows, each row's entries in step order (none at all, often, on the
   // triangular bases of sequence forms).
   lRowStart.assign(size + 1, 0);
   lRowTarget.resize(lIndex.size());
   lRowValue.resize(lIndex.size());
   if (!lIndex.empty()) {
-    for (int r : lIndex) lRowStart[r + 1]++;
-    for (int r = 1; r < m; r++) lRowStart[r + 1] += lRowStart[r];
+    std::size_t *const next = lRowStart.data();
+    const std::size_t *const first = lStart.data();
+    const int *const index = lIndex.data();
+    const T *const multiplier = lValue.data();
+    int *const target = lRowTarget.data();
+    T *const value = lRowValue.data();
+    for (std::size_t e = 0; e < lIndex.size(); e++) next[index[e] + 1]++;
+    for (int r = 1; r < m; r++) next[r + 1] += next[r];
     for (int k = 0; k < m; k++)
-      for (std::size_t e = lStart[k]; e < lStart[k + 1]; e++) {
-        const std::size_t to = lRowStart[lIndex[e]]++;
-        lRowTarget[to] = pivotRow[k];
-        lRowValue[to] = lValue[e];
+      for (std::size_t e = first[k]; e < first[k + 1]; e++) {
+        const std::size_t to = next[index[e]]++;
+        target[to] = rowOfStep[k];
+        value[to] = multiplier[e];
       }
     Shift(lRowStart);
   }
   // U by the step of its column; stepOfCol holds every step's here (U's
   // rows of the sparse steps reach into the dense end's columns).
   uColStart.assign(size + 1, 0);
-  for (int c : uIndex) uColStart[stepOfCol[c] + 1]++;
-  for (int k = 1; k < m; k++) uColStart[k + 1] += uColStart[k];
   uColRow.resize(uIndex.size());
   uColValue.resize(uIndex.size());
-  for (int k = 0; k < m; k++)
-    for (std::size_t e = uStart[k]; e < uStart[k + 1]; e++) {
-      const std::size_t to = uColStart[stepOfCol[uIndex[e]]]++;
-      uColRow[to] = pivotRow[k];
-      uColValue[to] = uValue[e];
-    }
+  {
+    std::size_t *const next = uColStart.data();
+    const std::size_t *const first = uStart.data();
+    const int *const index = uIndex.data(), *const stepOf = stepOfCol.data();
+    const T *const entry = uValue.data();
+    int *const target = uColRow.data();
+    T *const value = uColValue.data();
+    for (std::size_t e = 0; e < uIndex.size(); e++) next[stepOf[index[e]] + 1]++;
+    for (int k = 1; k < m; k++) next[k + 1] += next[k];
+    for (int k = 0; k < m; k++)
+      for (std::size_t e = first[k]; e < first[k + 1]; e++) {
+        const std::size_t to = next[stepOf[index[e]]]++;
+        target[to] = rowOfStep[k];
+        value[to] = entry[e];
+      }
+  }
   Shift(uColStart);
   for (int k = denseFirst; k < m; k++) stepOfCol[pivotCol[k]] = -1;
 }

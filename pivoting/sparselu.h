@@ -167,7 +167,9 @@ class SparseLU {
 
  private:
   friend class SparseLUProbe;  // the tests read the factors
-  void Clear();
+  // The lists but U's empty, and the per-step arrays sized for m steps,
+  // which every step then writes.
+  void Clear(int m);
   // After IndexSteps: the row-wise L and the column-wise U from the
   // step-wise lists, and then the dense end's columns' steps -1.
   void Transpose(int m);
