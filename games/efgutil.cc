@@ -199,6 +199,38 @@ class RecallIndex {
                  (static_cast<std::uint64_t>(static_cast<unsigned>(s.branch)) << 52));
     }
   };
+  // Histories numbered 1, 2, ... in order of first appearance. A Step is
+  // interned once per node entered from an own node, so at most once per
+  // node: a table of twice as many slots (open addressing, linear probing)
+  // never fills, and needs no allocation per entry.
+  class HistoryTable {
+   public:
+    explicit HistoryTable(size_t steps) {
+      size_t n = 16;
+      while (n < 2 * steps + 2) n *= 2;
+      slots.assign(n, Slot{});
+    }
+    // The number of step, given the next one when it is new.
+    int Intern(const Step &step) {
+      const size_t mask = slots.size() - 1;
+      for (size_t at = StepHash()(step) & mask;; at = (at + 1) & mask) {
+        Slot &slot = slots[at];
+        if (slot.id == 0) {
+          slot = Slot{step, ++count};
+          return count;
+        }
+        if (slot.step == step) return slot.id;
+      }
+    }
+
+   private:
+    struct Slot {
+      Step step{0, nullptr, 0};
+      int id = 0;  // 0: empty
+    };
+    std::vector<Slot> slots;
+    int count = 0;
+  };
   // Per player, along the current path: the own nodes with the action
   // taken at each and the history up to and including it.
   struct Trail {
@@ -251,8 +283,7 @@ class RecallIndex {
     std::vector<Trail> trails(players + 1);
     // How often each set (by place) lies on the current path.
     std::vector<int> onPath(sets.size(), 0);
-    std::unordered_map<Step, int, StepHash> histories;
-    histories.reserve(pre.size());
+    HistoryTable histories(pre.size());
     // Depth-first with an explicit stack, children in order, which meets
     // the nodes in preorder: the k-th node entered is pre[k]. A frame holds
     // a node and its next child to visit.
@@ -280,7 +311,7 @@ class RecallIndex {
         const Infoset *s = n->GetInfoset();
         if (onPath[PathPlace(s, onPath)]++ > 0) ++t.repeats;
         const Step step{t.history.empty() ? 0 : t.history.back(), s, c};
-        const int id = histories.emplace(step, static_cast<int>(histories.size()) + 1).first->second;
+        const int id = histories.Intern(step);
         t.node.push_back(i);
         t.branch.push_back(c);
         t.history.push_back(id);
@@ -424,7 +455,7 @@ bool IsConstSumOverPlays(const Efg &efg) {
   bool seen = false;
   gNumber first(0);
   while (!stack.empty()) {
-    auto [n, paid] = stack.back();
+    auto [n, paid] = std::move(stack.back());
     stack.pop_back();
     if (const EFOutcome *o = n->GetOutcome())
       for (int pl = 1; pl <= players; ++pl) paid += o->Payoffs()[pl];
