@@ -106,17 +106,17 @@ void BehavProfile<T>::BuildRecords() {
   m_isets.reserve(sets);
   m_actions.reserve(actions);
   m_actionStart.reserve(sets);
-  m_actionIndex.reserve(numbers);
+  m_actionIndex.assign(numbers, -1);
   m_nodes.reserve(nodes);
   m_children.reserve(nodes);
 
   // Sets: the personal ones player by player, then chance.
   m_chanceProbs.assign(chanceActions, T(0));
-  int chanceAt = 0;
+  int chanceAt = 0, nextStart = 0;
   auto addSet = [&](Infoset *s, int pl, int position) {
     BehavInfoset rec{s, static_cast<int>(m_actions.size()), 0, T(0), T(0)};
-    const int start = static_cast<int>(m_actionIndex.size());
-    m_actionIndex.resize(start + s->NumActions() + 1, -1);
+    const int start = nextStart;
+    nextStart += s->NumActions() + 1;
     if (pl == 0) {
       for (int k = 1; k <= s->NumActions(); ++k) {
         m_actionIndex[start + k] = static_cast<int>(m_actions.size());
