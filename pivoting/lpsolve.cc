@@ -444,7 +444,7 @@ int LPSolve<T>::CandidateDirection(int i, const T &rc) const {
     const bool up = (rc > eps1) & (!upperFlag[i] | (value < Storage(upperBound)[i - 1] - eps1));
     const bool down =
         (-rc > eps1) & (!lowerFlag[i] | (value - Storage(lowerBound)[i - 1] > eps1));
-    return free ? (up ? -1 : (down ? 1 : 0)) : 0;
+    return static_cast<int>(free) * (static_cast<int>(down & !up) - static_cast<int>(up));
   } else {
     if (basic[i]) return 0;
     const T zero(0);

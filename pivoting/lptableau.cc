@@ -1,6 +1,8 @@
 #include "pivoting/lptableau.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -234,13 +236,18 @@ inline T LPTableau<T>::ColumnPrice(const SparseColumns<T> &nz, int j, const T *y
   const T *value = nz.value.data();
   const int first = nz.minRow;
   T sum(0);
-  // A term of zero dual is +0 rather than the product (which an infinite
-  // entry would make NaN), and adding +0 leaves the sum as it is, since a
-  // sum from +0 is never -0: so the terms need no branch.
   for (std::size_t k = nz.start[j]; k < nz.start[j + 1]; k++) {
     const T &d = y[row[k] - first];
-    const T term = d != T(0) ? d * value[k] : T(0);
-    sum += term;
+    if constexpr (std::is_same_v<T, double>) {
+      // A term of zero dual is +0 rather than the product (which an
+      // infinite entry would make NaN), masked out bit by bit, and adding
+      // +0 leaves the sum as it is, since a sum from +0 is never -0: so
+      // the terms need no branch.
+      const std::uint64_t keep = -static_cast<std::uint64_t>(d != 0.0);
+      sum += std::bit_cast<double>(std::bit_cast<std::uint64_t>(d * value[k]) & keep);
+    } else {
+      if (d != T(0)) sum += d * value[k];
+    }
   }
   return sum;
 }
