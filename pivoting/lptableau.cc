@@ -10,6 +10,10 @@
 
 namespace {
 
+// Columns of at most this many nonzeros are priced without a branch per
+// term (see ColumnPrice).
+constexpr std::size_t kMaskedTerms = 8;
+
 // Whether two duals differ in any bit (a sign of zero included), so that
 // what is kept for one is kept to the bit for the other.
 bool Differs(double x, double y) { return std::memcmp(&x, &y, sizeof x) != 0; }
@@ -235,19 +239,26 @@ inline T LPTableau<T>::ColumnPrice(const SparseColumns<T> &nz, int j, const T *y
   const int *row = nz.row.data();
   const T *value = nz.value.data();
   const int first = nz.minRow;
+  const std::size_t begin = nz.start[j], end = nz.start[j + 1];
   T sum(0);
-  for (std::size_t k = nz.start[j]; k < nz.start[j + 1]; k++) {
-    const T &d = y[row[k] - first];
-    if constexpr (std::is_same_v<T, double>) {
-      // A term of zero dual is +0 rather than the product (which an
-      // infinite entry would make NaN), masked out bit by bit, and adding
-      // +0 leaves the sum as it is, since a sum from +0 is never -0: so
-      // the terms need no branch.
-      const std::uint64_t keep = -static_cast<std::uint64_t>(d != 0.0);
-      sum += std::bit_cast<double>(std::bit_cast<std::uint64_t>(d * value[k]) & keep);
-    } else {
-      if (d != T(0)) sum += d * value[k];
+  if constexpr (std::is_same_v<T, double>) {
+    // In a short column a term of zero dual is +0 rather than the product
+    // (which an infinite entry would make NaN), masked out bit by bit;
+    // adding +0 leaves the sum as it is, since a sum from +0 is never -0.
+    // The terms then need no branch, whose outcome would change from one
+    // column to the next. A long column's branch mostly goes one way.
+    if (end - begin <= kMaskedTerms) {
+      for (std::size_t k = begin; k < end; k++) {
+        const T &d = y[row[k] - first];
+        const std::uint64_t keep = -static_cast<std::uint64_t>(d != 0.0);
+        sum += std::bit_cast<double>(std::bit_cast<std::uint64_t>(d * value[k]) & keep);
+      }
+      return sum;
     }
+  }
+  for (std::size_t k = begin; k < end; k++) {
+    const T &d = y[row[k] - first];
+    if (d != T(0)) sum += d * value[k];
   }
   return sum;
 }
@@ -296,18 +307,15 @@ void LPTableau<T>::PriceColumns() {
       std::vector<char> &marked = pricingWork.marked;
       std::vector<int> &columns = pricingWork.columns;
       marked.resize(static_cast<std::size_t>(n), 0);
-      // Each column once, in the order first met; a column met again is
-      // written past the end and not counted, without a branch.
-      columns.resize(touched);
-      std::size_t count = 0;
+      columns.clear();
       for (int i : changed)
         for (std::size_t k = rows.start[i]; k < rows.start[i + 1]; k++) {
           const int j = rows.column[k];
-          columns[count] = j;
-          count += !marked[j];
-          marked[j] = 1;
+          if (!marked[j]) {
+            marked[j] = 1;
+            columns.push_back(j);
+          }
         }
-      columns.resize(count);
       for (int j : columns) marked[j] = 0;
       // Pricing those columns again walks all their nonzeros; pricing
       // every column walks the rows of nonzero dual. The cheaper wins.

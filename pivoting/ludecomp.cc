@@ -54,9 +54,11 @@ template <class Positions>
 void LUdecomp<T>::EtaFile::AppendAt(int c, const T *v, const Positions &positions) {
   column.push_back(c);
   diagonal.push_back(v[c]);
-  if constexpr (std::is_same_v<T, double>) {
-    // Every position is written and only the nonzeros off the pivot are
-    // counted, so that the kept entries cost no branch each.
+  if constexpr (std::is_same_v<T, double> && !std::is_same_v<Positions, AllPositions>) {
+    // Every position listed is written and only the nonzeros off the pivot
+    // are counted, so that the kept entries cost no branch each. (A dense
+    // column keeps its branch, which then mostly goes one way, rather than
+    // writing every row.)
     std::size_t kept = index.size();
     index.resize(kept + positions.size());
     value.resize(kept + positions.size());
