@@ -92,7 +92,8 @@ void Infoset::RemoveAction(int which) {
 }
 
 ChanceInfoset::ChanceInfoset(FullEfg *g, int n, EFPlayer *p, int k) : Infoset(g, n, p, k) {
-  for (int i = 1; i <= k; ++i) probs.Append(gRational(gInteger(1), gInteger(k)));
+  const gNumber share(gRational(gInteger(1), gInteger(k)));
+  for (int i = 1; i <= k; ++i) probs.Append(share);
 }
 
 void ChanceInfoset::PrintActions(gOutput &out) const {

@@ -616,7 +616,7 @@ Infoset *EfgFileReader::ReadSet(EFPlayer *p, const Token &numberToken, Token &lo
   }
 
   // set-name '{' name+ '}'  or, for chance,  set-name '{' (name number)+ '}'
-  const Token nameToken = look;
+  const Token nameToken(std::move(look.text), look.line);
   Expect(Tok::LBrace);
   actions.clear();
   probs.clear();
@@ -666,7 +666,7 @@ Token EfgFileReader::ReadOutcome(Node *n, const Token &numberToken) {
   }
 
   // outcome-name '{' number ([','] number)* '}'
-  const Token nameToken = look;
+  const Token nameToken(std::move(look.text), look.line);
   Expect(Tok::LBrace);
   payoffs.clear();
   payoffs.push_back(Expect(Tok::Number).number);
