@@ -444,6 +444,16 @@ Columns SequenceShaped(int m, int tail, std::mt19937 &rng) {
   return M;
 }
 
+// M's transpose, each column's entries in increasing row order. The unit
+// columns of a sequence shape become unit rows: the search meets rows of
+// one entry while no column has one.
+Columns Transposed(const Columns &M) {
+  Columns T(M.m);
+  for (int c = 0; c < M.m; c++)
+    for (const auto &[r, x] : M.cols[c]) T.Set(c, r, x);
+  return T;
+}
+
 template <class V>
 bool SameBits(const V &a, const V &b) {
   return a.size() == b.size() &&
@@ -494,19 +504,23 @@ TEST(SparseLUFactor, FactorsAreTheReferenceToTheBit) {
     int m;
     double density;  // of RandomSparse
     int tail;        // at least 0: SequenceShaped with this dense tail instead
+    bool transposed = false;
   };
   const Shape shapes[] = {{1, 0.0, -1},   {2, 0.5, -1},    {5, 0.3, -1},     {12, 0.1, -1},
                           {40, 0.02, -1},  {40, 0.2, -1},   {90, 0.004, -1},  {150, 0.015, -1},
                           {150, 0.05, -1}, {300, 0.006, -1}, {30, 0, 0},       {60, 0, 5},
-                          {200, 0, 12},    {400, 0, 30},     {700, 0, 3}};
+                          {200, 0, 12},    {400, 0, 30},     {700, 0, 3},
+                          {60, 0, 5, true}, {400, 0, 30, true}, {150, 0.015, -1, true}};
   SparseLU<double>::Scratch scratch;
   for (unsigned seed = 1; seed <= 4; seed++)
     for (const Shape &shape : shapes) {
       SCOPED_TRACE(testing::Message() << shape.m << " rows, density " << shape.density << ", tail "
-                                      << shape.tail << ", seed " << seed);
+                                      << shape.tail << (shape.transposed ? ", transposed" : "")
+                                      << ", seed " << seed);
       std::mt19937 rng(seed * 104729 + shape.m);
-      const Columns M = shape.tail < 0 ? RandomSparse(shape.m, shape.density, rng)
-                                       : SequenceShaped(shape.m, shape.tail, rng);
+      Columns M = shape.tail < 0 ? RandomSparse(shape.m, shape.density, rng)
+                                 : SequenceShaped(shape.m, shape.tail, rng);
+      if (shape.transposed) M = Transposed(M);
       std::vector<std::size_t> start;
       std::vector<int> row;
       std::vector<double> value;
