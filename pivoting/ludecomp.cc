@@ -456,12 +456,23 @@ void LUdecomp<T>::Refactor() {
   CheckFresh();
   // Build into a new node, so that a singular basis leaves the old factors
   // in place; dropping the old node also detaches a copy from its parent.
-  auto fresh = std::make_shared<Factors>(rows);
+  // The node an earlier refactorisation replaced, when nothing but this
+  // object held it, is built into again: its arrays keep their storage.
+  std::shared_ptr<Factors> fresh = std::move(spare);
+  if (fresh)
+    fresh->Reset();
+  else
+    fresh = std::make_shared<Factors>(rows);
   if (!owner.GetBasis().IsIdentity()) FactorBasis(*fresh);
   baseNonzeros = fresh->ordered ? fresh->sparse.Nonzeros()
                                 : fresh->lower.Nonzeros() + fresh->upper.Nonzeros();
+  std::shared_ptr<Factors> old = std::move(node);
   node = std::move(fresh);
   NewFactors();
+  if (old.use_count() == 1) {
+    old->parent.reset();
+    spare = std::move(old);
+  }
   updateCount = 0;
   operationCount = StartCount();
   prepared = false;

@@ -217,6 +217,16 @@ class LUdecomp {
     EtaFile updates;             // one eta per update, oldest first
     // rows: the basis' rows, whose eighth bounds the update etas chained.
     explicit Factors(int rows) { updates.chainLimit = rows / 8; }
+    // Back to the state of a new node of the same size, storage kept.
+    void Reset() {
+      parent.reset();
+      parentIdentity = false;
+      lower.Clear();
+      pivotRows.clear();
+      upper.Clear();
+      updates.Clear();
+      ordered = false;
+    }
     // In the fill-reducing order, the factors of B0 (lower, pivotRows and
     // upper are then empty).
     bool ordered = false;
@@ -277,6 +287,9 @@ class LUdecomp {
   const TableauInterface<T> &owner;
   int minRow, rows;
   std::shared_ptr<Factors> node;
+  // A node no longer in use, held by nothing else, kept for Refactor to
+  // build into (never shared, never copied with this object).
+  std::shared_ptr<Factors> spare;
   gVector<T> updateColumn;
   // Scratch of the fill-reducing factorisation and its solves (sized on
   // first use), and m entries for Solve's input.
