@@ -56,6 +56,8 @@ class gList {
     // Copies the element and stores the links; the neighbours are the
     // caller's to relink.
     gNode(const T &d, gNode *p, gNode *n) : data(d), prev(p), next(n) {}
+    // Moves the element in instead.
+    gNode(T &&d, gNode *p, gNode *n) : data(std::move(d)), prev(p), next(n) {}
 
     T data;
     gNode *prev, *next;
@@ -166,6 +168,10 @@ class gList {
   int InsertAt(const T &t, int n);
   // InsertAt(t, Length()+1); returns the new length.
   virtual int Append(const T &t) { return InsertAt(t, length + 1); }
+  // Moves t into a new last element, without the copy InsertAt makes and
+  // without the virtual Append (for a list whose type does not override
+  // it); the cache moves to the new element. Returns the new length.
+  int AppendMoved(T &&t);
   // Moves n into 1..Length()+1, then InsertAt; returns the position used.
   int Insert(const T &t, int n);
   // Removes element n and returns it. The cache goes to (n, the former
@@ -391,6 +397,21 @@ inline int gList<T>::InsertAt(const T &t, int n) {
   CurrIndex = n;
   CurrNode = node;
   return n;
+}
+
+template <class T>
+int gList<T>::AppendMoved(T &&t) {
+  if (length == INT_MAX) ThrowBadIndex();  // no position left for one more element
+  gNode *node = new gNode(std::move(t), tail, nullptr);
+  if (length == 0)
+    head = node;
+  else
+    tail->next = node;
+  tail = node;
+  ++length;
+  CurrIndex = length;
+  CurrNode = node;
+  return length;
 }
 
 template <class T>

@@ -3,6 +3,8 @@
 
 #include "games/behavsol.h"
 
+#include <utility>
+
 #include "games/soltolerance.h"
 
 gText NameEfgAlgType(EfgAlgType i) {
@@ -64,6 +66,13 @@ BehavSolution::BehavSolution(const BehavSolution &s)
       isSequential(s.isSequential), epsilon(s.epsilon), qreLambda(s.qreLambda),
       qreValue(s.qreValue), liapValue(s.liapValue), nfgRegrets(s.nfgRegrets),
       revision(s.revision) {}
+
+BehavSolution::BehavSolution(BehavSolution &&s)
+    : profile(std::move(s.profile)), precision(s.precision), support(std::move(s.support)),
+      creator(s.creator), isANFNash(s.isANFNash), isNash(s.isNash),
+      isSubgamePerfect(s.isSubgamePerfect), isSequential(s.isSequential), epsilon(s.epsilon),
+      qreLambda(s.qreLambda), qreValue(s.qreValue), liapValue(s.liapValue),
+      nfgRegrets(s.nfgRegrets), revision(s.revision) {}
 
 BehavSolution &BehavSolution::operator=(const BehavSolution &s) {
   if (this == &s) return *this;

@@ -72,6 +72,9 @@ class BehavSolution {
   // Copies the profile (fresh records), the support, the creator, every
   // set fact, the epsilon, the quantal-response values and the revision.
   BehavSolution(const BehavSolution &s);
+  // Takes s's profile and support as they are, and copies the rest; s is
+  // left only to be destroyed.
+  BehavSolution(BehavSolution &&s);
   // Becomes a copy of s (of any game): nothing is shared afterwards.
   BehavSolution &operator=(const BehavSolution &s);
   virtual ~BehavSolution();

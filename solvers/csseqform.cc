@@ -205,7 +205,7 @@ void CSSeqFormModule<T>::BuildSolutions(gList<BehavSolution> &solutions) const {
                           counts(label) ? value(label) / whole : T(0);
                     }
                   });
-    solutions.Append(BehavSolution(profile, EfgAlg_LpEfg));
+    solutions.AppendMoved(BehavSolution(profile, EfgAlg_LpEfg));
   }
 }
 

@@ -139,6 +139,30 @@ TEST(gList, InsertClampsAndAppendReturnsTheLength) {
   EXPECT_TRUE(l.Sound());
 }
 
+// An element that counts its copies (moves are free).
+struct CopyCounted {
+  static inline int copies = 0;
+  int v;
+  explicit CopyCounted(int x) : v(x) {}
+  CopyCounted(const CopyCounted &o) : v(o.v) { ++copies; }
+  CopyCounted(CopyCounted &&o) = default;
+  CopyCounted &operator=(const CopyCounted &o) = default;
+};
+
+TEST(gList, AppendMovedTakesTheElementWithoutACopy) {
+  Probe<CopyCounted> l;
+  CopyCounted::copies = 0;
+  EXPECT_EQ(l.AppendMoved(CopyCounted(1)), 1);
+  EXPECT_EQ(l.AppendMoved(CopyCounted(2)), 2);
+  EXPECT_EQ(l.Cache(), 2);
+  l.InsertAt(CopyCounted(0), 1);
+  EXPECT_EQ(l.AppendMoved(CopyCounted(3)), 4);
+  EXPECT_EQ(CopyCounted::copies, 1);  // InsertAt's own copy only
+  EXPECT_EQ(l.Cache(), 4);
+  for (int i = 1; i <= 4; i++) EXPECT_EQ(l[i].v, i - 1);
+  EXPECT_TRUE(l.Sound());
+}
+
 TEST(gList, RemoveAndTheCache) {
   const struct {
     int remove;

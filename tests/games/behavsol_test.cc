@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/gstream.h"
@@ -219,6 +220,24 @@ TEST(BehavSolution, CopiesAreIndependent) {
   c[act] = gNumber(0);
   EXPECT_EQ(a(act), Q(1, 2));
   EXPECT_NE(a.Profile().Payoff(2), c.Profile().Payoff(2));
+}
+
+// A record moved into another is the record it was: its entries, its
+// creator, its precision and what it knows.
+TEST(BehavSolution, AMovedRecordIsTheRecord) {
+  auto e = Game();
+  BehavSolution a(Full<gRational>(*e), EfgAlg_LpEfg);
+  a.IsNash();
+  BehavSolution copy(a);
+  BehavSolution moved(std::move(a));
+  EXPECT_TRUE(moved == copy);
+  EXPECT_EQ(&moved.Game(), e.get());
+  EXPECT_EQ(moved.Creator(), EfgAlg_LpEfg);
+  EXPECT_EQ(moved.Precision(), copy.Precision());
+  EXPECT_EQ(moved.IsNash(), copy.IsNash());
+  Action *act = e->Players()[2]->GetInfoset(1)->GetAction(1);
+  moved.SetActionProb(act, gNumber(1));
+  EXPECT_EQ(copy(act), Q(1, 2));
 }
 
 TEST(BehavSolution, IndexWritesOwnRecordWhileAnotherProfileIsInUse) {
