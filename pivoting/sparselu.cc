@@ -887,12 +887,7 @@ void SparseLU<T>::Release(Scratch &s, const std::vector<int> &positionOf,
   s.visited.clear();
 }
 
-// (2) on the steps v reaches. After the eliminations (first sweep, steps
-// in increasing order) and the dense end, the back substitution (second
-// sweep, decreasing) starts from every step the first one visited and
-// every step the dense end's columns of U reach. Once the visited steps
-// outnumber m / kSweepShare, the solve sweeps on from the next step due,
-// over every later one: the steps skipped so far had nothing to do.
+// The arrays and sweeps of Solve (B x = b) or, transposed, of SolveT.
 template <class T>
 typename SparseLU<T>::Side SparseLU<T>::SideOf(bool transposed) const {
   if (transposed)
