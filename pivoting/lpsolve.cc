@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -279,7 +278,7 @@ void LPSolve<T>::StartPhase1(const gVector<T> &b) {
     basic[rowVariable[i]] = 1;
     values[rowVariable[i]] = basicValues[i];
   }
-  words = static_cast<std::size_t>(total) / 64 + 1;
+  netMoves.assign(static_cast<std::size_t>(total) + 1, 0);
 }
 
 // The optimum, the duals (of the rows as given) and the two BFSs.
@@ -397,9 +396,8 @@ void LPSolve<T>::FollowPivot(int out, int in, int leaving) {
   rowVariable[out] = e;
   basic[l] = 0;
   basic[e] = 1;
-  basisBits[static_cast<std::size_t>(l) / 64] &= ~(std::uint64_t(1) << (l % 64));
-  basisBits[static_cast<std::size_t>(e) / 64] |= std::uint64_t(1) << (e % 64);
   basisHash = basisHash - Mix(l) + Mix(e);
+  if (!metHash.empty()) pivotLog.emplace_back(l, e);
 }
 
 // The largest reduced cost enters, the first index on ties. Under the
@@ -651,18 +649,19 @@ std::uint64_t LPSolve<T>::Mix(int index) {
 // A new phase starts with no basis met, from the tableau's basis.
 template <class T>
 void LPSolve<T>::StartCyclingWatch() {
+  ForgetMetBases();
+  basisHash = 0;
+  for (int i = 1; i <= m; i++) basisHash += Mix(rowVariable[i]);
+}
+
+template <class T>
+void LPSolve<T>::ForgetMetBases() {
   smallestIndexRule = false;
   for (std::size_t s : metSlot) slots[s] = -1;
-  metBits.clear();
   metHash.clear();
   metSlot.clear();
-  basisBits.assign(words, 0);
-  basisHash = 0;
-  for (int i = 1; i <= m; i++) {
-    const int v = rowVariable[i];
-    basisBits[static_cast<std::size_t>(v) / 64] |= std::uint64_t(1) << (v % 64);
-    basisHash += Mix(v);
-  }
+  metAt.clear();
+  pivotLog.clear();
 }
 
 // A run of degenerate pivots keeps the objective where it is; should it
@@ -672,11 +671,7 @@ void LPSolve<T>::StartCyclingWatch() {
 template <class T>
 void LPSolve<T>::WatchForCycling(bool degeneratePivot) {
   if (!degeneratePivot) {
-    for (std::size_t s : metSlot) slots[s] = -1;
-    metBits.clear();
-    metHash.clear();
-    metSlot.clear();
-    smallestIndexRule = false;
+    ForgetMetBases();
     return;
   }
   if (MetOrFiled()) smallestIndexRule = true;
@@ -700,15 +695,33 @@ bool LPSolve<T>::MetOrFiled() {
   std::size_t s = basisHash & mask;
   for (; slots[s] >= 0; s = (s + 1) & mask) {
     const std::size_t k = static_cast<std::size_t>(slots[s]);
-    if (metHash[k] == basisHash &&
-        std::memcmp(&metBits[k * words], basisBits.data(), words * sizeof(std::uint64_t)) == 0)
-      return true;
+    if (metHash[k] == basisHash && SameBasisSince(metAt[k])) return true;
   }
   slots[s] = static_cast<int>(metHash.size());
   metSlot.push_back(s);
   metHash.push_back(basisHash);
-  metBits.insert(metBits.end(), basisBits.begin(), basisBits.end());
+  metAt.push_back(pivotLog.size());
   return false;
+}
+
+// Whether the pivots logged from logPlace on leave the basis as it was
+// there: each one takes a variable out and another in, so the basis is the
+// same exactly when every variable's moves out and in cancel.
+template <class T>
+bool LPSolve<T>::SameBasisSince(std::size_t logPlace) {
+  for (std::size_t j = logPlace; j < pivotLog.size(); j++) {
+    netMoves[static_cast<std::size_t>(pivotLog[j].first)]--;
+    netMoves[static_cast<std::size_t>(pivotLog[j].second)]++;
+  }
+  bool same = true;
+  for (std::size_t j = logPlace; j < pivotLog.size(); j++) {
+    for (const int v : {pivotLog[j].first, pivotLog[j].second}) {
+      signed char &moves = netMoves[static_cast<std::size_t>(v)];
+      if (moves != 0) same = false;
+      moves = 0;
+    }
+  }
+  return same;
 }
 
 //--------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "foundation/glist.h"
@@ -196,20 +197,25 @@ class LPSolve {
   gStatus &status;
 
   // The bases met since the last step of positive length, for the cycling
-  // watch: each as the set of its variables' indices (a bit per index,
-  // `words` words, one basis after another in metBits) with a hash of that
-  // set that does not depend on the order of the rows, filed in an open
-  // table of slots (an index into metHash, or -1). The current basis' set
-  // and hash follow every pivot, so that meeting a basis again costs a look
-  // in the table; nothing is allocated once the stores have grown.
+  // watch. Each is kept as a hash of its set of variables' indices that does
+  // not depend on the order of the rows (metHash), filed in an open table of
+  // slots (an index into metHash, or -1), and as the place in pivotLog, the
+  // (leaving, entering) pairs of every pivot since the first basis was
+  // filed, where it was met (metAt). The current basis' hash follows every
+  // pivot, so that meeting a basis again costs a look in the table; a hash
+  // that matches is confirmed by the pivots since that basis, which give it
+  // back exactly when every variable they moved came back to where it was.
+  // Nothing is allocated once the stores have grown.
   bool smallestIndexRule;
-  std::size_t words = 0;
-  std::vector<std::uint64_t> basisBits;
   std::uint64_t basisHash = 0;
-  std::vector<std::uint64_t> metBits, metHash;
-  std::vector<std::size_t> metSlot;
+  std::vector<std::uint64_t> metHash;
+  std::vector<std::size_t> metSlot, metAt;
+  std::vector<std::pair<int, int>> pivotLog;
+  std::vector<signed char> netMoves;  // variable v at v, 0 between uses
   std::vector<int> slots;
   static std::uint64_t Mix(int index);
+  void ForgetMetBases();
+  bool SameBasisSince(std::size_t logPlace);
   bool MetOrFiled();
 };
 
