@@ -313,6 +313,13 @@ bool LPSolve<T>::RunPhase(int phase) {
   // The basic values may differ from the tableau's anywhere at the start
   // of a phase (its costs refactored the basis).
   basicValuesMoved = true;
+  // Phase 1 ends once the total cost of the basis reaches -eps1. A pivot in
+  // a row whose basic value was 0 keeps every other basic value as it was
+  // and puts a cost times 0 in its own row, so a total that was short (a
+  // number below -eps1, not NaN) stays short to the bit, and is not summed
+  // again.
+  T shortTotal = T(0);
+  bool totalShort = false;
   while (true) {
     const int in = Enter();
     int out = 0, leaving = 0;
@@ -353,6 +360,8 @@ bool LPSolve<T>::RunPhase(int phase) {
 
     const bool degeneratePivot = step <= eps2;
     if (degeneratePivot && metHash.empty()) WatchForCycling(true);
+    bool zeroRow = false;
+    if constexpr (std::is_same_v<T, double>) zeroRow = tableau->BasicValues()[out] == 0.0;
     tableau->Pivot(out, in);
     FollowPivot(out, in, leaving);
     const double p = tableau->NumPivots();
@@ -386,7 +395,17 @@ bool LPSolve<T>::RunPhase(int phase) {
       MarkCandidate(l, tableau->RelativeCosts()[l - 1]);
     }
     WatchForCycling(degeneratePivot);
-    if (phase == 1 && tableau->TotalCost() >= -eps1) return true;
+    if (phase == 1) {
+      bool kept = false;
+      if constexpr (std::is_same_v<T, double>)
+        kept = zeroRow && tableau->LastSolutionChange() == Tableau<T>::SolutionChange::kPivotRow;
+      if (!kept) totalShort = false;
+      if (!totalShort) {
+        shortTotal = tableau->TotalCost();
+        if (shortTotal >= -eps1) return true;
+        totalShort = shortTotal < -eps1;
+      }
+    }
   }
 }
 
