@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 #include "foundation/rational.h"
@@ -307,24 +308,33 @@ void LPTableau<T>::PriceColumns() {
       std::vector<char> &marked = pricingWork.marked;
       std::vector<int> &columns = pricingWork.columns;
       marked.resize(static_cast<std::size_t>(n), 0);
-      columns.clear();
+      // Every column is written in the next free place, which only a column
+      // not yet marked takes: no branch on whether it was, which follows the
+      // data and mispredicts.
+      if (columns.size() < static_cast<std::size_t>(n) + 1)
+        columns.resize(static_cast<std::size_t>(n) + 1);
+      int *listed = columns.data();
+      char *mark = marked.data();
+      const int *rowColumn = rows.column.data();
+      std::size_t count = 0;
       for (int i : changed)
         for (std::size_t k = rows.start[i]; k < rows.start[i + 1]; k++) {
-          const int j = rows.column[k];
-          if (!marked[j]) {
-            marked[j] = 1;
-            columns.push_back(j);
-          }
+          const int j = rowColumn[k];
+          listed[count] = j;
+          count += static_cast<std::size_t>(mark[j] == 0);
+          mark[j] = 1;
         }
-      for (int j : columns) marked[j] = 0;
+      pricingWork.columnCount = count;
+      const std::span<const int> marks(listed, count);
+      for (int j : marks) mark[j] = 0;
       // Pricing those columns again walks all their nonzeros; pricing
       // every column walks the rows of nonzero dual. The cheaper wins.
       std::size_t columnWork = 0;
-      for (int j : columns) columnWork += nz.start[j + 1] - nz.start[j];
+      for (int j : marks) columnWork += nz.start[j + 1] - nz.start[j];
       all = pricedDualWork < columnWork;
     }
     if (!all) {
-      const std::vector<int> &columns = pricingWork.columns;
+      const std::span<const int> columns(pricingWork.columns.data(), pricingWork.columnCount);
       for (int j : columns) prices[j] = ColumnPrice(nz, j, y);
       if (relativeCostsKnown) {
         const int firstCol = this->MinCol(), firstRow = this->MinRow();

@@ -221,7 +221,9 @@ class LPTableau : public Tableau<T> {
     PricingWork(const PricingWork &) {}
     PricingWork &operator=(const PricingWork &) { return *this; }
 
+    // The columns to price again are the first columnCount of columns.
     std::vector<int> changedRows, columns;
+    std::size_t columnCount = 0;
     std::vector<char> marked;
   };
   PricingWork pricingWork;
