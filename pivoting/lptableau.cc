@@ -7,6 +7,10 @@
 #include <span>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/rational.h"
 
 namespace {
@@ -532,10 +536,30 @@ void LPTableau<T>::UpdateDuals(int outrow, const T &enteringCost) {
         dualChanges.resize(base + static_cast<std::size_t>(m));
         int *changed = dualChanges.data() + base;
         std::size_t count = 0;
-        for (int i = 0; i < m; i++) {
+        int i = 0;
+#if defined(__SSE2__)
+        // Two rows at a time, each moved or kept by the mask of its
+        // comparison: the same products and sums, row by row.
+        const __m128d by = _mm_set1_pd(enteringCost), zero = _mm_setzero_pd();
+        for (; i + 2 <= m; i += 2) {
+          const __m128d r = _mm_loadu_pd(rho + i), old = _mm_loadu_pd(y + i);
+          const __m128d moves = _mm_cmpneq_pd(r, zero);
+          const __m128d moved = _mm_add_pd(old, _mm_mul_pd(by, r));
+          _mm_storeu_pd(y + i, _mm_or_pd(_mm_and_pd(moves, moved), _mm_andnot_pd(moves, old)));
+          const int bits = _mm_movemask_pd(moves);
+          changed[count] = i;
+          count += static_cast<std::size_t>(bits & 1);
+          changed[count] = i + 1;
+          count += static_cast<std::size_t>(bits >> 1);
+        }
+#endif
+        for (; i < m; i++) {
           const bool moves = rho[i] != T(0);
           const T moved = y[i] + enteringCost * rho[i];
-          y[i] = moves ? moved : y[i];
+          // Chosen bit by bit: a conditional would be compiled as a branch.
+          const std::uint64_t take = -static_cast<std::uint64_t>(moves);
+          y[i] = std::bit_cast<T>((std::bit_cast<std::uint64_t>(moved) & take) |
+                                  (std::bit_cast<std::uint64_t>(y[i]) & ~take));
           changed[count] = i;
           count += moves;
         }
