@@ -304,6 +304,10 @@ template <class T>
 bool LPSolve<T>::RunPhase(int phase) {
   status.Get();
   StartCyclingWatch();
+  if constexpr (std::is_same_v<T, double>) {
+    mayMove.assign(static_cast<std::size_t>(n + m) + 1, 0);
+    for (int i = 1; i <= n + m; i++) RenewMayMove(i);
+  }
   candidatesStale = true;
   T *value = Storage(values);  // variable v at v - 1
   const int *rowVar = rowVariable.data();
@@ -349,8 +353,10 @@ bool LPSolve<T>::RunPhase(int phase) {
         T &e = value[Index(in) - 1];
         e = e - s * step;
         basicValuesMoved = true;
-        if constexpr (std::is_same_v<T, double>)
+        if constexpr (std::is_same_v<T, double>) {
+          RenewMayMove(Index(in));
           MarkCandidate(Index(in), tableau->RelativeCosts()[Index(in) - 1]);
+        }
       }
     }
 
@@ -391,6 +397,8 @@ bool LPSolve<T>::RunPhase(int phase) {
     value[l - 1] = lowerFlag[l] ? lowerBound[l] : upperBound[l];
     if constexpr (std::is_same_v<T, double>) {
       // The entering variable is basic now; the leaving one sits at a bound.
+      RenewMayMove(Index(in));
+      RenewMayMove(l);
       DropCandidate(Index(in));
       MarkCandidate(l, tableau->RelativeCosts()[l - 1]);
     }
@@ -450,19 +458,31 @@ int LPSolve<T>::Enter() {
 }
 
 template <class T>
+void LPSolve<T>::RenewMayMove(int i) {
+  if constexpr (std::is_same_v<T, double>) {
+    // Variable i at i - 1.
+    const T &value = Storage(values)[i - 1];
+    const bool free = !basic[i];
+    const bool rise = !upperFlag[i] | (value < Storage(upperBound)[i - 1] - eps1);
+    const bool fall = !lowerFlag[i] | (value - Storage(lowerBound)[i - 1] > eps1);
+    mayMove[static_cast<std::size_t>(i)] =
+        static_cast<unsigned char>(free * (rise * kMayRise + fall * kMayFall));
+  }
+}
+
+template <class T>
 int LPSolve<T>::CandidateDirection(int i, const T &rc) const {
-  // Variable i at i - 1.
-  const T &value = Storage(values)[i - 1];
   if constexpr (std::is_same_v<T, double>) {
     // The same tests, every one taken, so that the outcome, which follows
     // the data from one variable to the next, costs no mispredicted
     // branches; a comparison has no side effect.
-    const bool free = !basic[i];
-    const bool up = (rc > eps1) & (!upperFlag[i] | (value < Storage(upperBound)[i - 1] - eps1));
-    const bool down =
-        (-rc > eps1) & (!lowerFlag[i] | (value - Storage(lowerBound)[i - 1] > eps1));
-    return static_cast<int>(free) * (static_cast<int>(down & !up) - static_cast<int>(up));
+    const unsigned char may = mayMove[static_cast<std::size_t>(i)];
+    const bool up = (rc > eps1) & ((may & kMayRise) != 0);
+    const bool down = (-rc > eps1) & ((may & kMayFall) != 0);
+    return static_cast<int>(down & !up) - static_cast<int>(up);
   } else {
+    // Variable i at i - 1.
+    const T &value = Storage(values)[i - 1];
     if (basic[i]) return 0;
     const T zero(0);
     if (rc > zero + eps1 && (!upperFlag[i] || value < Storage(upperBound)[i - 1] - eps1))

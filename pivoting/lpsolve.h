@@ -122,6 +122,14 @@ class LPSolve {
   // with best = 0). -1 for upwards (the reduced cost positive), 1 for
   // downwards, 0 for no candidate.
   int CandidateDirection(int i, const T &rc) const;
+  // Double: what CandidateDirection reads of variable i but its reduced
+  // cost, kept per variable (index 1..n+m) so that a test costs one look:
+  // kMayRise when it is nonbasic and its bounds let it rise beyond eps1,
+  // kMayFall likewise for falling. It changes only when the variable's
+  // value or whether it is basic does, and is renewed there.
+  static constexpr unsigned char kMayRise = 1, kMayFall = 2;
+  std::vector<unsigned char> mayMove;
+  void RenewMayMove(int i);
   void MarkCandidate(int i, const T &rc);
   // Variable i is no candidate (it has become basic).
   void DropCandidate(int i);
