@@ -51,7 +51,7 @@ BehavProfile<T>::BehavProfile(const EFSupport &s)
       m_game(const_cast<FullEfg *>(static_cast<const FullEfg *>(&s.Game()))),
       m_support(s),
       m_structure(m_game->StructureRevision()) {
-  BuildRecords();
+  MakeChanceProbs();
   SetCentroid();
 }
 
@@ -59,7 +59,7 @@ template <class T>
 BehavProfile<T>::BehavProfile(const BehavProfile<T> &p)
     : gDPVector<T>(p), m_game(p.m_game), m_support(p.m_support), m_structure(p.m_structure) {
   p.CheckGame();
-  BuildRecords();
+  MakeChanceProbs();
 }
 
 template <class T>
@@ -68,8 +68,27 @@ void BehavProfile<T>::CheckGame() const {
 }
 
 template <class T>
+void BehavProfile<T>::MakeChanceProbs() {
+  CheckGame();
+  int chanceActions = 0;
+  for (int i = 1; i <= m_game->NumChanceInfosets(); ++i)
+    chanceActions += m_game->Chance()->GetInfoset(i)->NumActions();
+  m_chanceProbs.assign(chanceActions, T(0));
+  RefreshChanceProbs();
+}
+
+template <class T>
 void BehavProfile<T>::BuildRecords() {
   CheckGame();
+  m_built = false;
+  MakeChanceProbs();
+  BuildTables();
+}
+
+template <class T>
+void BehavProfile<T>::BuildTables() const {
+  CheckGame();
+  m_built = false;
   const FullEfg &e = *m_game;
   const int np = e.NumPlayers();
   m_nodes.clear();
@@ -77,7 +96,6 @@ void BehavProfile<T>::BuildRecords() {
   m_nodeValues.clear();
   m_isets.clear();
   m_actions.clear();
-  m_chanceProbs.clear();
   m_setBase.assign(np + 1, 0);
   m_nodeIndex.clear();
   m_isetIndex.clear();
@@ -87,7 +105,7 @@ void BehavProfile<T>::BuildRecords() {
   // Sizes first, so that every table is allocated once and the records'
   // pointers into the chance probabilities stay put. Every non-terminal
   // node is a member of one set and has a child per action of it.
-  int sets = 0, actions = 0, numbers = 0, chanceActions = 0;
+  int sets = 0, actions = 0, numbers = 0;
   size_t nodes = 1;
   auto count = [&](const Infoset *s, int supported) {
     ++sets;
@@ -101,7 +119,6 @@ void BehavProfile<T>::BuildRecords() {
   for (int i = 1; i <= e.NumChanceInfosets(); ++i) {
     const Infoset *s = e.Chance()->GetInfoset(i);
     count(s, s->NumActions());
-    chanceActions += s->NumActions();
   }
   m_isets.reserve(sets);
   m_actions.reserve(actions);
@@ -111,7 +128,6 @@ void BehavProfile<T>::BuildRecords() {
   m_children.reserve(nodes);
 
   // Sets: the personal ones player by player, then chance.
-  m_chanceProbs.assign(chanceActions, T(0));
   int chanceAt = 0, nextStart = 0;
   auto addSet = [&](Infoset *s, int pl, int position) {
     BehavInfoset rec{s, static_cast<int>(m_actions.size()), 0, T(0), T(0)};
@@ -120,13 +136,13 @@ void BehavProfile<T>::BuildRecords() {
     if (pl == 0) {
       for (int k = 1; k <= s->NumActions(); ++k) {
         m_actionIndex[start + k] = static_cast<int>(m_actions.size());
-        m_actions.push_back({s->GetAction(k), &m_chanceProbs[chanceAt++], T(0), T(0)});
+        m_actions.push_back({s->GetAction(k), const_cast<T *>(&m_chanceProbs[chanceAt++]), T(0), T(0)});
       }
     } else {
       const gArray<Action *> &acts = m_support.Actions(pl, position);
       for (int k = 1; k <= acts.Length(); ++k) {
         m_actionIndex[start + acts[k]->GetNumber()] = static_cast<int>(m_actions.size());
-        m_actions.push_back({acts[k], &(*this)(pl, position, k), T(0), T(0)});
+        m_actions.push_back({acts[k], const_cast<T *>(&(*this)(pl, position, k)), T(0), T(0)});
       }
     }
     rec.numActions = static_cast<int>(m_actions.size()) - rec.firstAction;
@@ -139,6 +155,17 @@ void BehavProfile<T>::BuildRecords() {
   }
   m_setBase[0] = static_cast<int>(m_isets.size());
   for (int i = 1; i <= e.NumChanceInfosets(); ++i) addSet(e.Chance()->GetInfoset(i), 0, i);
+
+  // The set tables are complete: the node walk below looks sets up. A
+  // walk that fails (out of memory) leaves no half-made records in use.
+  m_built = true;
+  struct Unbuilt {
+    bool &built;
+    bool done = false;
+    ~Unbuilt() {
+      if (!done) built = false;
+    }
+  } unbuilt{m_built};
 
   // Nodes in preorder (children in order, with an explicit stack); each
   // child's record knows the action leading to it, and its parent's child
@@ -164,7 +191,7 @@ void BehavProfile<T>::BuildRecords() {
     m_nodes.push_back(rec);
     for (int k = n->NumChildren(); k >= 1; --k) stack.push_back({n->GetChild(k), i, k});
   }
-  RefreshChanceProbs();
+  unbuilt.done = true;
 }
 
 template <class T>
@@ -179,12 +206,12 @@ template <class T>
 void BehavProfile<T>::RefreshChanceProbs() {
   CheckGame();
   m_game->RefreshDoublePayoffs();
-  for (const BehavInfoset &s : m_isets) {
-    if (!s.infoset->IsChanceInfoset()) continue;
-    for (int k = 0; k < s.numActions; ++k) {
-      BehavAction &a = m_actions[s.firstAction + k];
-      *a.prob = NumberAs<T>(m_game->ChanceProb(a.action));
-    }
+  // In the order of the chance records, which point into this table.
+  size_t at = 0;
+  for (int i = 1; i <= m_game->NumChanceInfosets(); ++i) {
+    const Infoset *s = m_game->Chance()->GetInfoset(i);
+    for (int k = 1; k <= s->NumActions(); ++k)
+      m_chanceProbs[at++] = NumberAs<T>(m_game->ChanceProb(s->GetAction(k)));
   }
 }
 
@@ -206,7 +233,11 @@ BehavProfile<T> &BehavProfile<T>::operator=(const BehavProfile<T> &p) {
   gDPVector<T>::operator=(p);
   const bool sameActions = m_support == p.m_support;
   m_support = p.m_support;
-  if (!sameActions) BuildRecords();
+  if (!sameActions) {
+    // Made again from the new support when next needed.
+    m_built = false;
+    RefreshChanceProbs();
+  }
   return *this;
 }
 
@@ -232,6 +263,7 @@ void BehavAssessment<T>::Dump(gOutput &out) const {
 template <class T>
 int BehavProfile<T>::NodeIndex(const Node *n) const {
   CheckGame();
+  Records();
   const int k = n->GetNumber() - 1;
   if (k >= 0 && k < static_cast<int>(m_nodes.size()) && m_nodes[k].node == n) return k;
   if (m_nodeIndex.empty())
@@ -244,6 +276,7 @@ int BehavProfile<T>::NodeIndex(const Node *n) const {
 template <class T>
 int BehavProfile<T>::InfosetIndex(const Infoset *s) const {
   CheckGame();
+  Records();
   const int pl = s->GetPlayer()->GetNumber();
   if (pl >= 0 && pl < static_cast<int>(m_setBase.size())) {
     const int k = m_setBase[pl] + s->GetNumber() - 1;
@@ -328,6 +361,7 @@ template <class T>
 void BehavProfile<T>::ComputeDerivedData() {
   CheckGame();
   if (m_computed) return;
+  Records();
   MakeNodeValues();
   const int np = m_game->NumPlayers();
   for (BehavInfoset &s : m_isets) s.prob = T(0);
@@ -413,6 +447,7 @@ void BehavProfile<T>::ComputeDerivedData() {
 template <class T>
 T BehavProfile<T>::Payoff(int pl) const {
   CheckGame();
+  Records();
   T sum(0);
   std::vector<std::pair<int, T>> stack;
   stack.emplace_back(0, T(1));
@@ -436,6 +471,7 @@ T BehavProfile<T>::Payoff(int pl) const {
 template <class T>
 void BehavProfile<T>::ComputeConditionalActionValues() {
   CheckGame();
+  Records();
   const int np = m_game->NumPlayers();
   for (BehavInfoset &s : m_isets) s.prob = T(0);
   for (BehavAction &a : m_actions) a.value = T(0);

@@ -118,6 +118,8 @@ class BehavProfile : public gDPVector<T> {
   FullEfg &Game() const { return *m_game; }
   const EFSupport &Support() const { return m_support; }
 
+  // Makes the records again for the game as it is, and copies its chance
+  // probabilities into them.
   void BuildRecords();
   // The records are the profile's own: there is nothing to install.
   void InstallRecords() {}
@@ -169,6 +171,16 @@ class BehavProfile : public gDPVector<T> {
 
  private:
   void CheckGame() const;
+  // The records are made by the first use that needs them (a profile that
+  // only carries values, as most do on their way into a solution, never
+  // pays for them); the chance probabilities are copied in at construction
+  // and by RefreshChanceProbs, as if the records had been made then.
+  void Records() const {
+    if (!m_built) BuildTables();
+  }
+  void BuildTables() const;
+  // Sizes the chance table for the game as it is and fills it.
+  void MakeChanceProbs();
   int NodeIndex(const Node *n) const;
   int InfosetIndex(const Infoset *s) const;
   int ActionIndex(const Action *a) const;
@@ -190,23 +202,26 @@ class BehavProfile : public gDPVector<T> {
   // first computation that needs them.
   void MakeNodeValues();
 
-  std::vector<BehavNode> m_nodes;
-  std::vector<int> m_children;            // record indices, child order
-  std::vector<gVector<T>> m_nodeValues;   // per node record, or empty
-  std::vector<BehavInfoset> m_isets;
-  std::vector<BehavAction> m_actions;
-  std::vector<T> m_chanceProbs;           // owned by the chance action records
+  mutable bool m_built = false;
+  mutable std::vector<BehavNode> m_nodes;
+  mutable std::vector<int> m_children;            // record indices, child order
+  mutable std::vector<gVector<T>> m_nodeValues;   // per node record, or empty
+  mutable std::vector<BehavInfoset> m_isets;
+  mutable std::vector<BehavAction> m_actions;
+  // The chance probabilities as T, in the order of the chance action
+  // records (chance sets by number, actions by number), which point here.
+  std::vector<T> m_chanceProbs;
   // Lookups: a node's record is at its preorder number - 1, a set's at
   // m_setBase[its player's number] + its number - 1 (chance is player 0),
   // whenever the game's numbering is current, which the record found there
   // confirms; otherwise the maps answer, made at the first such lookup.
-  std::vector<int> m_setBase;
+  mutable std::vector<int> m_setBase;
   mutable std::unordered_map<const Node *, int> m_nodeIndex;
   mutable std::unordered_map<const Infoset *, int> m_isetIndex;
   // Set record k's action numbers 0..n map to m_actionIndex[m_actionStart[k]
   // + number] (the action record, -1 outside the support; number 0 unused).
-  std::vector<int> m_actionStart;
-  std::vector<int> m_actionIndex;
+  mutable std::vector<int> m_actionStart;
+  mutable std::vector<int> m_actionIndex;
 
   // Scratch stack of ComputeConditionalActionValues, kept so that the walk
   // allocates nothing once it has run (it runs at every evaluation of the

@@ -234,6 +234,38 @@ TEST(BehavProfile, StructuralEditMakesItStale) {
   EXPECT_EQ(b(1, 1, 1), gNumber(1));
 }
 
+TEST(BehavProfile, UnusedProfileMeetsEditsAsAUsedOne) {
+  // A profile whose records no use has asked for yet: a structural edit
+  // still makes every use throw, and the chance probabilities are those of
+  // the game when the profile (or its copy) was made.
+  auto e = Load("poker.efg");
+  const Node *king = e->RootNode()->GetChild(1);
+  const Action *raise = king->GetInfoset()->GetAction(1);
+  {
+    auto f = Load("entry.efg");
+    BehavProfile<gNumber> b{EFSupport(*f)};
+    f->NewPlayer();
+    EXPECT_THROW(b.ComputeDerivedData(), BehavProfile<gNumber>::GameChanged);
+    EXPECT_THROW(b.Payoff(1), BehavProfile<gNumber>::GameChanged);
+    EXPECT_THROW(b.LiapValue(), BehavProfile<gNumber>::GameChanged);
+    EXPECT_THROW(b.ActionProb(f->RootNode()->GetInfoset()->GetAction(1)),
+                 BehavProfile<gNumber>::GameChanged);
+  }
+  BehavProfile<gNumber> made{EFSupport(*e)};
+  SetPoker(made);
+  Infoset *deal = e->RootNode()->GetInfoset();
+  e->SetChanceProb(deal, 1, Q(1, 4));
+  e->SetChanceProb(deal, 2, Q(3, 4));
+  BehavProfile<gNumber> copied(made);
+  e->SetChanceProb(deal, 1, Q(1, 3));
+  e->SetChanceProb(deal, 2, Q(2, 3));
+  EXPECT_EQ(made.RealizProb(king), Q(1, 2));
+  EXPECT_EQ(copied.RealizProb(king), Q(1, 4));
+  EXPECT_EQ(made.ActionProb(raise), Q(2, 3));
+  EXPECT_EQ(copied.ActionProb(raise), Q(2, 3));
+  EXPECT_EQ(copied.InfosetProb(king->GetInfoset()), Q(1, 4));
+}
+
 TEST(BehavProfile, ChanceProbabilitiesSeenAfterRefresh) {
   auto e = Load("poker.efg");
   BehavProfile<gNumber> b{EFSupport(*e)};
