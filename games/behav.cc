@@ -56,6 +56,15 @@ BehavProfile<T>::BehavProfile(const EFSupport &s)
 }
 
 template <class T>
+BehavProfile<T>::BehavProfile(const EFSupport &s, EntriesToBeWritten)
+    : gDPVector<T>(s.NumActions()),
+      m_game(const_cast<FullEfg *>(static_cast<const FullEfg *>(&s.Game()))),
+      m_support(s),
+      m_structure(m_game->StructureRevision()) {
+  MakeChanceProbs();
+}
+
+template <class T>
 BehavProfile<T>::BehavProfile(const BehavProfile<T> &p)
     : gDPVector<T>(p), m_game(p.m_game), m_support(p.m_support), m_structure(p.m_structure) {
   p.CheckGame();

@@ -170,6 +170,12 @@ class BehavProfile : public gDPVector<T> {
                         gStatus &m_status);
 
  private:
+  friend class BehavSolution;
+  // For a maker that writes every entry itself: the entries are left as
+  // T's default, with no centroid computed first.
+  struct EntriesToBeWritten {};
+  BehavProfile(const EFSupport &s, EntriesToBeWritten);
+
   void CheckGame() const;
   // The records are made by the first use that needs them (a profile that
   // only carries values, as most do on their way into a solution, never

@@ -17,6 +17,11 @@ gText NameEfgAlgType(EfgAlgType i) {
   return (k >= 0 && k <= 15) ? gText(names[k]) : gText("None");
 }
 
+std::unique_ptr<BehavProfile<gNumber>> BehavSolution::FullProfile(const FullEfg &e) {
+  return std::unique_ptr<BehavProfile<gNumber>>(
+      new BehavProfile<gNumber>(EFSupport(e), BehavProfile<gNumber>::EntriesToBeWritten{}));
+}
+
 template <class T, class Conv>
 void BehavSolution::CopyEntries(const BehavProfile<T> &p, const gNumber &zero, Conv conv) {
   const FullEfg &e = p.Game();
@@ -34,21 +39,21 @@ void BehavSolution::CopyEntries(const BehavProfile<T> &p, const gNumber &zero, C
 }
 
 BehavSolution::BehavSolution(const BehavProfile<double> &p, EfgAlgType c)
-    : profile(std::make_unique<BehavProfile<gNumber>>(EFSupport(p.Game()))),
+    : profile(FullProfile(p.Game())),
       precision(precDOUBLE), support(std::make_unique<EFSupport>(p.Support())), creator(c),
       epsilon(kDoubleEpsilon), qreLambda(-1), qreValue(-1), revision(p.Game().RevisionNumber()) {
   CopyEntries(p, gNumber(0.0), [](double x) { return gNumber(x); });
 }
 
 BehavSolution::BehavSolution(const BehavProfile<gRational> &p, EfgAlgType c)
-    : profile(std::make_unique<BehavProfile<gNumber>>(EFSupport(p.Game()))),
+    : profile(FullProfile(p.Game())),
       precision(precRATIONAL), support(std::make_unique<EFSupport>(p.Support())), creator(c),
       epsilon(0), qreLambda(-1), qreValue(-1), revision(p.Game().RevisionNumber()) {
   CopyEntries(p, gNumber(0), [](const gRational &x) { return gNumber(x); });
 }
 
 BehavSolution::BehavSolution(const BehavProfile<gNumber> &p, EfgAlgType c)
-    : profile(std::make_unique<BehavProfile<gNumber>>(EFSupport(p.Game()))),
+    : profile(FullProfile(p.Game())),
       precision(precRATIONAL), support(std::make_unique<EFSupport>(p.Support())), creator(c),
       epsilon(0), qreLambda(-1), qreValue(-1), revision(p.Game().RevisionNumber()) {
   CopyEntries(p, gNumber(0), [](const gNumber &x) { return x; });
@@ -251,7 +256,7 @@ void BehavSolution::Invalidate() const {
 template <class T>
 BehavProfile<T>::BehavProfile(const BehavSolution &s)
   requires std::same_as<T, gNumber>
-    : BehavProfile(EFSupport(s.Game())) {
+    : BehavProfile(EFSupport(s.Game()), EntriesToBeWritten{}) {
   const FullEfg &e = s.Game();
   for (int pl = 1; pl <= e.NumPlayers(); ++pl) {
     const EFPlayer *player = e.Players()[pl];
