@@ -501,10 +501,6 @@ void LPSolve<T>::MarkCandidate(int i, const T &rc) {
   const int way = CandidateDirection(i, rc);
   const T score = way < 0 ? rc : (way > 0 ? Negated(rc) : T(0));
   if (score == scores[i]) return;
-  if (way != 0)
-    candidates[static_cast<std::size_t>(i) / 64] |= std::uint64_t(1) << (i % 64);
-  else
-    candidates[static_cast<std::size_t>(i) / 64] &= ~(std::uint64_t(1) << (i % 64));
   SetScore(i, score);
 }
 
@@ -512,13 +508,20 @@ template <class T>
 void LPSolve<T>::DropCandidate(int i) {
   // Only candidates have a score other than 0 (it exceeds eps1).
   if (scores[i] == T(0)) return;
-  candidates[static_cast<std::size_t>(i) / 64] &= ~(std::uint64_t(1) << (i % 64));
   SetScore(i, T(0));
 }
+
 
 template <class T>
 void LPSolve<T>::SetScore(int i, const T &score) {
   const std::size_t w = static_cast<std::size_t>(i) / 64;
+  // Only candidates have a score other than 0, and a word of candidates is
+  // busy while it holds any.
+  const std::uint64_t bit = std::uint64_t(1) << (i % 64);
+  candidates[w] = (candidates[w] & ~bit) | (bit & -static_cast<std::uint64_t>(score != T(0)));
+  const std::uint64_t wordBit = std::uint64_t(1) << (w % 64);
+  busyWords[w / 64] = (busyWords[w / 64] & ~wordBit) |
+                      (wordBit & -static_cast<std::uint64_t>(candidates[w] != 0));
   const T old = scores[i];
   scores[i] = score;
   if (wordMaxStale[w]) return;
@@ -539,6 +542,7 @@ int LPSolve<T>::EnterAmongCandidates()
   if (candidatesStale || costChanges.all) {
     const std::size_t count = static_cast<std::size_t>(n + m) / 64 + 1;
     candidates.assign(count, 0);
+    busyWords.assign(count / 64 + 1, 0);
     scores.assign(64 * count, T(0));
     wordMax.assign(count, T(0));
     wordMaxStale.assign(count, 0);
@@ -552,33 +556,35 @@ int LPSolve<T>::EnterAmongCandidates()
   const char *up = upperFlag.data(), *low = lowerFlag.data();
   T best(0);
   int chosen = 0;
-  for (std::size_t w = 0; w < candidates.size(); w++) {
-    if (candidates[w] == 0) continue;
-    if (wordMaxStale[w]) {
-      T most(0);
+  for (std::size_t b = 0; b < busyWords.size(); b++) {
+    for (std::uint64_t busy = busyWords[b]; busy != 0; busy &= busy - 1) {
+      const std::size_t w = 64 * b + static_cast<std::size_t>(std::countr_zero(busy));
+      if (wordMaxStale[w]) {
+        T most(0);
+        for (std::uint64_t bits = candidates[w]; bits != 0; bits &= bits - 1) {
+          const T &x = scores[64 * w + std::countr_zero(bits)];
+          if (most < x) most = x;
+        }
+        wordMax[w] = most;
+        wordMaxStale[w] = 0;
+      }
+      if (!(wordMax[w] > best + eps1)) continue;
       for (std::uint64_t bits = candidates[w]; bits != 0; bits &= bits - 1) {
-        const T &x = scores[64 * w + std::countr_zero(bits)];
-        if (most < x) most = x;
+        const int i = static_cast<int>(64 * w) + std::countr_zero(bits);
+        const T &rc = costs[i - 1];
+        if (rc > best + eps1 && (!up[i] || value[i - 1] < upper[i - 1] - eps1)) {
+          best = rc;
+          chosen = LabelOf(i);
+          direction = -1;
+        }
+        const T minus = Negated(rc);
+        if (minus > best + eps1 && (!low[i] || value[i - 1] - lower[i - 1] > eps1)) {
+          best = minus;
+          chosen = LabelOf(i);
+          direction = 1;
+        }
+        if (smallestIndexRule && chosen != 0) return chosen;
       }
-      wordMax[w] = most;
-      wordMaxStale[w] = 0;
-    }
-    if (!(wordMax[w] > best + eps1)) continue;
-    for (std::uint64_t bits = candidates[w]; bits != 0; bits &= bits - 1) {
-      const int i = static_cast<int>(64 * w) + std::countr_zero(bits);
-      const T &rc = costs[i - 1];
-      if (rc > best + eps1 && (!up[i] || value[i - 1] < upper[i - 1] - eps1)) {
-        best = rc;
-        chosen = LabelOf(i);
-        direction = -1;
-      }
-      const T minus = Negated(rc);
-      if (minus > best + eps1 && (!low[i] || value[i - 1] - lower[i - 1] > eps1)) {
-        best = minus;
-        chosen = LabelOf(i);
-        direction = 1;
-      }
-      if (smallestIndexRule && chosen != 0) return chosen;
     }
   }
   return chosen;

@@ -136,6 +136,7 @@ class LPSolve {
   // A candidate's score: what the entering rule compares for it, its
   // reduced cost or the negated one, whichever direction its bounds allow
   // (only one of them can pass the tests); 0 for every other variable.
+  // Sets the variable's candidate bit and its word's busy bit to match.
   void SetScore(int i, const T &score);
   // Leaves the smallest-index rule on after a basis repeats within a run of
   // degenerate pivots, and off again after the next step of positive length.
@@ -192,6 +193,9 @@ class LPSolve {
   // these can pass the entering rule's tests, since its threshold never
   // falls below eps1. Stale at the start of a phase, whose bounds are new.
   std::vector<std::uint64_t> candidates;
+  // A bit per word of candidates: whether it holds any, so that a scan
+  // passes over the empty words without looking at each.
+  std::vector<std::uint64_t> busyWords;
   bool candidatesStale = true;
   // Per variable its score, and per word of candidates the largest score
   // of its variables, unless wordMaxStale says it must be found again. A
