@@ -175,11 +175,8 @@ class RecallIndex {
   };
   struct Step {  // one (set, action) pair appended to a history
     int history;
-    const Infoset *set;
     int branch;
-    bool operator==(const Step &o) const {
-      return history == o.history && set == o.set && branch == o.branch;
-    }
+    const Infoset *set;
   };
   // Pointers and small integers mixed by multiplication, so that the
   // regular strides of allocated nodes and of history numbers spread over
@@ -200,9 +197,9 @@ class RecallIndex {
     }
   };
   // Histories numbered 1, 2, ... in order of first appearance. A Step is
-  // interned once per node entered from an own node, so at most once per
-  // node: a table of twice as many slots (open addressing, linear probing)
-  // never fills, and needs no allocation per entry.
+  // interned once per child of an own node entered, so at most `steps`
+  // times: a table of twice as many slots (open addressing, linear
+  // probing) never fills, and needs no allocation per entry.
   class HistoryTable {
    public:
     explicit HistoryTable(size_t steps) {
@@ -216,16 +213,20 @@ class RecallIndex {
       for (size_t at = StepHash()(step) & mask;; at = (at + 1) & mask) {
         Slot &slot = slots[at];
         if (slot.id == 0) {
-          slot = Slot{step, ++count};
+          slot = Slot{step.set, step.history, step.branch, ++count};
           return count;
         }
-        if (slot.step == step) return slot.id;
+        if (slot.set == step.set && slot.history == step.history && slot.branch == step.branch)
+          return slot.id;
       }
     }
 
    private:
+    // A step and its number, in 24 bytes: the table is touched all over,
+    // so its size is the fresh memory the test costs.
     struct Slot {
-      Step step{0, nullptr, 0};
+      const Infoset *set = nullptr;
+      int history = 0, branch = 0;
       int id = 0;  // 0: empty
     };
     std::vector<Slot> slots;
@@ -283,7 +284,11 @@ class RecallIndex {
     std::vector<Trail> trails(players + 1);
     // How often each set (by place) lies on the current path.
     std::vector<int> onPath(sets.size(), 0);
-    HistoryTable histories(pre.size());
+    // A step is interned per child of an own node.
+    size_t steps = 0;
+    for (const Node *n : pre)
+      if (Personal(n)) steps += n->NumChildren();
+    HistoryTable histories(steps);
     // Depth-first with an explicit stack, children in order, which meets
     // the nodes in preorder: the k-th node entered is pre[k]. A frame holds
     // a node and its next child to visit.
@@ -310,7 +315,7 @@ class RecallIndex {
         Trail &t = trails[pl];
         const Infoset *s = n->GetInfoset();
         if (onPath[PathPlace(s, onPath)]++ > 0) ++t.repeats;
-        const Step step{t.history.empty() ? 0 : t.history.back(), s, c};
+        const Step step{t.history.empty() ? 0 : t.history.back(), c, s};
         const int id = histories.Intern(step);
         t.node.push_back(i);
         t.branch.push_back(c);
