@@ -17,7 +17,7 @@ namespace {
 
 // Columns of at most this many nonzeros are priced without a branch per
 // term (see ColumnPrice).
-constexpr std::size_t kMaskedTerms = 8;
+constexpr std::size_t kMaskedTerms = 8, kFixedTerms = 4;
 
 // Whether two duals differ in any bit (a sign of zero included), so that
 // what is kept for one is kept to the bit for the other.
@@ -240,7 +240,7 @@ void LPTableau<T>::SolveDual() {
 // dual * A_j (see sparsecolumns.h). y is the dual vector from its first
 // row on.
 template <class T>
-inline T LPTableau<T>::ColumnPrice(const SparseColumns<T> &nz, int j, const T *y) const {
+[[gnu::always_inline]] inline T LPTableau<T>::ColumnPrice(const SparseColumns<T> &nz, int j, const T *y) const {
   const int *row = nz.row.data();
   const T *value = nz.value.data();
   const int first = nz.minRow;
@@ -252,6 +252,26 @@ inline T LPTableau<T>::ColumnPrice(const SparseColumns<T> &nz, int j, const T *y
     // adding +0 leaves the sum as it is, since a sum from +0 is never -0.
     // The terms then need no branch, whose outcome would change from one
     // column to the next. A long column's branch mostly goes one way.
+    // Most columns are shorter still: those of at most kFixedTerms take
+    // that many terms, the ones past the column's end (the next column's
+    // nonzeros) masked like those of zero dual, so that the loop's end
+    // does not depend on the column either.
+    if (end - begin <= kFixedTerms && begin + kFixedTerms <= nz.row.size()) {
+      const std::size_t length = end - begin;
+      const int *r = row + begin;
+      const T *a = value + begin;
+      auto term = [&](std::size_t t) {
+        const T d = y[r[t] - first];
+        const std::uint64_t keep = -static_cast<std::uint64_t>((d != 0.0) & (t < length));
+        return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d * a[t]) & keep);
+      };
+      static_assert(kFixedTerms == 4);
+      sum += term(0);
+      sum += term(1);
+      sum += term(2);
+      sum += term(3);
+      return sum;
+    }
     if (end - begin <= kMaskedTerms) {
       for (std::size_t k = begin; k < end; k++) {
         const T &d = y[row[k] - first];
