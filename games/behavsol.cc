@@ -17,9 +17,14 @@ gText NameEfgAlgType(EfgAlgType i) {
   return (k >= 0 && k <= 15) ? gText(names[k]) : gText("None");
 }
 
-std::unique_ptr<BehavProfile<gNumber>> BehavSolution::FullProfile(const FullEfg &e) {
-  return std::unique_ptr<BehavProfile<gNumber>>(
-      new BehavProfile<gNumber>(EFSupport(e), BehavProfile<gNumber>::EntriesToBeWritten{}));
+std::unique_ptr<BehavProfile<gNumber>> BehavSolution::FullProfile(const EFSupport &from) {
+  // A support that holds every action already is the full support: its copy
+  // shares its arrays instead of making one per set.
+  const EFSupport full = from.HasEveryAction() ? from : EFSupport(from.Game());
+  auto profile = std::unique_ptr<BehavProfile<gNumber>>(
+      new BehavProfile<gNumber>(full, BehavProfile<gNumber>::EntriesToBeWritten{}));
+  profile->m_support.SetName(gText());
+  return profile;
 }
 
 template <class T, class Conv>
@@ -39,21 +44,21 @@ void BehavSolution::CopyEntries(const BehavProfile<T> &p, const gNumber &zero, C
 }
 
 BehavSolution::BehavSolution(const BehavProfile<double> &p, EfgAlgType c)
-    : profile(FullProfile(p.Game())),
+    : profile(FullProfile(p.Support())),
       precision(precDOUBLE), support(std::make_unique<EFSupport>(p.Support())), creator(c),
       epsilon(kDoubleEpsilon), qreLambda(-1), qreValue(-1), revision(p.Game().RevisionNumber()) {
   CopyEntries(p, gNumber(0.0), [](double x) { return gNumber(x); });
 }
 
 BehavSolution::BehavSolution(const BehavProfile<gRational> &p, EfgAlgType c)
-    : profile(FullProfile(p.Game())),
+    : profile(FullProfile(p.Support())),
       precision(precRATIONAL), support(std::make_unique<EFSupport>(p.Support())), creator(c),
       epsilon(0), qreLambda(-1), qreValue(-1), revision(p.Game().RevisionNumber()) {
   CopyEntries(p, gNumber(0), [](const gRational &x) { return gNumber(x); });
 }
 
 BehavSolution::BehavSolution(const BehavProfile<gNumber> &p, EfgAlgType c)
-    : profile(FullProfile(p.Game())),
+    : profile(FullProfile(p.Support())),
       precision(precRATIONAL), support(std::make_unique<EFSupport>(p.Support())), creator(c),
       epsilon(0), qreLambda(-1), qreValue(-1), revision(p.Game().RevisionNumber()) {
   CopyEntries(p, gNumber(0), [](const gNumber &x) { return x; });

@@ -165,9 +165,9 @@ class BehavSolution {
   void Invalidate() const;
 
  private:
-  // A profile over every action of the game, whose entries the caller then
-  // writes, every one (CopyEntries does).
-  static std::unique_ptr<BehavProfile<gNumber>> FullProfile(const FullEfg &e);
+  // A profile over every action of from's game, whose entries the caller
+  // then writes, every one (CopyEntries does).
+  static std::unique_ptr<BehavProfile<gNumber>> FullProfile(const EFSupport &from);
   // The full support of p's game; every entry set from p through p's
   // support (conv turns p's entries into gNumber), zero outside it.
   template <class T, class Conv>

@@ -102,6 +102,24 @@ bool EFSupport::operator==(const EFSupport &s) const {
   return true;
 }
 
+bool EFSupport::HasEveryAction() const {
+  const Efg &e = *befg;
+  if (NumPlayerSets() != e.NumPlayers()) return false;
+  for (int pl = 1; pl <= NumPlayerSets(); ++pl) {
+    const EFActionSet &set = *sets[pl - 1];
+    const EFPlayer *player = e.Players()[pl];
+    if (set.GetPlayer() != player || set.NumInfosets() != player->NumInfosets()) return false;
+    for (int i = 1; i <= set.NumInfosets(); ++i) {
+      const gArray<Action *> &acts = set.Set(i).Actions();
+      const gArray<Action *> &all = player->GetInfoset(i)->Actions();
+      if (acts.Length() != all.Length()) return false;
+      for (int k = 1; k <= acts.Length(); ++k)
+        if (acts[k] != all[k]) return false;
+    }
+  }
+  return true;
+}
+
 int EFSupport::NumActions(int pl, int iset) const { return PlayerSet(pl).Set(iset).Length(); }
 
 int EFSupport::NumActions(const Infoset *s) const {

@@ -90,6 +90,9 @@ class EFSupport {
   EFSupport &operator=(const EFSupport &s);
   // Same actions everywhere; names are not compared.
   bool operator==(const EFSupport &s) const;
+  // Whether it holds every action of every personal set of its game as the
+  // game is now, as EFSupport(Game()) would.
+  bool HasEveryAction() const;
   bool operator!=(const EFSupport &s) const { return !(*this == s); }
 
   const gText &GetName() const { return name; }

@@ -89,6 +89,17 @@ TEST(BehavSolution, ZeroOutsideTheSourceSupport) {
   EXPECT_EQ(back(2, 1, 2), gNumber(0.0));
   EXPECT_EQ(back(1, 1, 2), gNumber(0.75));
   EXPECT_TRUE(back.Support() == EFSupport(*e));
+
+  // The record's profile is over every action, unnamed, whether the source
+  // support was partial or full (and named).
+  EXPECT_TRUE(fromDouble.Profile().Support() == EFSupport(*e));
+  EFSupport named(*e);
+  named.SetName("every action");
+  BehavSolution overAll{BehavProfile<double>(named)};
+  EXPECT_TRUE(overAll.Profile().Support() == EFSupport(*e));
+  EXPECT_EQ(overAll.Profile().Support().GetName(), gText());
+  EXPECT_EQ(overAll.Support().GetName(), gText("every action"));
+  EXPECT_EQ(overAll(bob->GetAction(2)), gNumber(0.5));
 }
 
 TEST(BehavSolution, SettersInvalidateAndLevel) {

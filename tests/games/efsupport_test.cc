@@ -102,6 +102,28 @@ TEST(EFSupport, EqualityAssignmentAndGames) {
   EXPECT_EQ(copy.GetName(), gText("named"));
 }
 
+TEST(EFSupport, HasEveryActionOfTheGameAsItIsNow) {
+  auto e = Load("poker.efg");
+  Infoset *s = e->Players()[1]->GetInfoset(1);
+  EFSupport full(*e), part(*e);
+  EXPECT_TRUE(full.HasEveryAction());
+  part.RemoveAction(s->GetAction(2));
+  EXPECT_FALSE(part.HasEveryAction());
+  part.AddAction(s->GetAction(2));
+  EXPECT_TRUE(part.HasEveryAction());
+  // The game grows past the support: an action, then a set, then a player.
+  e->InsertAction(s);
+  EXPECT_FALSE(full.HasEveryAction());
+  EXPECT_TRUE(EFSupport(*e).HasEveryAction());
+  EFSupport before(*e);
+  e->NewInfoset(e->Players()[2], 2);
+  EXPECT_FALSE(before.HasEveryAction());
+  EFSupport twoPlayers(*e);
+  e->NewPlayer();
+  EXPECT_FALSE(twoPlayers.HasEveryAction());
+  EXPECT_TRUE(EFSupport(*e).HasEveryAction());
+}
+
 // Copies and assignments share storage until one side changes: every
 // change stays with the support it was made on.
 TEST(EFSupport, CopiesChangeIndependently) {
