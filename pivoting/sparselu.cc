@@ -121,7 +121,9 @@ void Push(int k, unsigned char bit, S &s) {
   if (s.mark[k] & bit) return;
   if (s.mark[k] == 0) s.visited.push_back(k);
   s.mark[k] |= bit;
-  s.pending[static_cast<std::size_t>(k) >> 6] |= std::uint64_t(1) << (k & 63);
+  const std::size_t w = static_cast<std::size_t>(k) >> 6;
+  s.pending[w] |= std::uint64_t(1) << (k & 63);
+  s.busy[w >> 6] |= std::uint64_t(1) << (w & 63);
 }
 
 // The first sweep of a solve: step(k, true) on the waiting steps, smallest
@@ -132,18 +134,21 @@ void Push(int k, unsigned char bit, S &s) {
 // that moves up the words of pending.
 template <class S, class Step>
 bool SweepUp(S &s, std::size_t limit, int end, Step step) {
-  std::vector<std::uint64_t> &pending = s.pending;
-  const std::size_t words = pending.size();
-  for (std::size_t w = 0;;) {
-    while (w < words && pending[w] == 0) w++;
-    if (w == words) return false;
+  std::vector<std::uint64_t> &pending = s.pending, &busy = s.busy;
+  const std::size_t busyWords = busy.size();
+  for (std::size_t b = 0;;) {
+    while (b < busyWords && busy[b] == 0) b++;
+    if (b == busyWords) return false;
+    const std::size_t w = 64 * b + static_cast<std::size_t>(std::countr_zero(busy[b]));
     const int k = static_cast<int>(64 * w) + std::countr_zero(pending[w]);
     if (s.visited.size() > limit) {
       std::fill(pending.begin() + static_cast<std::ptrdiff_t>(w), pending.end(), 0);
+      std::fill(busy.begin() + static_cast<std::ptrdiff_t>(b), busy.end(), 0);
       for (int j = k; j < end; j++) step(j, false);
       return true;
     }
     pending[w] &= pending[w] - 1;
+    busy[b] &= ~(static_cast<std::uint64_t>(pending[w] == 0) << (w & 63));
     step(k, true);
   }
 }
@@ -154,17 +159,20 @@ bool SweepUp(S &s, std::size_t limit, int end, Step step) {
 template <class S, class Step>
 bool SweepDown(S &s, std::size_t limit, Step step) {
   for (std::size_t i = 0; i < s.visited.size(); i++) Push(s.visited[i], 2, s);
-  std::vector<std::uint64_t> &pending = s.pending;
-  for (std::ptrdiff_t w = static_cast<std::ptrdiff_t>(pending.size()) - 1;;) {
-    while (w >= 0 && pending[w] == 0) w--;
-    if (w < 0) return false;
+  std::vector<std::uint64_t> &pending = s.pending, &busy = s.busy;
+  for (std::ptrdiff_t b = static_cast<std::ptrdiff_t>(busy.size()) - 1;;) {
+    while (b >= 0 && busy[b] == 0) b--;
+    if (b < 0) return false;
+    const std::ptrdiff_t w = 64 * b + 63 - std::countl_zero(busy[b]);
     const int k = static_cast<int>(64 * w) + 63 - std::countl_zero(pending[w]);
     if (s.visited.size() > limit) {
       std::fill(pending.begin(), pending.begin() + w + 1, 0);
+      std::fill(busy.begin(), busy.begin() + b + 1, 0);
       for (int j = k; j >= 0; j--) step(j, false);
       return true;
     }
     pending[w] &= ~(std::uint64_t(1) << (k & 63));
+    busy[b] &= ~(static_cast<std::uint64_t>(pending[w] == 0) << (w & 63));
     step(k, true);
   }
 }
@@ -205,6 +213,7 @@ void SparseLU<T>::Scratch::Resize(int m) {
   positions.clear();
   positions.reserve(n);
   pending.assign(n / 64 + 1, 0);
+  busy.assign(pending.size() / 64 + 1, 0);
   visited.clear();
   visited.reserve(n);
   mark.assign(n, 0);

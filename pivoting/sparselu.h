@@ -105,8 +105,10 @@ class SparseLU {
   struct Scratch {
     std::vector<T> values;  // 2m: the positions, then the dense block
     std::vector<int> positions, visited;
-    // Bit k: step k waits to be visited by the sweep under way.
-    std::vector<std::uint64_t> pending;
+    // Bit k: step k waits to be visited by the sweep under way. Bit w of
+    // busy: word w of pending is not 0, so that a sweep finds the next
+    // waiting step without testing the empty words one by one.
+    std::vector<std::uint64_t> pending, busy;
     std::vector<unsigned char> mark;  // per step: bit 1 first sweep, bit 2 second
     // The active submatrix of Factor, by rows with values and by columns:
     // line i's entries at [begin, begin + count) of its pool, with room for
