@@ -62,6 +62,17 @@ class CountBuckets {
 // Room for a line that has outgrown its own: twice its entries and a few.
 inline int GrownRoom(int count) { return 2 * count + 4; }
 
+// Makes v at least need long. Its storage grows by doubling, but its size
+// only a little past need, so that the entries it holds beyond those
+// written (each filled with a zero) stay few and the pages no step writes
+// are never touched.
+template <class V>
+void GrowTo(V &v, std::size_t need) {
+  if (need <= v.size()) return;
+  if (need > v.capacity()) v.reserve(std::max(need, 2 * v.capacity()));
+  v.resize(std::min(v.capacity(), need + need / 8 + 16));
+}
+
 template <class T>
 T Magnitude(const T &x) {
   return x < T(0) ? -x : x;
@@ -305,12 +316,16 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     col.count = col.room = static_cast<int>(end - col.begin);
   }
   // U's lists as pools of their own, written through pointers up to uSize
-  // and cut to it once the sparse steps are done.
+  // and cut to it once the sparse steps are done. Their storage holds the
+  // matrix's nonzeros from the start; their sizes grow with the steps.
   std::size_t uSize = 0;
-  if (uIndex.size() < active || uValue.size() != uIndex.size()) {
-    uIndex.resize(active);
-    uValue.resize(active);
+  if (uIndex.capacity() < active || uValue.capacity() < active) {
+    uIndex.clear();
+    uValue.clear();
+    uIndex.reserve(2 * active);
+    uValue.reserve(2 * active);
   }
+  uValue.resize(uIndex.size());
   int *uIndexAt = uIndex.data();
   T *uValueAt = uValue.data();
   // Appends to a line that is full move it to the end of its pool first.
@@ -378,14 +393,19 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
   if (!s.marksClean || s.columnMark.size() < size) {
     s.columnMark.assign(size, -1);
     s.seen.assign(size, -1);
+    s.lCount.assign(size, 0);
+    s.uCount.assign(size, 0);
   }
   int *const mark = s.columnMark.data(), *const seen = s.seen.data();
+  int *const lCount = s.lCount.data(), *const uCount = s.uCount.data();
   s.marksClean = false;
   int step = 0;
   // A refused matrix keeps the steps it made, as a factorisation step by
   // step would.
   auto Refuse = [&] {
     s.marksClean = true;
+    std::fill(s.lCount.begin(), s.lCount.end(), 0);
+    std::fill(s.uCount.begin(), s.uCount.end(), 0);
     pivotRow.resize(static_cast<std::size_t>(step));
     pivotCol.resize(static_cast<std::size_t>(step));
     pivotValue.resize(static_cast<std::size_t>(step));
@@ -477,7 +497,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     active -= static_cast<std::size_t>(pivotLine.count);
     const std::size_t uFirst = uSize;
     if (uSize + static_cast<std::size_t>(pivotLine.count) > uIndex.size()) {
-      uIndex.resize(2 * (uSize + static_cast<std::size_t>(pivotLine.count)));
+      GrowTo(uIndex, uSize + static_cast<std::size_t>(pivotLine.count));
       uValue.resize(uIndex.size());
       uIndexAt = uIndex.data();
       uValueAt = uValue.data();
@@ -489,6 +509,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
       uIndexAt[uSize] = c;
       uValueAt[uSize] = rowValue[j];
       uSize++;
+      uCount[c]++;
       Line &col = colLine[c];
       int *const at = colIndex + col.begin;
       for (int i = 0; i < col.count; i++)
@@ -524,6 +545,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
           const T l = a / pv;
           lIndex.push_back(r);
           lValue.push_back(l);
+          lCount[r]++;
           for (std::size_t j = line.begin; j < line.begin + line.count; j++) {
             const int c = rowIndex[j];
             if (mark[c] >= 0) {
@@ -550,7 +572,6 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     rowLine[pr].count = 0;
   }
 
-  s.marksClean = true;
   uIndex.resize(uSize);
   uValue.resize(uSize);
   denseFirst = step;
@@ -565,23 +586,29 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     std::sort(denseCols.begin(), denseCols.end());
     if (!FactorDense(m, step, s)) return Refuse();
   }
-  IndexSteps(m);
-  Transpose(m);
+  IndexSteps(m, s);
+  Transpose(m, s);
+  s.marksClean = true;
   return true;
 }
 
-// One pass over the steps; every row and column is some step's.
+// One pass over the steps; every row and column is some step's, and a
+// column's entries of U all come from the rows pivoted before it.
 template <class T>
-void SparseLU<T>::IndexSteps(int m) {
+void SparseLU<T>::IndexSteps(int m, Scratch &s) {
   const std::size_t size = static_cast<std::size_t>(m);
   stepOfRow.resize(size);
   stepOfCol.resize(size);
   untouchedSolve.resize(size);
   untouchedSolveT.resize(size);
+  uColStart.resize(size + 1);
   const int *const rowOfStep = pivotRow.data(), *const colOfStep = pivotCol.data();
   const T *const pivot = pivotValue.data();
   int *const ofRow = stepOfRow.data(), *const ofCol = stepOfCol.data();
   T *const solve = untouchedSolve.data(), *const solveT = untouchedSolveT.data();
+  int *const uCount = s.uCount.data();
+  std::size_t *const uEnd = uColStart.data();
+  std::size_t uColumns = 0;  // U's entries in the columns of the steps so far
   const int sparseSteps = denseFirst;
   for (int k = 0; k < m; k++) {
     const int r = rowOfStep[k], c = colOfStep[k];
@@ -592,7 +619,11 @@ void SparseLU<T>::IndexSteps(int m) {
     ofCol[c] = k;
     solve[c] = zero;
     solveT[r] = zero;
+    uColumns += static_cast<std::size_t>(uCount[c]);
+    uCount[c] = 0;
+    uEnd[k] = uColumns;
   }
+  uEnd[m] = uColumns;
 }
 
 // The dense end: the active rows and columns in increasing order, pivots
@@ -666,43 +697,47 @@ bool SparseLU<T>::FactorDense(int m, int first, Scratch &s) {
   return true;
 }
 
-// Both by counting: the counts of line i go to start[i + 1], their sums
-// make start[i] the end of line i - 1, which the entries of line i then
-// advance to line i's end; one shift puts every line back at its start.
+// Both from the counts the steps kept: first the end of every line (U's
+// set by IndexSteps), then every entry, from the last back, put just
+// before those of its line already in, so that each end moves back to its
+// line's start and every line lists its entries in step order. L's counts
+// go back to 0 on the way.
 template <class T>
-void SparseLU<T>::Transpose(int m) {
+void SparseLU<T>::Transpose(int m, Scratch &s) {
   const std::size_t size = static_cast<std::size_t>(m);
-  auto Shift = [size](std::vector<std::size_t> &start) {
-    std::copy_backward(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(size),
-                       start.end());
-    start[0] = 0;
-  };
   const int *const rowOfStep = pivotRow.data();
   // L by rows, each row's entries in step order (none at all, often, on the
   // triangular bases of sequence forms).
-  lRowStart.assign(size + 1, 0);
   lRowTarget.resize(lIndex.size());
   lRowValue.resize(lIndex.size());
-  if (!lIndex.empty()) {
+  if (lIndex.empty()) {
+    lRowStart.assign(size + 1, 0);
+  } else {
+    lRowStart.resize(size + 1);
     std::size_t *const next = lRowStart.data();
+    int *const count = s.lCount.data();
+    std::size_t end = 0;
+    for (int r = 0; r < m; r++) {
+      end += static_cast<std::size_t>(count[r]);
+      count[r] = 0;
+      next[r] = end;
+    }
+    next[m] = end;
     const std::size_t *const first = lStart.data();
     const int *const index = lIndex.data();
     const T *const multiplier = lValue.data();
     int *const target = lRowTarget.data();
     T *const value = lRowValue.data();
-    for (std::size_t e = 0; e < lIndex.size(); e++) next[index[e] + 1]++;
-    for (int r = 1; r < m; r++) next[r + 1] += next[r];
-    for (int k = 0; k < m; k++)
-      for (std::size_t e = first[k]; e < first[k + 1]; e++) {
-        const std::size_t to = next[index[e]]++;
+    for (int k = denseFirst - 1; k >= 0; k--)
+      for (std::size_t e = first[k + 1]; e-- > first[k];) {
+        const std::size_t to = --next[index[e]];
         target[to] = rowOfStep[k];
         value[to] = multiplier[e];
       }
-    Shift(lRowStart);
   }
-  // U by the step of its column; stepOfCol holds every step's here (U's
-  // rows of the sparse steps reach into the dense end's columns).
-  uColStart.assign(size + 1, 0);
+  // U by the step of its column, whose ends the steps set; stepOfCol holds
+  // every step's here (U's rows of the sparse steps reach into the dense
+  // end's columns).
   uColRow.resize(uIndex.size());
   uColValue.resize(uIndex.size());
   {
@@ -712,16 +747,13 @@ void SparseLU<T>::Transpose(int m) {
     const T *const entry = uValue.data();
     int *const target = uColRow.data();
     T *const value = uColValue.data();
-    for (std::size_t e = 0; e < uIndex.size(); e++) next[stepOf[index[e]] + 1]++;
-    for (int k = 1; k < m; k++) next[k + 1] += next[k];
-    for (int k = 0; k < m; k++)
-      for (std::size_t e = first[k]; e < first[k + 1]; e++) {
-        const std::size_t to = next[stepOf[index[e]]]++;
+    for (int k = denseFirst - 1; k >= 0; k--)
+      for (std::size_t e = first[k + 1]; e-- > first[k];) {
+        const std::size_t to = --next[stepOf[index[e]]];
         target[to] = rowOfStep[k];
         value[to] = entry[e];
       }
   }
-  Shift(uColStart);
   for (int k = denseFirst; k < m; k++) stepOfCol[pivotCol[k]] = -1;
 }
 

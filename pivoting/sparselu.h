@@ -129,6 +129,10 @@ class SparseLU {
     std::vector<int> rowBuckets, colBuckets;
     std::vector<T> rowMax;
     std::vector<int> columnMark, seen, stepOf;
+    // Per row the multipliers of L in it and per column the entries of U,
+    // counted as the steps make them; all 0 between factorisations while
+    // marksClean.
+    std::vector<int> lCount, uCount;
     bool marksClean = false;
     void Resize(int m);
   };
@@ -172,16 +176,18 @@ class SparseLU {
   // The lists but U's empty, and the per-step arrays sized for m steps,
   // which every step then writes.
   void Clear(int m);
-  // After IndexSteps: the row-wise L and the column-wise U from the
-  // step-wise lists, and then the dense end's columns' steps -1.
-  void Transpose(int m);
+  // After IndexSteps: the row-wise L (from the counts of s) and the
+  // column-wise U from the step-wise lists, and then the dense end's
+  // columns' steps -1.
+  void Transpose(int m, Scratch &s);
+  // Each row's step (-1 in the dense end) and column's step (every step's,
+  // for Transpose), the answers of the steps no nonzero reaches, and in
+  // uColStart[k] the end of U's column of step k (from the counts of s).
+  void IndexSteps(int m, Scratch &s);
   // Eliminates the active rest (the rows denseRows and columns denseCols,
   // increasing, with their entries in the lines of scratch) densely from
   // step first on; false when it is singular.
   bool FactorDense(int m, int first, Scratch &scratch);
-  // Each row's step (-1 in the dense end) and column's step (every step's,
-  // for Transpose), and the answers of the steps no nonzero reaches.
-  void IndexSteps(int m);
   // The entries of v other than +0 go to values, their steps (those with a
   // step of their own) wait for the first sweep; false, with nothing changed, when they
   // are more than m / kSweepShare. stepOf maps positions to steps.
