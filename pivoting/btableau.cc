@@ -173,8 +173,7 @@ void TableauInterface<T>::GetColumnNonzeros(int label, std::vector<int> &rows,
 }
 
 // One pass over the labels, a column label's entries straight from the
-// shared column store. The hot loop reads through plain pointers, and the
-// vectors grow only when the basis holds more nonzeros than ever before.
+// shared column store. The hot loop reads through plain pointers.
 template <class T>
 void TableauInterface<T>::GetBasisNonzeros(int first, int m, std::vector<std::size_t> &start,
                                            std::vector<int> &rows, std::vector<T> &values) const {
@@ -194,46 +193,51 @@ void TableauInterface<T>::GetBasisNonzeros(int first, int m, std::vector<std::si
   const std::size_t *const columnStart = nz.start.data();
   const int *const columnRow = nz.row.data();
   const T *const columnValue = nz.value.data();
-  const int minCol = nz.minCol, firstColumn = firstMatrixCol, lastColumn = lastMatrixCol;
-  const int firstArtificial = artificial.First(), lastArtificial = artificial.Last();
-  const int firstRow = firstMatrixRow, lastRow = lastMatrixRow;
-  rows.resize(std::max(rows.capacity(), static_cast<std::size_t>(m)));
-  values.resize(rows.size());
+  // Each label range as its first label and its count, so that one
+  // unsigned comparison tells whether a label lies in it (an empty range
+  // holds none). The artificial labels follow A's columns.
+  const auto InRange = [](int label, int firstLabel, unsigned count) {
+    return static_cast<unsigned>(label) - static_cast<unsigned>(firstLabel) < count;
+  };
+  const int minCol = nz.minCol, firstColumn = firstMatrixCol, firstArtificial = artificial.First();
+  const int firstSlack = -lastMatrixRow;
+  const unsigned columns = static_cast<unsigned>(lastMatrixCol - firstMatrixCol + 1);
+  const unsigned artificials = static_cast<unsigned>(artificial.Last() - firstArtificial + 1);
+  const unsigned slacks = static_cast<unsigned>(lastMatrixRow - firstMatrixRow + 1);
+  // The vectors' storage grows by doubling, their sizes only a little past
+  // what the columns read so far need: the entries beyond are filled with
+  // zeros only to be overwritten, and pages no entry reaches stay
+  // untouched.
   int *row = rows.data();
   T *value = values.data();
+  std::size_t room = std::min(rows.size(), values.size());
+  auto Grow = [&](std::size_t need) {
+    if (need > rows.capacity()) rows.reserve(std::max(need, 2 * rows.capacity()));
+    if (need > values.capacity()) values.reserve(std::max(need, 2 * values.capacity()));
+    room = std::min(rows.capacity(), need + need / 8 + 64);
+    rows.resize(room);
+    values.resize(room);
+    row = rows.data();
+    value = values.data();
+  };
   std::size_t *const end = start.data() + 1;
   std::size_t at = 0;
   for (int c = 0; c < m; c++) {
     const int label = basis.Label(first + c);
-    std::size_t from = 0, to = 0;  // a column of A's entries
-    int unit = 0;                  // or a unit column's row
-    bool isUnit = false;
-    if (label >= firstArtificial && label <= lastArtificial) {
-      unit = artificial[label];
-      isUnit = true;
-    } else if (label >= firstColumn && label <= lastColumn) {
-      from = columnStart[label - minCol];
-      to = columnStart[label - minCol + 1];
-    } else if (-label >= firstRow && -label <= lastRow) {
-      unit = -label;
-      isUnit = true;
-    }
-    const std::size_t need = isUnit ? 1 : to - from;
-    if (at + need > rows.size()) {
-      rows.resize(2 * (at + need));
-      values.resize(rows.size());
-      row = rows.data();
-      value = values.data();
-    }
-    if (isUnit) {
-      row[at] = unit - first;
-      value[at] = T(1);
-      at++;
-    } else {
+    if (InRange(label, firstColumn, columns)) {
+      const std::size_t from = columnStart[label - minCol], to = columnStart[label - minCol + 1];
+      if (at + (to - from) > room) Grow(at + (to - from));
       for (std::size_t k = from; k < to; k++, at++) {
         row[at] = columnRow[k] - first;
         value[at] = columnValue[k];
       }
+    } else if (const bool isArtificial = InRange(label, firstArtificial, artificials);
+               isArtificial || InRange(label, firstSlack, slacks)) {
+      // A unit column: the artificial column's row, or the slack's.
+      if (at + 1 > room) Grow(at + 1);
+      row[at] = (isArtificial ? artificial[label] : -label) - first;
+      value[at] = T(1);
+      at++;
     }
     end[c] = at;
   }
