@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "foundation/gstream.h"
 
@@ -72,6 +73,49 @@ TEST(TableauInterface, ArtificialColumnsAndGetColumn) {
   BFS<double> bfs = t.ColumnBFS();
   EXPECT_EQ(bfs.Length(), 1);
   EXPECT_EQ(bfs[4], 8);
+}
+
+// The basis matrix by its nonzeros, over all rows and over a range of
+// them, is what the labels' columns give one by one: a matrix column with
+// its zeros left out, an artificial column and slacks, into lists reused
+// from one call to the next (longer, then shorter, than the next needs).
+TEST(TableauInterface, BasisNonzerosAreTheBasisColumns) {
+  gMatrix<double> A = Matrix(3, 4, {2, 0, 1, 0, 0, 3, 0, 0, 1, 0, 0, 4});
+  gArray<int> art(1);
+  art[1] = 2;
+  Tableau<double> t(A, art, Vector({1, 2, 3}));
+  auto Expect = [&t](int first, int m, std::vector<std::size_t> &start, std::vector<int> &rows,
+                     std::vector<double> &values) {
+    t.GetBasisNonzeros(first, m, start, rows, values);
+    std::vector<std::size_t> wantStart{0};
+    std::vector<int> wantRows;
+    std::vector<double> wantValues;
+    for (int c = 0; c < m; c++) {
+      t.GetColumnNonzeros(t.GetBasis().Label(first + c), wantRows, wantValues);
+      wantStart.push_back(wantRows.size());
+    }
+    for (int &r : wantRows) r -= first;
+    EXPECT_EQ(start, wantStart);
+    EXPECT_EQ(rows, wantRows);
+    EXPECT_EQ(values, wantValues);
+  };
+  std::vector<std::size_t> start;
+  std::vector<int> rows(50, 7);
+  std::vector<double> values(50, 7.0);
+  Expect(1, 3, start, rows, values);  // the slacks
+  t.Pivot(1, 1);
+  t.Pivot(2, 5);
+  t.Pivot(3, 4);
+  Expect(1, 3, start, rows, values);
+  EXPECT_EQ(rows, (std::vector<int>{0, 2, 1, 2}));
+  EXPECT_EQ(values, (std::vector<double>{2, 1, 1, 4}));
+  Expect(2, 2, start, rows, values);
+  t.Pivot(3, -3);
+  rows.clear();
+  values.clear();
+  rows.shrink_to_fit();
+  values.shrink_to_fit();
+  Expect(1, 3, start, rows, values);
 }
 
 TEST(TableauInterface, BadShapesAreRefused) {
