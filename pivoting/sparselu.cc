@@ -15,34 +15,37 @@ namespace {
 // Lines (rows or columns) kept in buckets by their count of active entries,
 // as doubly linked lists; a line is in the bucket of the count it had when
 // last linked. The lists live in a store of the caller's, which keeps its
-// capacity from one factorisation to the next: the m + 1 heads, then per
-// line its next, previous and count side by side (one cache line serves a
-// move). Only the heads need a start value; the rest is written as lines
-// are linked.
+// capacity from one factorisation to the next: the m + 1 heads, a spare
+// node, then per line its next, previous and count side by side (one cache
+// line serves a move). Only the heads need a start value; the rest is
+// written as lines are linked. The spare node stands for "none" (-1) where
+// a list's end is written to, so those writes need no test.
 class CountBuckets {
  public:
   CountBuckets(std::vector<int> &store, int m) {
     const std::size_t n = static_cast<std::size_t>(m);
-    if (store.size() < 4 * n + 1) store.resize(4 * n + 1);
+    if (store.size() < 4 * n + 4) store.resize(4 * n + 4);
     head = store.data();
-    node = head + n + 1;
+    node = head + n + 4;
     std::fill(head, head + n + 1, -1);
   }
   void Link(int i, int k) {
     int *const at = Node(i);
+    const int first = head[k];
     at[kCount] = k;
     at[kPrev] = -1;
-    at[kNext] = head[k];
-    if (head[k] >= 0) Node(head[k])[kPrev] = i;
+    at[kNext] = first;
+    Node(first)[kPrev] = i;
     head[k] = i;
   }
   void Unlink(int i) {
     const int *const at = Node(i);
-    if (at[kPrev] >= 0)
-      Node(at[kPrev])[kNext] = at[kNext];
+    const int next = at[kNext], prev = at[kPrev];
+    if (prev >= 0)
+      Node(prev)[kNext] = next;
     else
-      head[at[kCount]] = at[kNext];
-    if (at[kNext] >= 0) Node(at[kNext])[kPrev] = at[kPrev];
+      head[at[kCount]] = next;
+    Node(next)[kPrev] = prev;
   }
   void Move(int i, int k) {
     Unlink(i);
@@ -276,7 +279,18 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
   Line *const rowLine = s.rowLine.data(), *const colLine = s.colLine.data();
   std::vector<int> &rowIndexPool = s.rowIndex, &colIndexPool = s.colIndex;
   std::vector<T> &rowValuePool = s.rowValue;
-  for (std::size_t i = 0; i < size; i++) rowLine[i].count = 0;
+  // Every mark and seen is -1 between steps, every count of lCount, uCount
+  // and the rows' lines 0 between factorisations, so a factorisation leaves
+  // them as it found them; they are set afresh only when they are too
+  // short or an exception may have left a step half done.
+  if (!s.marksClean || s.columnMark.size() < size) {
+    s.columnMark.assign(size, -1);
+    s.seen.assign(size, -1);
+    s.lCount.assign(size, 0);
+    s.uCount.assign(size, 0);
+    for (std::size_t i = 0; i < size; i++) rowLine[i].count = 0;
+  }
+  s.marksClean = false;
   const std::size_t *const columnStart = start.data();
   const int *const entryRow = row.data();
   const T *const entryValue = value.data();
@@ -286,9 +300,14 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
       rowLine[entryRow[k]].count++;
       active++;
     }
+  // The rows linked into their buckets from the last down, so that each
+  // bucket lists lines in increasing order at the start (the columns' once
+  // they are read); their stretches lie in the same order.
+  CountBuckets rows(s.rowBuckets, m), cols(s.colBuckets, m);
   std::size_t end = 0;
-  for (std::size_t i = 0; i < size; i++) {
+  for (int i = m - 1; i >= 0; i--) {
     Line &line = rowLine[i];
+    rows.Link(i, line.count);
     line.begin = end;
     line.room = line.count;
     end += static_cast<std::size_t>(line.count);
@@ -360,13 +379,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     line.count++;
   };
 
-  CountBuckets rows(s.rowBuckets, m), cols(s.colBuckets, m);
-  // Linked from the last down, so that each bucket lists lines in
-  // increasing order at the start.
-  for (int i = m - 1; i >= 0; i--) {
-    rows.Link(i, rowLine[i].count);
-    cols.Link(i, colLine[i].count);
-  }
+  for (int i = m - 1; i >= 0; i--) cols.Link(i, colLine[i].count);
   // A row's largest magnitude once asked for, -1 until then (a magnitude
   // found is never below 0).
   s.rowMax.assign(size, T(-1));
@@ -387,18 +400,8 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
       if (rowIndex[e] == c) return rowValue[e];
     return T(0);
   };
-  // Every mark and seen is -1 between steps, so a factorisation leaves them
-  // as it found them; they are set afresh only when they are too short or
-  // an exception may have left a step half done.
-  if (!s.marksClean || s.columnMark.size() < size) {
-    s.columnMark.assign(size, -1);
-    s.seen.assign(size, -1);
-    s.lCount.assign(size, 0);
-    s.uCount.assign(size, 0);
-  }
   int *const mark = s.columnMark.data(), *const seen = s.seen.data();
   int *const lCount = s.lCount.data(), *const uCount = s.uCount.data();
-  s.marksClean = false;
   int step = 0;
   // A refused matrix keeps the steps it made, as a factorisation step by
   // step would.
@@ -406,6 +409,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     s.marksClean = true;
     std::fill(s.lCount.begin(), s.lCount.end(), 0);
     std::fill(s.uCount.begin(), s.uCount.end(), 0);
+    for (std::size_t i = 0; i < size; i++) rowLine[i].count = 0;
     pivotRow.resize(static_cast<std::size_t>(step));
     pivotCol.resize(static_cast<std::size_t>(step));
     pivotValue.resize(static_cast<std::size_t>(step));
@@ -416,11 +420,18 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     return false;
   };
   const T threshold(kThreshold);
+  // A line left empty stays so (nothing fills a line with no entry), and
+  // makes the matrix singular: the steps note the lines they empty.
+  bool emptyLine = rows.First(0) >= 0 || cols.First(0) >= 0;
 
   for (; step < m; step++) {
     const int left = m - step;
-    if (rows.First(0) >= 0 || cols.First(0) >= 0) return Refuse();  // an empty line
-    if (left > 1 && static_cast<double>(active) > kDenseShare * left * left) break;
+    if (emptyLine) return Refuse();
+    // (Five times the active entries at most left^2 keeps them below the
+    // dense share, without the floating-point test.)
+    if (left > 1 && 5 * active > static_cast<std::size_t>(left) * static_cast<std::size_t>(left) &&
+        static_cast<double>(active) > kDenseShare * left * left)
+      break;
 
     int pr = -1, pc = -1;
     T pv(0);
@@ -519,6 +530,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
           break;
         }
       cols.Move(c, col.count);
+      emptyLine |= col.count == 0;
     }
     const std::size_t uEnd = uSize;
     uStartAt[step + 1] = uEnd;
@@ -564,6 +576,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
           for (std::size_t j = line.begin; j < line.begin + line.count; j++) seen[rowIndex[j]] = -1;
         }
         rows.Move(r, line.count);
+        emptyLine |= line.count == 0;
       }
       for (std::size_t e = uFirst; e < uEnd; e++) mark[uIndexAt[e]] = -1;
     }
@@ -585,6 +598,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     std::sort(denseRows.begin(), denseRows.end());
     std::sort(denseCols.begin(), denseCols.end());
     if (!FactorDense(m, step, s)) return Refuse();
+    for (const int r : denseRows) rowLine[r].count = 0;
   }
   IndexSteps(m, s);
   Transpose(m, s);
@@ -615,7 +629,7 @@ void SparseLU<T>::IndexSteps(int m, Scratch &s) {
     // +0 / p_k: the zero of p_k's sign (no pivot is zero), or a NaN pivot
     // back.
     const T zero = T(0) / pivot[k];
-    ofRow[r] = k < sparseSteps ? k : -1;
+    ofRow[r] = k;
     ofCol[c] = k;
     solve[c] = zero;
     solveT[r] = zero;
@@ -624,6 +638,7 @@ void SparseLU<T>::IndexSteps(int m, Scratch &s) {
     uEnd[k] = uColumns;
   }
   uEnd[m] = uColumns;
+  for (int k = sparseSteps; k < m; k++) ofRow[rowOfStep[k]] = -1;
 }
 
 // The dense end: the active rows and columns in increasing order, pivots
