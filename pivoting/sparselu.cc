@@ -17,18 +17,21 @@ namespace {
 // last linked. The lists live in a store of the caller's, which keeps its
 // capacity from one factorisation to the next: the m + 1 heads, a spare
 // node, then per line its next, previous and count side by side (one cache
-// line serves a move). Only the heads need a start value; the rest is
+// line serves a move). Only the heads need a start value, -1, which those
+// the caller knows to hold it already (clean of them) keep; the rest is
 // written as lines are linked. The spare node stands for "none" (-1) where
 // a list's end is written to, so those writes need no test.
 class CountBuckets {
  public:
-  CountBuckets(std::vector<int> &store, int m) {
+  CountBuckets(std::vector<int> &store, int m, std::size_t clean) {
     const std::size_t n = static_cast<std::size_t>(m);
     if (store.size() < 4 * n + 4) store.resize(4 * n + 4);
     head = store.data();
     node = head + n + 4;
-    std::fill(head, head + n + 1, -1);
+    if (clean < n + 1) std::fill(head, head + n + 1, -1);
   }
+  // Empties bucket k (its lines are left as they are).
+  void Empty(int k) { head[k] = -1; }
   void Link(int i, int k) {
     int *const at = Node(i);
     const int first = head[k];
@@ -303,7 +306,8 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
   // The rows linked into their buckets from the last down, so that each
   // bucket lists lines in increasing order at the start (the columns' once
   // they are read); their stretches lie in the same order.
-  CountBuckets rows(s.rowBuckets, m), cols(s.colBuckets, m);
+  CountBuckets rows(s.rowBuckets, m, s.cleanHeads), cols(s.colBuckets, m, s.cleanHeads);
+  s.cleanHeads = 0;
   std::size_t end = 0;
   for (int i = m - 1; i >= 0; i--) {
     Line &line = rowLine[i];
@@ -594,6 +598,8 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     for (int k = 1; k <= left; k++) {
       for (int r = rows.First(k); r >= 0; r = rows.Next(r)) denseRows.push_back(r);
       for (int c = cols.First(k); c >= 0; c = cols.Next(c)) denseCols.push_back(c);
+      rows.Empty(k);
+      cols.Empty(k);
     }
     std::sort(denseRows.begin(), denseRows.end());
     std::sort(denseCols.begin(), denseCols.end());
@@ -603,6 +609,8 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
   IndexSteps(m, s);
   Transpose(m, s);
   s.marksClean = true;
+  // Every line has left its bucket, and the dense end's buckets are empty.
+  s.cleanHeads = size + 1;
   return true;
 }
 

@@ -134,6 +134,9 @@ class SparseLU {
     // marksClean.
     std::vector<int> lCount, uCount;
     bool marksClean = false;
+    // The heads of the count buckets (of rows and of columns) known to be
+    // -1: all of a factorisation's after it went through.
+    std::size_t cleanHeads = 0;
     void Resize(int m);
   };
 
