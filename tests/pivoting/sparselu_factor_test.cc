@@ -588,3 +588,38 @@ TEST(SparseLUFactor, SingularMatricesLeaveTheScratchSound) {
     ExpectSameFactors(want, SparseLUProbe::Of(lu));
   }
 }
+
+// A linear program refactorises into the two factor objects it alternates
+// between, each keeping the storage of its last factors: matrices growing,
+// shrinking and growing again, dense ends among them, factorised into
+// reused objects through one scratch, are the reference's to the bit.
+TEST(SparseLUFactor, ReusedFactorsAreTheReference) {
+  struct Shape {
+    int m;
+    double density;  // of RandomSparse
+    int tail;        // at least 0: SequenceShaped with this dense tail instead
+  };
+  const Shape shapes[] = {{200, 0, 12}, {400, 0, 30}, {40, 0.2, -1}, {150, 0.015, -1},
+                          {700, 0, 3},  {12, 0.1, -1}, {400, 0, 30}, {300, 0.006, -1},
+                          {60, 0, 5},   {700, 0, 3}};
+  SparseLU<double>::Scratch scratch;
+  SparseLU<double> lu[2];
+  int i = 0;
+  for (unsigned seed = 1; seed <= 3; seed++)
+    for (const Shape &shape : shapes) {
+      SCOPED_TRACE(testing::Message() << shape.m << " rows, density " << shape.density << ", tail "
+                                      << shape.tail << ", seed " << seed);
+      std::mt19937 rng(seed * 7919 + shape.m);
+      const Columns M = shape.tail < 0 ? RandomSparse(shape.m, shape.density, rng)
+                                       : SequenceShaped(shape.m, shape.tail, rng);
+      std::vector<std::size_t> start;
+      std::vector<int> row;
+      std::vector<double> value;
+      M.Pack(start, row, value);
+      Arrays want;
+      ASSERT_TRUE(ReferenceFactor(M.m, start, row, value, want));
+      SparseLU<double> &into = lu[i++ % 2];
+      ASSERT_TRUE(into.Factor(M.m, start, row, value, scratch));
+      ExpectSameFactors(want, SparseLUProbe::Of(into));
+    }
+}
