@@ -349,6 +349,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     uValue.reserve(2 * active);
   }
   uValue.resize(uIndex.size());
+  std::size_t uRoom = uIndex.size();
   int *uIndexAt = uIndex.data();
   T *uValueAt = uValue.data();
   // Appends to a line that is full move it to the end of its pool first.
@@ -424,6 +425,47 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     return false;
   };
   const T threshold(kThreshold);
+  std::size_t lSize = 0;  // L's multipliers so far
+  // Markowitz search over the sparsest columns, then rows, of each count,
+  // for a step that has no singleton to take: rare beside those, so kept
+  // out of line, away from the registers of the steps' common path.
+  auto Search = [&](int left, int &pr, int &pc, T &pv) __attribute__((noinline)) {
+    std::int64_t bestCost = std::numeric_limits<std::int64_t>::max();
+    int examined = 0;
+    bool done = false;
+    auto Consider = [&](int r, int c, const T &v, std::int64_t cost) {
+      if (cost < bestCost || (cost == bestCost && Magnitude(pv) < Magnitude(v))) {
+        pr = r;
+        pc = c;
+        pv = v;
+        bestCost = cost;
+      }
+    };
+    for (int k = 1; k <= left && !done; k++) {
+      const std::int64_t k1 = k - 1;
+      for (int c = cols.First(k); c >= 0 && !done; c = cols.Next(c)) {
+        const Line &col = colLine[c];
+        for (std::size_t i = col.begin; i < col.begin + col.count; i++) {
+          const int r = colIndex[i];
+          const T v = ValueAt(r, c);
+          if (v == T(0)) continue;
+          if (k > 1 && Magnitude(v) < threshold * RowMax(r)) continue;
+          Consider(r, c, v, k1 * (rows.Count(r) - 1));
+        }
+        if (pr >= 0 && (++examined >= kSearchLines || bestCost <= k1 * k1)) done = true;
+      }
+      for (int r = rows.First(k); r >= 0 && !done; r = rows.Next(r)) {
+        const T bound = threshold * RowMax(r);
+        const Line &line = rowLine[r];
+        for (std::size_t e = line.begin; e < line.begin + line.count; e++) {
+          const T &v = rowValue[e];
+          if (v == T(0) || Magnitude(v) < bound) continue;
+          Consider(r, rowIndex[e], v, k1 * (cols.Count(rowIndex[e]) - 1));
+        }
+        if (pr >= 0 && (++examined >= kSearchLines || bestCost <= k1 * (k1 + 1))) done = true;
+      }
+    }
+  };
   // A line left empty stays so (nothing fills a line with no entry), and
   // makes the matrix singular: the steps note the lines they empty.
   bool emptyLine = rows.First(0) >= 0 || cols.First(0) >= 0;
@@ -459,42 +501,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
         pv = v;
       }
     }
-    // Markowitz search over the sparsest columns, then rows, of each count.
-    std::int64_t bestCost = std::numeric_limits<std::int64_t>::max();
-    int examined = 0;
-    bool done = pr >= 0;
-    auto Consider = [&](int r, int c, const T &v, std::int64_t cost) {
-      if (cost < bestCost || (cost == bestCost && Magnitude(pv) < Magnitude(v))) {
-        pr = r;
-        pc = c;
-        pv = v;
-        bestCost = cost;
-      }
-    };
-    for (int k = 1; k <= left && !done; k++) {
-      const std::int64_t k1 = k - 1;
-      for (int c = cols.First(k); c >= 0 && !done; c = cols.Next(c)) {
-        const Line &col = colLine[c];
-        for (std::size_t i = col.begin; i < col.begin + col.count; i++) {
-          const int r = colIndex[i];
-          const T v = ValueAt(r, c);
-          if (v == T(0)) continue;
-          if (k > 1 && Magnitude(v) < threshold * RowMax(r)) continue;
-          Consider(r, c, v, k1 * (rows.Count(r) - 1));
-        }
-        if (pr >= 0 && (++examined >= kSearchLines || bestCost <= k1 * k1)) done = true;
-      }
-      for (int r = rows.First(k); r >= 0 && !done; r = rows.Next(r)) {
-        const T bound = threshold * RowMax(r);
-        const Line &line = rowLine[r];
-        for (std::size_t e = line.begin; e < line.begin + line.count; e++) {
-          const T &v = rowValue[e];
-          if (v == T(0) || Magnitude(v) < bound) continue;
-          Consider(r, rowIndex[e], v, k1 * (cols.Count(rowIndex[e]) - 1));
-        }
-        if (pr >= 0 && (++examined >= kSearchLines || bestCost <= k1 * (k1 + 1))) done = true;
-      }
-    }
+    if (pr < 0) Search(left, pr, pc, pv);
     if (pr < 0) return Refuse();  // every active entry is an exact zero
 
     pivotRowAt[step] = pr;
@@ -511,11 +518,12 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
     const bool eliminates = pivotColumn.count > 1;
     active -= static_cast<std::size_t>(pivotLine.count);
     const std::size_t uFirst = uSize;
-    if (uSize + static_cast<std::size_t>(pivotLine.count) > uIndex.size()) {
+    if (uSize + static_cast<std::size_t>(pivotLine.count) > uRoom) {
       GrowTo(uIndex, uSize + static_cast<std::size_t>(pivotLine.count));
       uValue.resize(uIndex.size());
       uIndexAt = uIndex.data();
       uValueAt = uValue.data();
+      uRoom = uIndex.size();
     }
     for (std::size_t j = pivotLine.begin; j < pivotLine.begin + pivotLine.count; j++) {
       const int c = rowIndex[j];
@@ -560,6 +568,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
         if (a != T(0)) {
           const T l = a / pv;
           lIndex.push_back(r);
+          lSize++;
           lValue.push_back(l);
           lCount[r]++;
           for (std::size_t j = line.begin; j < line.begin + line.count; j++) {
@@ -584,7 +593,7 @@ bool SparseLU<T>::Factor(int m, const std::vector<std::size_t> &start,
       }
       for (std::size_t e = uFirst; e < uEnd; e++) mark[uIndexAt[e]] = -1;
     }
-    lStartAt[step + 1] = lIndex.size();
+    lStartAt[step + 1] = lSize;
     colLine[pc].count = 0;
     rowLine[pr].count = 0;
   }
