@@ -493,6 +493,20 @@ void ExpectSameFactors(const Arrays &want, const Arrays &got) {
   EXPECT_EQ(want.denseNonzeros, got.denseNonzeros);
 }
 
+// Factorises M by the reference and into lu through scratch, and expects
+// both to succeed with the same arrays, or (a singular M) both to refuse.
+void ExpectTheReferenceFactors(const Columns &M, SparseLU<double> &lu,
+                               SparseLU<double>::Scratch &scratch, bool regular = true) {
+  std::vector<std::size_t> start;
+  std::vector<int> row;
+  std::vector<double> value;
+  M.Pack(start, row, value);
+  Arrays want;
+  ASSERT_EQ(ReferenceFactor(M.m, start, row, value, want), regular);
+  ASSERT_EQ(lu.Factor(M.m, start, row, value, scratch), regular);
+  if (regular) ExpectSameFactors(want, SparseLUProbe::Of(lu));
+}
+
 }  // namespace
 
 // Random sparse matrices from very sparse to dense enough to end densely,
@@ -521,16 +535,8 @@ TEST(SparseLUFactor, FactorsAreTheReferenceToTheBit) {
       Columns M = shape.tail < 0 ? RandomSparse(shape.m, shape.density, rng)
                                  : SequenceShaped(shape.m, shape.tail, rng);
       if (shape.transposed) M = Transposed(M);
-      std::vector<std::size_t> start;
-      std::vector<int> row;
-      std::vector<double> value;
-      M.Pack(start, row, value);
-      Arrays want;
-      const bool regular = ReferenceFactor(M.m, start, row, value, want);
       SparseLU<double> lu;
-      ASSERT_TRUE(regular);
-      ASSERT_TRUE(lu.Factor(M.m, start, row, value, scratch));
-      ExpectSameFactors(want, SparseLUProbe::Of(lu));
+      ExpectTheReferenceFactors(M, lu, scratch);
     }
   // Pivots of either sign, infinite and NaN ones among them (whose +0 /
   // p_k the solves start from).
@@ -540,15 +546,8 @@ TEST(SparseLUFactor, FactorsAreTheReferenceToTheBit) {
   const double diagonal[] = {nan, -inf, -2, inf, 0.5};
   for (int c = 0; c < 5; c++) M.Set(c, c, diagonal[c]);
   M.Set(1, 4, 3);
-  std::vector<std::size_t> start;
-  std::vector<int> row;
-  std::vector<double> value;
-  M.Pack(start, row, value);
-  Arrays want;
-  ASSERT_TRUE(ReferenceFactor(5, start, row, value, want));
   SparseLU<double> lu;
-  ASSERT_TRUE(lu.Factor(5, start, row, value, scratch));
-  ExpectSameFactors(want, SparseLUProbe::Of(lu));
+  ExpectTheReferenceFactors(M, lu, scratch);
 }
 
 // Singular matrices (an empty column, two equal columns, a column the sum
@@ -573,19 +572,9 @@ TEST(SparseLUFactor, SingularMatricesLeaveTheScratchSound) {
       for (int r = 0; r < 80; r++)
         if (sum[r] != 0.0) M.Set(r, 79, sum[r]);
     }
-    std::vector<std::size_t> start;
-    std::vector<int> row;
-    std::vector<double> value;
-    M.Pack(start, row, value);
-    Arrays want;
-    EXPECT_FALSE(ReferenceFactor(M.m, start, row, value, want));
     SparseLU<double> lu;
-    EXPECT_FALSE(lu.Factor(M.m, start, row, value, scratch));
-    const Columns next = SequenceShaped(50 + 20 * kind, 6, rng);
-    next.Pack(start, row, value);
-    ASSERT_TRUE(ReferenceFactor(next.m, start, row, value, want));
-    ASSERT_TRUE(lu.Factor(next.m, start, row, value, scratch));
-    ExpectSameFactors(want, SparseLUProbe::Of(lu));
+    ExpectTheReferenceFactors(M, lu, scratch, false);
+    ExpectTheReferenceFactors(SequenceShaped(50 + 20 * kind, 6, rng), lu, scratch);
   }
 }
 
@@ -612,14 +601,6 @@ TEST(SparseLUFactor, ReusedFactorsAreTheReference) {
       std::mt19937 rng(seed * 7919 + shape.m);
       const Columns M = shape.tail < 0 ? RandomSparse(shape.m, shape.density, rng)
                                        : SequenceShaped(shape.m, shape.tail, rng);
-      std::vector<std::size_t> start;
-      std::vector<int> row;
-      std::vector<double> value;
-      M.Pack(start, row, value);
-      Arrays want;
-      ASSERT_TRUE(ReferenceFactor(M.m, start, row, value, want));
-      SparseLU<double> &into = lu[i++ % 2];
-      ASSERT_TRUE(into.Factor(M.m, start, row, value, scratch));
-      ExpectSameFactors(want, SparseLUProbe::Of(into));
+      ExpectTheReferenceFactors(M, lu[i++ % 2], scratch);
     }
 }
