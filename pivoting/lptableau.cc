@@ -341,13 +341,36 @@ void LPTableau<T>::PriceColumns() {
       char *mark = marked.data();
       const int *rowColumn = rows.column.data();
       std::size_t count = 0;
-      for (int i : changed)
-        for (std::size_t k = rows.start[i]; k < rows.start[i + 1]; k++) {
+      const std::size_t pattern = rows.column.size();
+      for (int i : changed) {
+        const std::size_t begin = rows.start[i], end = rows.start[i + 1];
+        // Most rows hold at most kFixedTerms nonzeros: those take that many
+        // places, the ones past the row's end (the next row's columns)
+        // neither listed nor marked, so that the loop's end does not depend
+        // on the row.
+        if (end - begin <= kFixedTerms && begin + kFixedTerms <= pattern) {
+          const std::size_t length = end - begin;
+          auto place = [&](std::size_t t) {
+            const int j = rowColumn[begin + t];
+            const bool in = t < length;
+            listed[count] = j;
+            count += static_cast<std::size_t>(in & (mark[j] == 0));
+            mark[j] = static_cast<char>(mark[j] | static_cast<char>(in));
+          };
+          static_assert(kFixedTerms == 4);
+          place(0);
+          place(1);
+          place(2);
+          place(3);
+          continue;
+        }
+        for (std::size_t k = begin; k < end; k++) {
           const int j = rowColumn[k];
           listed[count] = j;
           count += static_cast<std::size_t>(mark[j] == 0);
           mark[j] = 1;
         }
+      }
       pricingWork.columnCount = count;
       const std::span<const int> marks(listed, count);
       for (int j : marks) mark[j] = 0;
