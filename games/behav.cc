@@ -88,7 +88,6 @@ void BehavProfile<T>::MakeChanceProbs() {
 
 template <class T>
 void BehavProfile<T>::BuildRecords() {
-  CheckGame();
   m_built = false;
   MakeChanceProbs();
   BuildTables();

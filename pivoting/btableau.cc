@@ -204,19 +204,15 @@ void TableauInterface<T>::GetBasisNonzeros(int first, int m, std::vector<std::si
   const unsigned columns = static_cast<unsigned>(lastMatrixCol - firstMatrixCol + 1);
   const unsigned artificials = static_cast<unsigned>(artificial.Last() - firstArtificial + 1);
   const unsigned slacks = static_cast<unsigned>(lastMatrixRow - firstMatrixRow + 1);
-  // The vectors' storage grows by doubling, their sizes only a little past
-  // what the columns read so far need: the entries beyond are filled with
-  // zeros only to be overwritten, and pages no entry reaches stay
-  // untouched.
+  // The vectors grow only a little past what the columns read so far need
+  // (GrowTo), and are cut to the entries written at the end.
   int *row = rows.data();
   T *value = values.data();
   std::size_t room = std::min(rows.size(), values.size());
   auto Grow = [&](std::size_t need) {
-    if (need > rows.capacity()) rows.reserve(std::max(need, 2 * rows.capacity()));
-    if (need > values.capacity()) values.reserve(std::max(need, 2 * values.capacity()));
-    room = std::min(rows.capacity(), need + need / 8 + 64);
-    rows.resize(room);
-    values.resize(room);
+    GrowTo(rows, need);
+    GrowTo(values, need);
+    room = std::min(rows.size(), values.size());
     row = rows.data();
     value = values.data();
   };

@@ -322,7 +322,6 @@ bool LPSolve<T>::RunPhase(int phase) {
   // and puts a cost times 0 in its own row, so a total that was short (a
   // number below -eps1, not NaN) stays short to the bit, and is not summed
   // again.
-  T shortTotal = T(0);
   bool totalShort = false;
   while (true) {
     const int in = Enter();
@@ -409,9 +408,9 @@ bool LPSolve<T>::RunPhase(int phase) {
         kept = zeroRow && tableau->LastSolutionChange() == Tableau<T>::SolutionChange::kPivotRow;
       if (!kept) totalShort = false;
       if (!totalShort) {
-        shortTotal = tableau->TotalCost();
-        if (shortTotal >= -eps1) return true;
-        totalShort = shortTotal < -eps1;
+        const T total = tableau->TotalCost();
+        if (total >= -eps1) return true;
+        totalShort = total < -eps1;
       }
     }
   }
@@ -510,7 +509,6 @@ void LPSolve<T>::DropCandidate(int i) {
   if (scores[i] == T(0)) return;
   SetScore(i, T(0));
 }
-
 
 template <class T>
 void LPSolve<T>::SetScore(int i, const T &score) {

@@ -15,8 +15,9 @@
 
 namespace {
 
-// Columns of at most this many nonzeros are priced without a branch per
-// term (see ColumnPrice).
+// Columns of at most kMaskedTerms nonzeros are priced without a branch per
+// term, and columns and rows of at most kFixedTerms over exactly that many
+// places (see ColumnPrice and PriceColumns).
 constexpr std::size_t kMaskedTerms = 8, kFixedTerms = 4;
 
 // Whether two duals differ in any bit (a sign of zero included), so that
@@ -240,7 +241,8 @@ void LPTableau<T>::SolveDual() {
 // dual * A_j (see sparsecolumns.h). y is the dual vector from its first
 // row on.
 template <class T>
-[[gnu::always_inline]] inline T LPTableau<T>::ColumnPrice(const SparseColumns<T> &nz, int j, const T *y) const {
+[[gnu::always_inline]] inline T LPTableau<T>::ColumnPrice(const SparseColumns<T> &nz, int j,
+                                                          const T *y) const {
   const int *row = nz.row.data();
   const T *value = nz.value.data();
   const int first = nz.minRow;

@@ -18,6 +18,7 @@
 //
 // Instantiated for double and gRational.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -76,5 +77,17 @@ struct SparseColumns {
   mutable RowPattern rows;
   mutable bool rowsMade = false;
 };
+
+// Makes a vector of nonzeros (or their positions) at least need long, for
+// a caller that writes it through its data up to need. Its storage grows
+// by doubling, but its size only a little past need, so that the entries it
+// holds beyond those written (each filled with a zero) stay few and the
+// pages nothing writes are never touched.
+template <class V>
+void GrowTo(V &v, std::size_t need) {
+  if (need <= v.size()) return;
+  if (need > v.capacity()) v.reserve(std::max(need, 2 * v.capacity()));
+  v.resize(std::min(v.capacity(), need + need / 8 + 16));
+}
 
 #endif  // PIVOTING_SPARSECOLUMNS_H

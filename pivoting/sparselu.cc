@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "pivoting/sparsecolumns.h"
+
 namespace {
 
 // Lines (rows or columns) kept in buckets by their count of active entries,
@@ -67,17 +69,6 @@ class CountBuckets {
 
 // Room for a line that has outgrown its own: twice its entries and a few.
 inline int GrownRoom(int count) { return 2 * count + 4; }
-
-// Makes v at least need long. Its storage grows by doubling, but its size
-// only a little past need, so that the entries it holds beyond those
-// written (each filled with a zero) stay few and the pages no step writes
-// are never touched.
-template <class V>
-void GrowTo(V &v, std::size_t need) {
-  if (need <= v.size()) return;
-  if (need > v.capacity()) v.reserve(std::max(need, 2 * v.capacity()));
-  v.resize(std::min(v.capacity(), need + need / 8 + 16));
-}
 
 template <class T>
 T Magnitude(const T &x) {

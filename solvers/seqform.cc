@@ -119,18 +119,19 @@ void SeqFormModule<T>::BuildProfile(const LTableau<T> &C) {
   C.BasisVector(x);
   auto positive = [&](int label) { return C.IsBasic(label) && x[C.Find(label)] > eps; };
   auto value = [&](int label) { return x[C.Find(label)]; };
-  WalkSequences(support, labels, WalkWeights::kNone, [&](const Node *node, const gNumber &, int seq1, int seq2,
-                                            const gNumber &, const gNumber &) {
-    const Infoset *h = node->GetInfoset();
-    if (!h || h->IsChanceInfoset()) return;
-    const int pl = h->GetPlayer()->GetNumber(), f = labels.First(h);
-    const int off = pl == 1 ? 0 : s, parent = off + (pl == 1 ? seq1 : seq2);
-    for (int j = 1; j <= support.NumActions(h); j++) {
-      const int label = off + f + j;
-      profile(pl, h->GetNumber(), j) =
-          positive(parent) && positive(label) ? value(label) / value(parent) : T(0);
-    }
-  });
+  WalkSequences(
+      support, labels, WalkWeights::kNone,
+      [&](const Node *node, const gNumber &, int seq1, int seq2, const gNumber &, const gNumber &) {
+        const Infoset *h = node->GetInfoset();
+        if (!h || h->IsChanceInfoset()) return;
+        const int pl = h->GetPlayer()->GetNumber(), f = labels.First(h);
+        const int off = pl == 1 ? 0 : s, parent = off + (pl == 1 ? seq1 : seq2);
+        for (int j = 1; j <= support.NumActions(h); j++) {
+          const int label = off + f + j;
+          profile(pl, h->GetNumber(), j) =
+              positive(parent) && positive(label) ? value(label) / value(parent) : T(0);
+        }
+      });
 }
 
 template <class T>
